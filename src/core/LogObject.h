@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// The access log: a JSON object whose members (one per day) keep the order in which they were first
+// added, also across writing and reading the file. QJsonObject sorts its keys, which would put the days
+// in alphabetical order of their date texts.
+class LogObject {
+public:
+    int count() const { return static_cast<int>(m_members.size()); }
+    bool isEmpty() const { return m_members.isEmpty(); }
+    QString nameAt(int index) const { return m_members.at(index).first; }
+    QJsonValue valueAt(int index) const { return m_members.at(index).second; }
+
+    bool hasName(const QString& name) const { return indexOf(name) >= 0; }
+    QJsonValue value(const QString& name) const;
+
+    // Replaces the value of an existing member in its place, or adds a new member at the end.
+    void setValue(const QString& name, const QJsonValue& value);
+    void remove(const QString& name);
+    void clear() { m_members.clear(); }
+
+    // The member's value as text: a string as it stands, any other value in its JSON form (empty for null).
+    static QString textOf(const QJsonValue& value);
+
+    // Compact JSON text in member order, UTF-8, with no line end.
+    QByteArray toJson() const;
+
+    // Reads a JSON text whose top level is an object; white space alone counts as an empty object.
+    // Nothing when the text is not valid JSON or its top level is not an object. A name given twice keeps
+    // its first place and its last value.
+    static std::optional<LogObject> fromJson(const QByteArray& json);
+
+private:
+    int indexOf(const QString& name) const;
+
+    QList<std::pair<QString, QJsonValue>> m_members;
+};

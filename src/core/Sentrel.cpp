@@ -1,0 +1,75 @@
+#include "core/Sentrel.h"
+
+#include "core/GlobalProperties.h"
+#include "core/MasterPassword.h"
+#include "mainwindow/Window1.h"
+
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+Sentrel::Sentrel(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void Sentrel::Constructor() {}
+
+void Sentrel::Event_Open() {
+    // The main window's close handling ends the program explicitly; a window that merely hides must
+    // not end it.
+    setQuitOnLastWindowClosed(false);
+    // Application bundles keep a Frameworks folder to hide; an installed program here has none.
+}
+
+bool Sentrel::Event_CancelClose() {
+    return false;
+}
+
+void Sentrel::Event_NewDocument() {
+    Window1* window = Window1::existingInstance();
+    if (window == nullptr || window->isVisible() || !GlobalProperties::LockIsRunning) {
+        return;
+    }
+    setFrontmost(true);
+    window->EnableButton()->setEnabled(false);
+    window->LabelChangePW()->setEnabled(false);
+    if (GlobalMethodes::hasMasterPassword()) {
+        window->Timer1()->setSingleShot(true);
+        window->Timer1()->start();
+    }
+}
+
+void Sentrel::DoEvents(qint64 ms) {
+    if (ms < 0) {
+        processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                      int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+}
+
+void Sentrel::setFrontmost(bool front) {
+    if (!front) {
+        return;
+    }
+    for (QWidget* window : topLevelWidgets()) {
+        if (window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+        }
+    }
+}
+
+void Sentrel::requestQuit() {
+    if (Window1* window = Window1::existingInstance()) {
+        window->close();
+    } else {
+        quit();
+    }
+}
+
+Sentrel* App() {
+    return qobject_cast<Sentrel*>(QCoreApplication::instance());
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+// The application object: version data, the open and re-open events, and the event-loop services the
+// rest of the program uses (spinning the loop, bringing the program to the front).
+class Sentrel : public QApplication {
+    Q_OBJECT
+
+public:
+    Sentrel(int& argc, char** argv);
+
+    void Constructor();
+
+    // Raised once the event loop runs.
+    void Event_Open();
+    // Asked before the application quits; the application itself never refuses.
+    bool Event_CancelClose();
+    // The running program was started again: open the settings behind the password gate.
+    void Event_NewDocument();
+
+    // Runs the event loop inside the caller: one pass for ms < 0, otherwise for ms milliseconds.
+    void DoEvents(qint64 ms);
+
+    // Brings the program's visible windows to the front.
+    void setFrontmost(bool front);
+
+    // Every way out closes the main window first, so its close handling decides whether we quit.
+    static void requestQuit();
+
+    int MajorVersion = 0;
+    int MinorVersion = 0;
+    int BugVersion = 0;
+    int NonReleaseVersion = 0;
+    int StageCode = 0;
+    QString ShortVersion;
+    QString LongVersion;
+    QString Description;
+};
+
+// The application object.
+Sentrel* App();

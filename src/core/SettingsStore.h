@@ -1,0 +1,14 @@
+#pragma once
+
+// The settings file "com.varnok.Sentrel.plist" in the application-data folder: the protection switch and
+// the five option check boxes of the main window.
+namespace GlobalMethodes {
+
+// Writes QuenorEnabled and the five check boxes to the file. False when the file could not be written.
+bool Save_Prefs();
+
+// Sets QuenorEnabled, the protection button's caption and the five check boxes from the file (when it can
+// be read), then brings the hot key in line with "Hide Status Menu". Always true.
+bool Load_Prefs();
+
+} // namespace GlobalMethodes

@@ -1,0 +1,5 @@
+#include "core/ProgramEntry.h"
+
+int main(int argc, char** argv) {
+    return ProgramEntry::_Main(argc, argv);
+}

@@ -1,0 +1,527 @@
+#include "mainwindow/Window1.h"
+
+#include "core/GlobalProperties.h"
+#include "core/MenuBar1.h"
+#include "core/Translations.h"
+#include "mainwindow/Canvas.h"
+#include "mainwindow/ControlSettings.h"
+#include "mainwindow/EdgeLayout.h"
+#include "protection/TakePhotoThread.h"
+#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ListBoxTV.h"
+#include "widgets/lists/NativeTableView.h"
+#include "widgets/lists/Listbox.h"
+#include "widgets/lists/PlusMinusControl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <map>
+
+QPointer<Window1> Window1::s_instance;
+
+namespace {
+
+using Locks = EdgeLayout::Locks;
+constexpr Locks LT = EdgeLayout::Left | EdgeLayout::Top;
+constexpr Locks LTR = EdgeLayout::Left | EdgeLayout::Top | EdgeLayout::Right;
+constexpr Locks LTRB = EdgeLayout::Left | EdgeLayout::Top | EdgeLayout::Right | EdgeLayout::Bottom;
+constexpr Locks LB = EdgeLayout::Left | EdgeLayout::Bottom;
+constexpr Locks LRB = EdgeLayout::Left | EdgeLayout::Right | EdgeLayout::Bottom;
+constexpr Locks TR = EdgeLayout::Top | EdgeLayout::Right;
+
+enum Page { ProtectedAppsPage = 0, SchedulesPage = 1, LogPage = 2, BlankPage = 3, PageCount = 4 };
+
+// The buttons that switch protection and open the photo folder stand out from plain push buttons.
+const char* const kProminentButtonStyle = "QPushButton { border: 1px solid palette(mid); border-radius: 6px;"
+                                          " background: palette(button); padding: 2px 12px; }"
+                                          "QPushButton:pressed { background: palette(midlight); }"
+                                          "QPushButton:disabled { color: palette(mid); }";
+
+template <typename T> T* named(T* control, const char* name) {
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+QFont systemFont(int pointSize = 0) {
+    QFont font = QApplication::font();
+    if (pointSize > 0) {
+        font.setPointSize(pointSize);
+    }
+    return font;
+}
+
+QFont thinFont() {
+    QFont font(QStringLiteral("Helvetica Neue"));
+    font.setWeight(QFont::Thin);
+    if (!QFontInfo(font).exactMatch()) {
+        return systemFont();
+    }
+    return font;
+}
+
+void colourText(QWidget* widget, QRgb rgb) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgb(rgb));
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+Window1* Window1::instance() {
+    if (!s_instance) {
+        auto* window = new Window1();
+        // Registered before its open event: the start-up sequence reaches the window again.
+        s_instance = window;
+        window->Event_Open();
+    }
+    return s_instance;
+}
+
+Window1* Window1::existingInstance() {
+    return s_instance;
+}
+
+Window1::Window1() {
+    setObjectName(QStringLiteral("Window1"));
+    isLoadingPreferences = false;
+    Layout();
+    CreateControls();
+}
+
+Window1::~Window1() {
+    MyEvents1.reset();
+    p.reset();
+    MainToolbar.reset();
+    AVFoundation.reset();
+    if (m_TakePhotoThread1 != nullptr) {
+        m_TakePhotoThread1->wait();
+    }
+}
+
+void Window1::Layout() {
+    setMenuBar(MenuBar1::instance());
+
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("Window1Content"));
+    setCentralWidget(m_content);
+    m_layout = new EdgeLayout(m_content, QSize(kDesignWidth, kDesignHeight));
+
+    m_content->setMinimumSize(680, 450);
+    m_content->setMaximumSize(32000, 32000);
+    setWindowTitle(QStringLiteral("Sentrel!"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setContentSize(kDesignWidth, kDesignHeight);
+    setAttribute(Qt::WA_DontShowOnScreen, false);
+    setVisible(false);
+}
+
+void Window1::CreateControls() {
+    _CreateControls0();
+}
+
+void Window1::_CreateControls0() {
+    createPages();
+
+    m_Timer1 = named(new QTimer(this), "Timer1");
+    m_Timer1->setInterval(500);
+    m_Timer1->setSingleShot(true);
+
+    m_PrefPassword = named(new QLineEdit(m_content), "PrefPassword");
+    m_layout->place(m_PrefPassword, QRect(0, -69, 200, 25), LTR);
+    // Holds the master-password verifier: nobody sees it, tabs into it or reads it through accessibility.
+    m_PrefPassword->setEchoMode(QLineEdit::Password);
+    m_PrefPassword->setFocusPolicy(Qt::NoFocus);
+    m_PrefPassword->setFrame(true);
+    m_PrefPassword->setReadOnly(false);
+    m_PrefPassword->setAccessibleName(QString());
+    m_PrefPassword->setVisible(false);
+
+    m_TakePhotoThread1 = named(new TakePhotoThread(this), "TakePhotoThread1");
+
+    createSettingsColumn();
+
+    m_CheckBox1 = named(new QCheckBox(QStringLiteral("Untitled"), m_content), "CheckBox1");
+    m_layout->place(m_CheckBox1, QRect(226, -69, 19, 20), LT);
+    m_CheckBox1->setVisible(false);
+}
+
+void Window1::createPages() {
+    m_PagePanel1 = named(new QStackedWidget(m_content), "PagePanel1");
+    m_layout->place(m_PagePanel1, QRect(395, 0, 417, 500), LTRB);
+    QWidget* pages[PageCount];
+    for (int i = 0; i < PageCount; ++i) {
+        pages[i] = new QWidget(m_PagePanel1);
+        pages[i]->setObjectName(QStringLiteral("PagePanel1Page%1").arg(i));
+        m_PagePanel1->addWidget(pages[i]);
+    }
+    m_PagePanel1->setCurrentIndex(ProtectedAppsPage);
+
+    m_cocoaListbox = named(new ListBoxTV(pages[LogPage]), "cocoaListbox");
+    m_layout->place(m_cocoaListbox, QRect(395, -16, 417, 516), LTRB, m_PagePanel1);
+    applySettings(m_cocoaListbox, {
+                                      {"ColumnCount", 1},
+                                      {"ColumnWidths", QString()},
+                                      {"HasHeading", false},
+                                      {"ScrollbarVertical", true},
+                                      {"ScrollbarHorizontal", false},
+                                      {"AutoHideScrollBars", true},
+                                      {"SelectionType", 0},
+                                      {"RequiresSelection", false},
+                                      {"EnableDrag", false},
+                                      {"EnableDragReorder", false},
+                                      {"MaintainColumnWidths", true},
+                                      {"ColumnsResizable", false},
+                                      {"UseFocusRing", false},
+                                      {"GridLinesHorizontal", 0},
+                                      {"GridLinesVertical", 0},
+                                      {"TextFont", QStringLiteral("System")},
+                                      {"TextSize", 0},
+                                      {"DefaultRowHeight", 0},
+                                      {"Hierarchical", false},
+                                      {"InitialValue", QString()},
+                                      {"ListIndex", 0},
+                                      {"ScrollPosition", 0},
+                                      {"SortedColumn", 0},
+                                      {"UseContextualClickEvent", false},
+                                      {"AcceptTabs", false},
+                                      {"allowsColumnReordering", false},
+                                      {"allowsColumnResizing", false},
+                                      {"allowsColumnSelection", false},
+                                      {"allowsEmptySelection", false},
+                                      {"allowsMultipleSelection", false},
+                                      {"autohidesScrollers", false},
+                                      {"hasHorizontalScroller", false},
+                                      {"hasVerticalScroller", false},
+                                  });
+    connect(m_cocoaListbox, &ListBoxTV::Open, this, [this] { cocoaListbox_Open(m_cocoaListbox); });
+
+    m_Canvas1 = named(new Canvas(pages[ProtectedAppsPage]), "Canvas1");
+    m_layout->place(m_Canvas1, QRect(395, 0, 417, 29), LTR, m_PagePanel1);
+
+    const ControlSettingList plainListSettings = {
+        {"ColumnCount", 1},
+        {"ColumnWidths", QString()},
+        {"DefaultRowHeight", 50},
+        {"HasHeader", false},
+        {"HasBorder", false},
+        {"HasVerticalScrollbar", true},
+        {"HasHorizontalScrollbar", false},
+        {"AllowAutoHideScrollbars", true},
+        {"RowSelectionType", 0},
+        {"RequiresSelection", false},
+        {"AllowExpandableRows", false},
+        {"AllowResizableColumns", false},
+        {"AllowRowDragging", false},
+        {"AllowRowReordering", false},
+        {"DropIndicatorVisible", false},
+        {"AllowFocusRing", false},
+        {"HeadingIndex", -1},
+        {"GridLinesHorizontalStyle", 0},
+        {"GridLinesVerticalStyle", 0},
+        {"InitialValue", QString()},
+    };
+
+    m_ListboxDatum = named(new Listbox(pages[SchedulesPage]), "ListboxDatum");
+    m_layout->place(m_ListboxDatum, QRect(395, 29, 417, 471), LTRB, m_PagePanel1);
+    applySettings(m_ListboxDatum, plainListSettings);
+    m_ListboxDatum->SortColumn = [this](qint64 column) {
+        return ListboxDatum_SortColumn(m_ListboxDatum, column);
+    };
+    connect(m_ListboxDatum, &Listbox::Change, this, [this] { ListboxDatum_Change(m_ListboxDatum); });
+    connect(m_ListboxDatum, &Listbox::Open, this, [this] { ListboxDatum_Open(m_ListboxDatum); });
+    m_ListboxDatum->CellBackgroundPaint = [this](QPainter& g, qint64 row, qint64 column) {
+        return ListboxDatum_CellBackgroundPaint(m_ListboxDatum, g, row, column);
+    };
+
+    const ControlSettingList plusMinusSettings = {
+        {"plusEnabled", false},
+        {"minusEnabled", false},
+        {"OverControlPlus", false},
+        {"OverControlMin", false},
+        {"Transparent", true},
+        {"AllowTabs", true},
+        {"AllowFocus", false},
+        {"AllowFocusRing", false},
+        {"EraseBackground", true},
+        {"HasBackgroundColor", false},
+        {"BackgroundColor", QColor(0xFF, 0xFF, 0xFF)},
+    };
+
+    m_PlusMinusControl2 = named(new PlusMinusControl(m_ListboxDatum), "PlusMinusControl2");
+    m_layout->place(m_PlusMinusControl2, QRect(395, 474, 54, 26), LB, m_ListboxDatum);
+    applySettings(m_PlusMinusControl2, plusMinusSettings);
+    connect(m_PlusMinusControl2, &PlusMinusControl::Open, this,
+            [this] { PlusMinusControl2_Open(m_PlusMinusControl2); });
+
+    m_Label2 = named(new QLabel(Translations::t_AddChedule(), m_ListboxDatum), "Label2");
+    m_layout->place(m_Label2, QRect(461, 474, 255, 20), LRB, m_ListboxDatum);
+    m_Label2->setFont(thinFont());
+    colourText(m_Label2, 0x000000);
+
+    m_ListboxBlockedApps = named(new ListBoxNSScroll(pages[ProtectedAppsPage]), "ListboxBlockedApps");
+    m_layout->place(m_ListboxBlockedApps, QRect(395, 25, 417, 475), LTRB, m_PagePanel1);
+    ControlSettingList appListSettings = plainListSettings;
+    for (auto& [name, value] : appListSettings) {
+        if (qstrcmp(name, "ColumnCount") == 0) {
+            value = 3;
+        } else if (qstrcmp(name, "ColumnWidths") == 0) {
+            value = QStringLiteral("*,0,0");
+        } else if (qstrcmp(name, "HasVerticalScrollbar") == 0) {
+            value = false;
+        }
+    }
+    applySettings(m_ListboxBlockedApps, appListSettings);
+    connect(m_ListboxBlockedApps, &ListBoxNSScroll::Change, this,
+            [this] { ListboxBlockedApps_Change(m_ListboxBlockedApps); });
+
+    m_PlusMinusControl1 = named(new PlusMinusControl(m_ListboxBlockedApps), "PlusMinusControl1");
+    m_layout->place(m_PlusMinusControl1, QRect(395, 474, 54, 26), LB, m_ListboxBlockedApps);
+    applySettings(m_PlusMinusControl1, plusMinusSettings);
+    connect(m_PlusMinusControl1, &PlusMinusControl::Open, this,
+            [this] { PlusMinusControl1_Open(m_PlusMinusControl1); });
+
+    m_Label1 = named(new QLabel(Translations::t_AddApps(), m_ListboxBlockedApps), "Label1");
+    m_layout->place(m_Label1, QRect(469, 474, 255, 20), LRB, m_ListboxBlockedApps);
+    m_Label1->setFont(thinFont());
+    colourText(m_Label1, 0x000000);
+
+    m_Canvas3 = named(new Canvas(pages[SchedulesPage]), "Canvas3");
+    m_layout->place(m_Canvas3, QRect(395, 0, 417, 29), LTR, m_PagePanel1);
+
+    m_Canvas4 = named(new Canvas(pages[LogPage]), "Canvas4");
+    m_layout->place(m_Canvas4, QRect(395, 0, 417, 29), LTR, m_PagePanel1);
+
+    m_PushButton1 = named(new QPushButton(Translations::t_Listclear(), m_Canvas4), "PushButton1");
+    m_layout->place(m_PushButton1, QRect(714, 4, 90, 20), TR, m_Canvas4);
+    m_PushButton1->setAutoDefault(false);
+    m_PushButton1->setDefault(false);
+}
+
+void Window1::createSettingsColumn() {
+    auto checkBox = [this](const char* name, const QString& caption, QRect rect) {
+        auto* box = named(new QCheckBox(caption, m_content), name);
+        m_layout->place(box, rect, LT);
+        box->setFont(systemFont());
+        box->setChecked(false);
+        return box;
+    };
+
+    m_PushButton7 = named(new QPushButton(Translations::t_View1(), m_content), "PushButton7");
+    m_layout->place(m_PushButton7, QRect(275, 326, 102, 25), LT);
+    m_PushButton7->setStyleSheet(QLatin1String(kProminentButtonStyle));
+    m_PushButton7->setAutoDefault(false);
+    m_PushButton7->setDefault(false);
+    // The window's cancel button: Escape clicks it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, m_PushButton7, &QPushButton::click);
+
+    m_PrefTakePhoto = checkBox("PrefTakePhoto", Translations::t_TakePhoto(), QRect(20, 329, 255, 18));
+    m_PrefCloseWindow = checkBox("PrefCloseWindow", Translations::t_AutoClosePasswordWindow(), QRect(20, 295, 363, 18));
+    m_PrefUseTouchID = checkBox("PrefUseTouchID", Translations::t_EnableTouchID(), QRect(20, 261, 375, 18));
+    m_PrefQuitBlockedafterSleep =
+        checkBox("PrefQuitBlockedafterSleep", Translations::t_Closewhenwakingsleep(), QRect(20, 227, 375, 18));
+
+    m_Label10 = named(new QLabel(QStringLiteral("Hotkey CONTROL+OPTION+CMD+i"), m_content), "Label10");
+    m_layout->place(m_Label10, QRect(42, 200, 233, 24), LT);
+    m_Label10->setFont(systemFont(8));
+    colourText(m_Label10, 0x000000);
+
+    m_PrefStatusMenu = checkBox("PrefStatusMenu", Translations::t_HideStatusMenu(), QRect(20, 184, 363, 18));
+    m_PrefStatusMenu->installEventFilter(this);
+
+    m_EnableButton = named(new QPushButton(Translations::t_enablequenor(), m_content), "EnableButton");
+    m_layout->place(m_EnableButton, QRect(51, 106, 296, 30), LT);
+    m_EnableButton->setStyleSheet(QLatin1String(kProminentButtonStyle));
+    m_EnableButton->setAutoDefault(false);
+    m_EnableButton->setDefault(false);
+
+    m_Canvas2 = named(new Canvas(m_content), "Canvas2");
+    m_layout->place(m_Canvas2, QRect(-8, 51, 391, 32), LT);
+
+    m_LabelChangePW = named(new QLabel(Translations::t_ChangePassword(), m_content), "LabelChangePW");
+    m_layout->place(m_LabelChangePW, QRect(56, 137, 225, 20), LT);
+    m_LabelChangePW->setFont(systemFont(10));
+    colourText(m_LabelChangePW, 0x0432FF);
+    m_LabelChangePW->setAttribute(Qt::WA_Hover);
+    m_LabelChangePW->installEventFilter(this);
+
+    // Keyboard focus moves through the settings column in its own order.
+    QWidget::setTabOrder(m_PagePanel1, m_PushButton7);
+    QWidget::setTabOrder(m_PushButton7, m_PrefTakePhoto);
+    QWidget::setTabOrder(m_PrefTakePhoto, m_PrefCloseWindow);
+    QWidget::setTabOrder(m_PrefCloseWindow, m_PrefUseTouchID);
+    QWidget::setTabOrder(m_PrefUseTouchID, m_PrefQuitBlockedafterSleep);
+    QWidget::setTabOrder(m_PrefQuitBlockedafterSleep, m_PrefStatusMenu);
+    QWidget::setTabOrder(m_PrefStatusMenu, m_EnableButton);
+}
+
+void Window1::openControls() {
+    m_cocoaListbox->open();
+    m_ListboxDatum->open();
+    m_PlusMinusControl2->open();
+    m_ListboxBlockedApps->open();
+    m_PlusMinusControl1->open();
+}
+
+void Window1::Event_Open() {
+    widthCache = 950;
+    widthCache1 = 950;
+    HeightCache = 500;
+    HeightCache1 = 500;
+    openControls();
+    if (!GlobalProperties::QuenorEnabled) {
+        show();
+    }
+}
+
+void Window1::Event_Close() {
+    QCoreApplication::quit();
+}
+
+bool Window1::Event_CancelClose(bool appQuitting) {
+    Q_UNUSED(appQuitting);
+    if (quitDemo) {
+        return false;
+    }
+    hide();
+    return GlobalProperties::QuenorEnabled;
+}
+
+void Window1::closeEvent(QCloseEvent* event) {
+    if (Event_CancelClose(false)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Event_Close();
+}
+
+bool Window1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_LabelChangePW) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            return LabelChangePW_MouseDown(m_LabelChangePW, qint64(mouse->position().x()),
+                                           qint64(mouse->position().y()));
+        }
+        case QEvent::Enter:
+            LabelChangePW_MouseEnter(m_LabelChangePW);
+            break;
+        case QEvent::Leave:
+            LabelChangePW_MouseExit(m_LabelChangePW);
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+#define SENTREL_MENU_ITEM(accessor)                                                                                    \
+    QAction* Window1::accessor() const {                                                                               \
+        auto* bar = qobject_cast<MenuBar1*>(menuBar());                                                                \
+        return bar != nullptr ? bar->item(QStringLiteral(#accessor)) : nullptr;                                        \
+    }
+SENTREL_MENU_ITEM(EditMenu)
+SENTREL_MENU_ITEM(EditSelectAll)
+SENTREL_MENU_ITEM(UntitledMenu0)
+SENTREL_MENU_ITEM(EditClear)
+SENTREL_MENU_ITEM(EditPaste)
+SENTREL_MENU_ITEM(EditCopy)
+SENTREL_MENU_ITEM(EditCut)
+SENTREL_MENU_ITEM(UntitledMenu1)
+SENTREL_MENU_ITEM(EditUndo)
+SENTREL_MENU_ITEM(FileMenu)
+SENTREL_MENU_ITEM(FileQuit)
+#undef SENTREL_MENU_ITEM
+
+QRect Window1::controlRect(QWidget* control) const {
+    return m_layout->windowRect(control);
+}
+
+void Window1::setContentSize(int width, int height) {
+    m_content->resize(width, height);
+    if (QLayout* frame = layout()) {
+        frame->activate();
+    }
+    const QSize chrome = size() - m_content->size();
+    resize(width + qMax(0, chrome.width()), height + qMax(0, chrome.height()));
+    if (QLayout* frame = layout()) {
+        frame->activate();
+    }
+    // A hidden window gets its resize events only when shown; place the controls now.
+    m_layout->update();
+}
+
+QSize Window1::contentSize() const {
+    return m_content->size();
+}
+
+// Handlers whose whole behaviour is settled by the controls they serve.
+
+void Window1::cocoaListbox_Open(ListBoxTV* list) {
+    list->TableView()->setAllowsEmptySelection(true);
+    list->TableView()->setAllowsTypeSelect(false);
+    list->TableView()->setRowHeight(22);
+}
+
+bool Window1::ListboxDatum_SortColumn(Listbox*, qint64) {
+    return true;
+}
+
+void Window1::ListboxDatum_Open(Listbox* list) {
+    for (int column = 0; column <= 4; ++column) {
+        list->setHeaderType(column, 1);
+    }
+}
+
+bool Window1::ListboxDatum_CellBackgroundPaint(Listbox*, QPainter&, qint64, qint64) {
+    return true;
+}
+
+void Window1::ListboxDatum_Change(Listbox* list) {
+    m_PlusMinusControl2->setMinusEnabled(list->ListIndex() >= 0);
+    m_PlusMinusControl2->update();
+}
+
+void Window1::PlusMinusControl2_Open(PlusMinusControl* control) {
+    control->setMinusEnabled(false);
+    control->setPlusEnabled(true);
+}
+
+void Window1::ListboxBlockedApps_Change(ListBoxNSScroll* list) {
+    m_PlusMinusControl1->setMinusEnabled(list->ListIndex() >= 0);
+    m_PlusMinusControl1->update();
+}
+
+void Window1::PlusMinusControl1_Open(PlusMinusControl* control) {
+    control->setMinusEnabled(false);
+    control->setPlusEnabled(true);
+}
+
+bool Window1::LabelChangePW_MouseDown(QLabel*, qint64, qint64) {
+    return true;
+}
+
+void Window1::LabelChangePW_MouseEnter(QLabel* label) {
+    label->setCursor(Qt::PointingHandCursor);
+}
+
+void Window1::LabelChangePW_MouseExit(QLabel* label) {
+    label->setCursor(Qt::ArrowCursor);
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+
+#include <memory>
+
+class Canvas;
+class EdgeLayout;
+class ListBoxNSScroll;
+class ListBoxTV;
+class Listbox;
+class PlusMinusControl;
+class TakePhotoThread;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+
+class MyEvents;
+class CarbonHotKeyMBS;
+class NSToolbarMain;
+class MyAVFoundationMBS;
+
+// The main window: the settings column on the left, the pages of protected applications, schedules
+// and the log on the right. Its option check boxes and the hidden verifier field are the program's
+// live settings. One instance, reached through Window1::instance().
+class Window1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The window's content size as designed; control rectangles refer to it.
+    static constexpr int kDesignWidth = 812;
+    static constexpr int kDesignHeight = 500;
+
+    // The main window, built (and opened) on first use.
+    static Window1* instance();
+    // The main window if it has been built, else null.
+    static Window1* existingInstance();
+
+    // Builds a window without opening it; instance() is the way the program gets its window.
+    Window1();
+    ~Window1() override;
+
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+
+    // The program's start-up sequence, raised once after the controls exist.
+    void Event_Open();
+    // The window closes: the program quits.
+    void Event_Close();
+    // Asked before the window closes; true keeps it.
+    bool Event_CancelClose(bool appQuitting);
+
+    // Control accessors.
+    QStackedWidget* PagePanel1() const { return m_PagePanel1; }
+    ListBoxTV* cocoaListbox() const { return m_cocoaListbox; }
+    Canvas* Canvas1() const { return m_Canvas1; }
+    Listbox* ListboxDatum() const { return m_ListboxDatum; }
+    PlusMinusControl* PlusMinusControl2() const { return m_PlusMinusControl2; }
+    QLabel* Label2() const { return m_Label2; }
+    ListBoxNSScroll* ListboxBlockedApps() const { return m_ListboxBlockedApps; }
+    PlusMinusControl* PlusMinusControl1() const { return m_PlusMinusControl1; }
+    QLabel* Label1() const { return m_Label1; }
+    Canvas* Canvas3() const { return m_Canvas3; }
+    Canvas* Canvas4() const { return m_Canvas4; }
+    QPushButton* PushButton1() const { return m_PushButton1; }
+    QTimer* Timer1() const { return m_Timer1; }
+    QLineEdit* PrefPassword() const { return m_PrefPassword; }
+    TakePhotoThread* TakePhotoThread1() const { return m_TakePhotoThread1; }
+    QPushButton* PushButton7() const { return m_PushButton7; }
+    QCheckBox* PrefTakePhoto() const { return m_PrefTakePhoto; }
+    QCheckBox* PrefCloseWindow() const { return m_PrefCloseWindow; }
+    QCheckBox* PrefUseTouchID() const { return m_PrefUseTouchID; }
+    QCheckBox* PrefQuitBlockedafterSleep() const { return m_PrefQuitBlockedafterSleep; }
+    QLabel* Label10() const { return m_Label10; }
+    QCheckBox* PrefStatusMenu() const { return m_PrefStatusMenu; }
+    QPushButton* EnableButton() const { return m_EnableButton; }
+    Canvas* Canvas2() const { return m_Canvas2; }
+    QLabel* LabelChangePW() const { return m_LabelChangePW; }
+    QCheckBox* CheckBox1() const { return m_CheckBox1; }
+
+    // Menu items of the window's menu bar, found by name; null when the window has no menu bar.
+    QAction* EditMenu() const;
+    QAction* EditSelectAll() const;
+    QAction* UntitledMenu0() const;
+    QAction* EditClear() const;
+    QAction* EditPaste() const;
+    QAction* EditCopy() const;
+    QAction* EditCut() const;
+    QAction* UntitledMenu1() const;
+    QAction* EditUndo() const;
+    QAction* FileMenu() const;
+    QAction* FileQuit() const;
+
+    // Where a control lies in window content coordinates for the current content size.
+    QRect controlRect(QWidget* control) const;
+    // Sets the size of the content area (the window less its menu bar and toolbar).
+    void setContentSize(int width, int height);
+    QSize contentSize() const;
+
+    qint64 widthCache = 0;
+    qint64 HeightCache = 0;
+    qint64 HeightCache1 = 0;
+    qint64 widthCache1 = 0;
+    std::shared_ptr<MyEvents> MyEvents1;
+    std::shared_ptr<CarbonHotKeyMBS> p;
+    bool quitDemo = false;
+    std::shared_ptr<NSToolbarMain> MainToolbar;
+    std::shared_ptr<MyAVFoundationMBS> AVFoundation;
+    bool isLoadingPreferences = false;
+
+    // Handlers of the controls' events.
+    void cocoaListbox_Open(ListBoxTV* list);
+    bool ListboxDatum_SortColumn(Listbox* list, qint64 column);
+    void ListboxDatum_Open(Listbox* list);
+    bool ListboxDatum_CellBackgroundPaint(Listbox* list, QPainter& g, qint64 row, qint64 column);
+    void ListboxDatum_Change(Listbox* list);
+    void PlusMinusControl2_Open(PlusMinusControl* control);
+    void ListboxBlockedApps_Change(ListBoxNSScroll* list);
+    void PlusMinusControl1_Open(PlusMinusControl* control);
+    bool LabelChangePW_MouseDown(QLabel* label, qint64 x, qint64 y);
+    void LabelChangePW_MouseEnter(QLabel* label);
+    void LabelChangePW_MouseExit(QLabel* label);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createPages();
+    void createSettingsColumn();
+    // Raises the Open events of the controls that have one, once all controls exist.
+    void openControls();
+
+    static QPointer<Window1> s_instance;
+
+    QWidget* m_content = nullptr;
+    EdgeLayout* m_layout = nullptr;
+
+    QStackedWidget* m_PagePanel1 = nullptr;
+    ListBoxTV* m_cocoaListbox = nullptr;
+    Canvas* m_Canvas1 = nullptr;
+    Listbox* m_ListboxDatum = nullptr;
+    PlusMinusControl* m_PlusMinusControl2 = nullptr;
+    QLabel* m_Label2 = nullptr;
+    ListBoxNSScroll* m_ListboxBlockedApps = nullptr;
+    PlusMinusControl* m_PlusMinusControl1 = nullptr;
+    QLabel* m_Label1 = nullptr;
+    Canvas* m_Canvas3 = nullptr;
+    Canvas* m_Canvas4 = nullptr;
+    QPushButton* m_PushButton1 = nullptr;
+    QTimer* m_Timer1 = nullptr;
+    QLineEdit* m_PrefPassword = nullptr;
+    TakePhotoThread* m_TakePhotoThread1 = nullptr;
+    QPushButton* m_PushButton7 = nullptr;
+    QCheckBox* m_PrefTakePhoto = nullptr;
+    QCheckBox* m_PrefCloseWindow = nullptr;
+    QCheckBox* m_PrefUseTouchID = nullptr;
+    QCheckBox* m_PrefQuitBlockedafterSleep = nullptr;
+    QLabel* m_Label10 = nullptr;
+    QCheckBox* m_PrefStatusMenu = nullptr;
+    QPushButton* m_EnableButton = nullptr;
+    Canvas* m_Canvas2 = nullptr;
+    QLabel* m_LabelChangePW = nullptr;
+    QCheckBox* m_CheckBox1 = nullptr;
+};

@@ -1,0 +1,92 @@
+#include "Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace platform {
+namespace {
+
+const QString kHiddenListName = QStringLiteral(".hidden");
+
+struct HiddenEntry {
+    QString listPath; // the parent folder's `.hidden`
+    QByteArray line;  // the item's name as the file managers compare it (file-system encoding)
+};
+
+// Empty listPath when the path has no name that a `.hidden` line could hold.
+HiddenEntry hiddenEntryFor(const QString& path) {
+    const QFileInfo item(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+    const QString name = item.fileName();
+    if (name.isEmpty() || name.contains('\n')) {
+        return {};
+    }
+    return {item.absolutePath() + '/' + kHiddenListName, QFile::encodeName(name)};
+}
+
+bool listHas(const QByteArray& content, const QByteArray& line) {
+    for (const QByteArray& existing : content.split('\n')) {
+        if (existing == line) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Empty when there is no list yet; nullopt when a list exists but cannot be read, so that it is never
+// overwritten by a list that lacks its lines.
+std::optional<QByteArray> readList(const QString& listPath) {
+    QFile file(listPath);
+    if (!file.exists()) {
+        return QByteArray();
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+namespace Files {
+
+bool hide(const QString& path) {
+    const HiddenEntry entry = hiddenEntryFor(path);
+    const QFileInfo item(path);
+    if (entry.listPath.isEmpty() || (!item.exists() && !item.isSymLink())) {
+        return false;
+    }
+    const std::optional<QByteArray> existing = readList(entry.listPath);
+    if (!existing) {
+        return false;
+    }
+    QByteArray content = *existing;
+    if (listHas(content, entry.line)) {
+        return true;
+    }
+    if (!content.isEmpty() && !content.endsWith('\n')) {
+        content.append('\n');
+    }
+    content.append(entry.line).append('\n');
+
+    QSaveFile file(entry.listPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        return false;
+    }
+    return file.commit();
+}
+
+bool isHidden(const QString& path) {
+    const HiddenEntry entry = hiddenEntryFor(path);
+    if (entry.listPath.isEmpty()) {
+        return false;
+    }
+    const std::optional<QByteArray> content = readList(entry.listPath);
+    return content && listHas(*content, entry.line);
+}
+
+} // namespace Files
+} // namespace platform

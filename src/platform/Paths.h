@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Where Sentrel keeps its files on this desktop.
+namespace Paths {
+
+// $XDG_DATA_HOME/Sentrel (default ~/.local/share/Sentrel); not created here.
+QString appDataFolder();
+
+// $XDG_CONFIG_HOME (default ~/.config): the folder that holds the per-user preference files.
+QString preferencesFolder();
+
+// The folder of read-only files installed beside the programs (<prefix>/share/sentrel).
+QString resourcesFolder();
+
+} // namespace Paths
+} // namespace platform

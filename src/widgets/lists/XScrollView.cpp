@@ -1,0 +1,79 @@
+#include "widgets/lists/XScrollView.h"
+
+#include "widgets/lists/Listbox.h"
+
+#include <QEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+XScrollView::XScrollView(Listbox& listbox) : QAbstractScrollArea(&listbox), m_scrolledControl(&listbox) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &XScrollView::DoBoundsChanged);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &XScrollView::DoBoundsChanged);
+    listbox.installEventFilter(this);
+    m_documentSize = listbox.size();
+    followList();
+}
+
+int XScrollView::scrollRowFor(double originY, int rowHeight) {
+    if (rowHeight <= 0) {
+        return 0;
+    }
+    return static_cast<int>(std::trunc(originY / rowHeight));
+}
+
+QPoint XScrollView::visibleOrigin() const {
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void XScrollView::SetDocumentSize(int width, int height) {
+    m_documentSize = QSize(width, height);
+    updateRange();
+}
+
+void XScrollView::DoBoundsChanged() {
+    if (!m_scrolledControl) {
+        return;
+    }
+    const QPoint origin = visibleOrigin();
+    m_scrolledControl->setScrollPosition(scrollRowFor(origin.y(), m_scrolledControl->RowHeight()));
+    m_scrolledControl->setScrollPositionX(origin.x());
+}
+
+// The host lies over the right edge of the list, as wide as its scroll bar and as high as the list,
+// so that the rest of the list keeps its own mouse handling.
+void XScrollView::followList() {
+    if (!m_scrolledControl) {
+        return;
+    }
+    const int barWidth = verticalScrollBar()->sizeHint().width();
+    setGeometry(m_scrolledControl->width() - barWidth, 0, barWidth, m_scrolledControl->height());
+    updateRange();
+}
+
+void XScrollView::updateRange() {
+    const int visibleHeight = m_scrolledControl ? m_scrolledControl->height() : height();
+    const int visibleWidth = m_scrolledControl ? m_scrolledControl->width() : width();
+    const int rowHeight = m_scrolledControl ? std::max(1, m_scrolledControl->RowHeight()) : 1;
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, std::max(0, m_documentSize.height() - visibleHeight));
+    vertical->setPageStep(std::max(1, visibleHeight));
+    vertical->setSingleStep(std::max(1, rowHeight / 3));
+    horizontalScrollBar()->setRange(0, std::max(0, m_documentSize.width() - visibleWidth));
+    setVisible(vertical->maximum() > 0);
+    raise();
+}
+
+bool XScrollView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scrolledControl && event->type() == QEvent::Resize) {
+        followList();
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}

@@ -1,0 +1,70 @@
+#include "core/LogObject.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList names(const LogObject& log) {
+    QStringList result;
+    for (int i = 0; i < log.count(); ++i) {
+        result << log.nameAt(i);
+    }
+    return result;
+}
+
+TEST(LogObject, KeepsMemberOrderThroughWritingAndReading) {
+    LogObject log;
+    log.setValue(QStringLiteral("Tuesday, 3 March 2026"), QStringLiteral("a!!!"));
+    log.setValue(QStringLiteral("Monday, 9 March 2026"), QStringLiteral("b!!!"));
+    log.setValue(QStringLiteral("Friday, 1 January 2027"), QStringLiteral("c!!!"));
+    log.setValue(QStringLiteral("Tuesday, 3 March 2026"), QStringLiteral("a!!!d!!!")); // stays in its place
+
+    const auto read = LogObject::fromJson(log.toJson());
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(names(*read), (QStringList{"Tuesday, 3 March 2026", "Monday, 9 March 2026", "Friday, 1 January 2027"}));
+    EXPECT_EQ(read->value(QStringLiteral("Tuesday, 3 March 2026")).toString(), QStringLiteral("a!!!d!!!"));
+}
+
+TEST(LogObject, WritesCompactJsonWithEscapes) {
+    LogObject log;
+    EXPECT_EQ(log.toJson(), QByteArray("{}"));
+    log.setValue(QStringLiteral("day"), QString::fromUtf8("10:15 - Application \"Wörd\" ok\\\n!!!"));
+    log.setValue(QStringLiteral("z"), QStringLiteral("x"));
+    EXPECT_EQ(log.toJson(), QByteArray("{\"day\":\"10:15 - Application \\\"Wörd\\\" ok\\\\\\n!!!\",\"z\":\"x\"}"));
+}
+
+TEST(LogObject, ReadsAnyValidJsonObjectInItsOrder) {
+    const auto read = LogObject::fromJson(" \n{ \"b\" : \"1\" ,\"a\":{\"x\":[1,\"}\"]}, \"c\":[\"{\"], \"d\":12.5,"
+                                          "\"e\":null,\"f\":true, \"\\u00e9\\\"q\":\"\\/\"}\r\n");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(names(*read), (QStringList{"b", "a", "c", "d", "e", "f", QString::fromUtf8("é\"q")}));
+    EXPECT_EQ(read->valueAt(1).toObject().value("x").toArray().at(1).toString(), QStringLiteral("}"));
+    EXPECT_EQ(read->valueAt(6).toString(), QStringLiteral("/"));
+    EXPECT_EQ(LogObject::textOf(read->valueAt(2)), QStringLiteral("[\"{\"]"));
+    EXPECT_EQ(LogObject::textOf(read->valueAt(3)), QStringLiteral("12.5"));
+    EXPECT_EQ(LogObject::textOf(read->valueAt(4)), QString());
+}
+
+TEST(LogObject, DuplicateNameKeepsFirstPlaceAndLastValue) {
+    const auto read = LogObject::fromJson("{\"a\":\"1\",\"b\":\"2\",\"a\":\"3\"}");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(names(*read), (QStringList{"a", "b"}));
+    EXPECT_EQ(read->value("a").toString(), QStringLiteral("3"));
+}
+
+TEST(LogObject, EmptyOrBlankTextIsAnEmptyLogAndDamageIsRefused) {
+    for (const QByteArray& empty : {QByteArray(), QByteArray(" \r\n\t ")}) {
+        const auto read = LogObject::fromJson(empty);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_TRUE(read->isEmpty());
+    }
+    for (const QByteArray& bad : {QByteArray("[\"a\"]"), QByteArray("\"a\""), QByteArray("{\"a\":\"1\""),
+                                  QByteArray("{\"a\" \"1\"}"), QByteArray("{\"a\":\"1\"} x"), QByteArray("not json")}) {
+        EXPECT_FALSE(LogObject::fromJson(bad).has_value()) << bad.constData();
+    }
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "mainwindow/Window1.h"
+
+#include "core/GlobalProperties.h"
+#include "mainwindow/Canvas.h"
+#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ListBoxTV.h"
+#include "widgets/lists/Listbox.h"
+#include "widgets/lists/PlusMinusControl.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Placement {
+    const char* control;
+    QRect rect; // window content coordinates
+};
+
+struct SizeCase {
+    int width;
+    int height;
+    std::vector<Placement> expected;
+};
+
+QWidget* controlNamed(Window1& window, const char* name) {
+    return window.findChild<QWidget*>(QLatin1String(name));
+}
+
+} // namespace
+
+class Window1Geometry : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(Window1Geometry, ControlsFollowTheirEdgeLocks) {
+    Window1 window;
+    const SizeCase& size = GetParam();
+    window.setContentSize(size.width, size.height);
+    ASSERT_EQ(window.contentSize(), QSize(size.width, size.height));
+    for (const Placement& placement : size.expected) {
+        SCOPED_TRACE(placement.control);
+        QWidget* control = controlNamed(window, placement.control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(window.controlRect(control), placement.rect);
+        // The widget really sits there, whatever parent it lies on.
+        EXPECT_EQ(control->size(), placement.rect.size());
+        const QWidget* content = window.centralWidget();
+        EXPECT_EQ(control->mapTo(content, QPoint(0, 0)), placement.rect.topLeft());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Window1Geometry,
+                         ::testing::Values(SizeCase{812,
+                                                    500,
+                                                    {{"PagePanel1", {395, 0, 417, 500}},
+                                                     {"cocoaListbox", {395, -16, 417, 516}},
+                                                     {"ListboxDatum", {395, 29, 417, 471}},
+                                                     {"PlusMinusControl2", {395, 474, 54, 26}},
+                                                     {"Label2", {461, 474, 255, 20}},
+                                                     {"ListboxBlockedApps", {395, 25, 417, 475}},
+                                                     {"Label1", {469, 474, 255, 20}},
+                                                     {"PushButton1", {714, 4, 90, 20}},
+                                                     {"PrefPassword", {0, -69, 200, 25}},
+                                                     {"PushButton7", {275, 326, 102, 25}},
+                                                     {"PrefTakePhoto", {20, 329, 255, 18}},
+                                                     {"Label10", {42, 200, 233, 24}},
+                                                     {"EnableButton", {51, 106, 296, 30}},
+                                                     {"Canvas2", {-8, 51, 391, 32}},
+                                                     {"LabelChangePW", {56, 137, 225, 20}},
+                                                     {"CheckBox1", {226, -69, 19, 20}}}},
+                                           SizeCase{680,
+                                                    450,
+                                                    {{"PagePanel1", {395, 0, 285, 450}},
+                                                     {"ListboxBlockedApps", {395, 25, 285, 425}},
+                                                     {"ListboxDatum", {395, 29, 285, 421}},
+                                                     {"PlusMinusControl1", {395, 424, 54, 26}},
+                                                     {"PlusMinusControl2", {395, 424, 54, 26}},
+                                                     {"Label1", {469, 424, 123, 20}},
+                                                     {"Label2", {461, 424, 123, 20}},
+                                                     {"cocoaListbox", {395, -16, 285, 466}},
+                                                     {"Canvas1", {395, 0, 285, 29}},
+                                                     {"Canvas3", {395, 0, 285, 29}},
+                                                     {"Canvas4", {395, 0, 285, 29}},
+                                                     {"PushButton1", {582, 4, 90, 20}},
+                                                     {"PrefPassword", {0, -69, 68, 25}},
+                                                     {"EnableButton", {51, 106, 296, 30}},
+                                                     {"PrefStatusMenu", {20, 184, 363, 18}}}},
+                                           SizeCase{950,
+                                                    500,
+                                                    {{"PagePanel1", {395, 0, 555, 500}},
+                                                     {"PushButton1", {852, 4, 90, 20}},
+                                                     {"PrefPassword", {0, -69, 338, 25}},
+                                                     {"PrefQuitBlockedafterSleep", {20, 227, 375, 18}}}}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST(Window1, BuiltInvisibleWithItsSettingsAndFieldsAtCreation) {
+    Window1 window;
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "Sentrel!");
+    EXPECT_EQ(window.contentSize(), QSize(812, 500));
+    EXPECT_EQ(window.centralWidget()->minimumSize(), QSize(680, 450));
+    EXPECT_EQ(window.widthCache, 0);
+    EXPECT_EQ(window.HeightCache, 0);
+    EXPECT_EQ(window.HeightCache1, 0);
+    EXPECT_EQ(window.widthCache1, 0);
+    EXPECT_FALSE(window.quitDemo);
+    EXPECT_FALSE(window.isLoadingPreferences);
+    EXPECT_EQ(window.MyEvents1, nullptr);
+    EXPECT_EQ(window.p, nullptr);
+    EXPECT_EQ(window.MainToolbar, nullptr);
+    EXPECT_EQ(window.AVFoundation, nullptr);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(window.PagePanel1()->count(), 4);
+    EXPECT_EQ(window.PagePanel1()->currentIndex(), 0);
+    EXPECT_EQ(window.PagePanel1()->widget(3)->children().size(), 0);
+}
+
+TEST(Window1, CaptionsAndOptionsBeforeTheSettingsAreApplied) {
+    Window1 window;
+    for (QCheckBox* box : {window.PrefStatusMenu(), window.PrefQuitBlockedafterSleep(), window.PrefCloseWindow(),
+                           window.PrefTakePhoto(), window.PrefUseTouchID()}) {
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(window.EnableButton()->text(), "Enable Sentrel!");
+    EXPECT_EQ(window.PushButton7()->text(), "View");
+    EXPECT_EQ(window.PushButton1()->text(), "Clear");
+    EXPECT_EQ(window.Label1()->text(), "Add an application to be protected by a password");
+    EXPECT_EQ(window.Label2()->text(), "Add Schedule");
+    EXPECT_EQ(window.Label10()->text(), "Hotkey CONTROL+OPTION+CMD+i");
+    EXPECT_EQ(window.LabelChangePW()->text(), "Change Password");
+    EXPECT_EQ(window.PrefStatusMenu()->text(), "Hide Status Menu");
+    EXPECT_EQ(window.CheckBox1()->text(), "Untitled");
+    EXPECT_EQ(window.Timer1()->interval(), 500);
+    EXPECT_FALSE(window.Timer1()->isActive());
+}
+
+TEST(Window1, VerifierFieldIsNeverSeenOrReachedByKeyboard) {
+    Window1 window;
+    window.show();
+    EXPECT_FALSE(window.PrefPassword()->isVisible());
+    EXPECT_EQ(window.PrefPassword()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window.PrefPassword()->echoMode(), QLineEdit::Password);
+    // Tabbing through the whole window never lands on it.
+    window.EnableButton()->setFocus();
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), window.PrefPassword());
+    }
+}
+
+TEST(Window1, EscapeClicksTheViewButton) {
+    Window1 window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy clicked(window.PushButton7(), &QPushButton::clicked);
+    window.activateWindow();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(Window1, MenuItemsAreFoundByName) {
+    Window1 window;
+    ASSERT_NE(window.FileQuit(), nullptr);
+    EXPECT_EQ(window.FileQuit()->text(), "Beenden");
+    EXPECT_EQ(window.EditMenu()->text(), "&Edit");
+    EXPECT_EQ(window.FileMenu()->text(), "&File");
+    EXPECT_TRUE(window.UntitledMenu0()->isSeparator());
+    EXPECT_EQ(window.EditClear()->text(), QString::fromUtf8("&L\u00f6schen"));
+}
+
+TEST(Window1, InstanceIsOneWindowOpenedOnce) {
+    GlobalProperties::resetAll();
+    Window1* window = Window1::instance();
+    EXPECT_EQ(Window1::instance(), window);
+    EXPECT_EQ(Window1::existingInstance(), window);
+    EXPECT_EQ(window->widthCache, 950);
+    EXPECT_EQ(window->HeightCache, 500);
+    EXPECT_EQ(window->HeightCache1, 500);
+    EXPECT_EQ(window->widthCache1, 950);
+    EXPECT_TRUE(window->isVisible());
+    // The plus/minus controls opened with plus on and minus off.
+    EXPECT_TRUE(window->PlusMinusControl1()->plusEnabled());
+    EXPECT_FALSE(window->PlusMinusControl1()->minusEnabled());
+    EXPECT_TRUE(window->PlusMinusControl2()->plusEnabled());
+    delete window;
+    EXPECT_EQ(Window1::existingInstance(), nullptr);
+}

@@ -1,0 +1,37 @@
+#include "platform/Paths.h"
+
+#include "support/TempHome.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Paths, FollowXdgFolders) {
+    TempHome home;
+    EXPECT_EQ(Paths::appDataFolder(), home.dataHome() + "/Sentrel");
+    EXPECT_EQ(Paths::preferencesFolder(), home.configHome());
+}
+
+// Unset, empty and relative XDG values are all ignored in favour of the home folder.
+TEST(Paths, FallBackToHomeWhenXdgIsUnusable) {
+    TempHome home;
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/folder"}) {
+        SCOPED_TRACE(value ? value : "(unset)");
+        if (value) {
+            qputenv("XDG_DATA_HOME", value);
+            qputenv("XDG_CONFIG_HOME", value);
+        } else {
+            qunsetenv("XDG_DATA_HOME");
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+        EXPECT_EQ(Paths::appDataFolder(), home.path() + "/.local/share/Sentrel");
+        EXPECT_EQ(Paths::preferencesFolder(), home.path() + "/.config");
+    }
+}
+
+// The test program sits in the build tree's bin/ like the real one, so it finds the same share folder.
+TEST(Paths, ResourcesBesideTheExecutable) {
+    EXPECT_EQ(Paths::resourcesFolder(), QDir::cleanPath(SENTREL_SHARE_DIR));
+}

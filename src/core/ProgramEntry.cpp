@@ -31,6 +31,8 @@ int _Main(int& argc, char** argv) {
     _LateStartup();
     QTimer::singleShot(0, App(), &Sentrel::Event_Open);
     const int code = App()->exec();
+    // The shared state holds Qt objects: let them go while the application object still exists.
+    GlobalProperties::resetAll();
     delete Window1::existingInstance();
     return code;
 }

@@ -378,30 +378,6 @@ void Window1::openControls() {
     m_PlusMinusControl1->open();
 }
 
-void Window1::Event_Open() {
-    widthCache = 950;
-    widthCache1 = 950;
-    HeightCache = 500;
-    HeightCache1 = 500;
-    openControls();
-    if (!GlobalProperties::QuenorEnabled) {
-        show();
-    }
-}
-
-void Window1::Event_Close() {
-    QCoreApplication::quit();
-}
-
-bool Window1::Event_CancelClose(bool appQuitting) {
-    Q_UNUSED(appQuitting);
-    if (quitDemo) {
-        return false;
-    }
-    hide();
-    return GlobalProperties::QuenorEnabled;
-}
-
 void Window1::closeEvent(QCloseEvent* event) {
     if (Event_CancelClose(false)) {
         event->ignore();

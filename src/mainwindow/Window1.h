@@ -58,6 +58,8 @@ public:
     void Event_Close();
     // Asked before the window closes; true keeps it.
     bool Event_CancelClose(bool appQuitting);
+    // Registers the login helper and switches it on exactly while protection is on.
+    void initialiseLaunchOnBoot();
 
     // Control accessors.
     QStackedWidget* PagePanel1() const { return m_PagePanel1; }

@@ -1,11 +1,15 @@
 #include "Services.h"
 
 #include "platform/Icons.h"
+#include "platform/LoginItems.h"
 #include "platform/ProcessControl.h"
 #include "platform/ProcessTable.h"
 #include "platform/SystemInfo.h"
+#include "platform/Workspace.h"
+#include "platform/linux/AutostartLoginItems.h"
 #include "platform/linux/DesktopIcons.h"
 #include "platform/linux/LinuxSystemInfo.h"
+#include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
 
@@ -21,6 +25,8 @@ struct Registry {
     std::unique_ptr<ProcessTable> processTable;
     std::unique_ptr<ProcessControl> processControl;
     std::unique_ptr<Icons> icons;
+    std::unique_ptr<LoginItems> loginItems;
+    std::unique_ptr<Workspace> workspace;
 };
 
 Registry& registry() {
@@ -66,6 +72,14 @@ Icons& icons() {
     return serviceOf<Icons, DesktopIcons>(&Registry::icons);
 }
 
+Workspace& workspace() {
+    return serviceOf<Workspace, LinuxWorkspace>(&Registry::workspace);
+}
+
+LoginItems& loginItems() {
+    return serviceOf<LoginItems, AutostartLoginItems>(&Registry::loginItems);
+}
+
 void setSystemInfo(std::unique_ptr<SystemInfo> service) {
     install(&Registry::systemInfo, std::move(service));
 }
@@ -82,6 +96,14 @@ void setIcons(std::unique_ptr<Icons> service) {
     install(&Registry::icons, std::move(service));
 }
 
+void setWorkspace(std::unique_ptr<Workspace> service) {
+    install(&Registry::workspace, std::move(service));
+}
+
+void setLoginItems(std::unique_ptr<LoginItems> service) {
+    install(&Registry::loginItems, std::move(service));
+}
+
 void reset() {
     Registry& r = registry();
     const std::lock_guard lock(r.mutex);
@@ -89,6 +111,8 @@ void reset() {
     r.processTable.reset();
     r.processControl.reset();
     r.icons.reset();
+    r.workspace.reset();
+    r.loginItems.reset();
 }
 
 } // namespace Services

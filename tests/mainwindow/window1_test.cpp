@@ -1,6 +1,7 @@
 #include "mainwindow/Window1.h"
 
 #include "core/GlobalProperties.h"
+#include "support/TempHome.h"
 #include "mainwindow/Canvas.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
@@ -31,6 +32,10 @@ struct SizeCase {
     int height;
     std::vector<Placement> expected;
 };
+
+void PrintTo(const SizeCase& size, std::ostream* os) {
+    *os << size.width << "x" << size.height;
+}
 
 QWidget* controlNamed(Window1& window, const char* name) {
     return window.findChild<QWidget*>(QLatin1String(name));
@@ -181,6 +186,7 @@ TEST(Window1, MenuItemsAreFoundByName) {
 }
 
 TEST(Window1, InstanceIsOneWindowOpenedOnce) {
+    TempHome home;
     GlobalProperties::resetAll();
     Window1* window = Window1::instance();
     EXPECT_EQ(Window1::instance(), window);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+namespace platform {
+class HotKey;
+}
+
+// The program's global hot key.
+class CarbonHotKeyMBS : public QObject {
+    Q_OBJECT
+
+public:
+    CarbonHotKeyMBS();
+    ~CarbonHotKeyMBS() override;
+
+    // Registers the key; Lasterror is 0 on success.
+    void AddKey(int keyCode, int modifiers, quint32 signature, int id);
+    void RemoveKey();
+
+    int Lasterror = 0;
+
+    // The four-character code of a text such as "MBSG".
+    static quint32 OSTypeFromString(const char* text);
+
+signals:
+    void HotKeyReleased(int id);
+
+private:
+    std::unique_ptr<platform::HotKey> m_key;
+};

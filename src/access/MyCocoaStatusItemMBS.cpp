@@ -1,0 +1,24 @@
+#include "access/MyCocoaStatusItemMBS.h"
+
+#include "platform/DesktopServices.h"
+#include "platform/StatusItem.h"
+
+MyCocoaStatusItemMBS::MyCocoaStatusItemMBS() : m_item(platform::Services::newStatusItem()) {
+    connect(m_item.get(), &platform::StatusItem::activated, this, &MyCocoaStatusItemMBS::Action);
+}
+
+MyCocoaStatusItemMBS::~MyCocoaStatusItemMBS() {
+    m_item->close();
+}
+
+bool MyCocoaStatusItemMBS::CreateMenu(const QPixmap& image) {
+    return m_item->create(image);
+}
+
+void MyCocoaStatusItemMBS::Close() {
+    m_item->close();
+}
+
+bool MyCocoaStatusItemMBS::isShown() const {
+    return m_item->isShown();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QPixmap>
+
+#include <memory>
+
+namespace platform {
+class StatusItem;
+}
+
+// The program's tray item; a click raises Action.
+class MyCocoaStatusItemMBS : public QObject {
+    Q_OBJECT
+
+public:
+    MyCocoaStatusItemMBS();
+    ~MyCocoaStatusItemMBS() override;
+
+    // Shows the item with its picture; false when the desktop has no tray.
+    bool CreateMenu(const QPixmap& image);
+    void Close();
+    bool isShown() const;
+
+signals:
+    void Action();
+
+private:
+    std::unique_ptr<platform::StatusItem> m_item;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <memory>
+
+namespace platform {
+
+// What the window manager is asked for our windows and for other programs' windows. Where the display
+// has no window manager protocol to speak to (offscreen, Wayland without X11), nothing is asked.
+class WindowChrome {
+public:
+    virtual ~WindowChrome() = default;
+
+    // Keeps the top-level window `windowId` above other windows and on every desktop. Call it before the
+    // window is shown and again after each hide, since window managers forget the state of a hidden window.
+    virtual void keepAboveOnAllDesktops(quintptr windowId) = 0;
+
+    // Asks the window manager to activate the window that process `pid` owns. False when no such window
+    // was found.
+    virtual bool bringToFront(qint64 pid) = 0;
+};
+
+namespace Services {
+
+WindowChrome& windowChrome();
+// Installs a double; null puts the real backend back on next use.
+void setWindowChrome(std::unique_ptr<WindowChrome> chrome);
+
+} // namespace Services
+} // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Workspace.h"
+
+namespace platform {
+
+// A workspace that tests drive by hand: it posts the notifications it is told to, and, like the real one,
+// none while it is stopped.
+class FakeWorkspace : public Workspace {
+    Q_OBJECT
+public:
+    using Workspace::Workspace;
+
+    void setWatchedApplications(const QList<WatchedApplication>& apps) override { m_watched = apps; }
+    void start() override { m_running = true; }
+    void stop() override { m_running = false; }
+    bool isRunning() const override { return m_running; }
+
+    const QList<WatchedApplication>& watchedApplications() const { return m_watched; }
+
+    // Each returns whether the notification was posted (the workspace was started).
+    bool launch(const QString& name, qint64 pid, const QString& path, bool held = false) {
+        if (m_running) {
+            emit willLaunch(userInfo(name, pid, path, held));
+        }
+        return m_running;
+    }
+    bool terminate(const QString& name, qint64 pid, const QString& path) {
+        if (m_running) {
+            emit didTerminate(userInfo(name, pid, path, false));
+        }
+        return m_running;
+    }
+
+private:
+    QList<WatchedApplication> m_watched;
+    bool m_running = false;
+};
+
+} // namespace platform

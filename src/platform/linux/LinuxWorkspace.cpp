@@ -1,0 +1,98 @@
+#include "LinuxWorkspace.h"
+
+#include "platform/linux/ExecWatcher.h"
+#include "platform/linux/WatchList.h"
+
+#include <QMetaObject>
+
+namespace platform {
+namespace {
+
+unsigned watcherLayers(WatchLayers layers) {
+    unsigned bits = 0;
+    bits |= layers.testFlag(WatchLayer::Connector) ? ExecWatcher::Connector : 0u;
+    bits |= layers.testFlag(WatchLayer::OpenWatch) ? ExecWatcher::OpenWatch : 0u;
+    bits |= layers.testFlag(WatchLayer::Sweep) ? ExecWatcher::Sweep : 0u;
+    return bits;
+}
+
+WatchLayers workspaceLayers(unsigned bits) {
+    WatchLayers layers;
+    layers.setFlag(WatchLayer::Connector, (bits & ExecWatcher::Connector) != 0);
+    layers.setFlag(WatchLayer::OpenWatch, (bits & ExecWatcher::OpenWatch) != 0);
+    layers.setFlag(WatchLayer::Sweep, (bits & ExecWatcher::Sweep) != 0);
+    return layers;
+}
+
+} // namespace
+
+LinuxWorkspace::LinuxWorkspace(QObject* parent) : LinuxWorkspace(WatchOptions(), parent) {}
+
+LinuxWorkspace::LinuxWorkspace(const WatchOptions& options, QObject* parent) : Workspace(parent), m_options(options) {
+    // The watcher's thread hands every event to the main thread through the event queue, which keeps
+    // their order.
+    m_watcher = std::make_unique<ExecWatcher>([this](ExecWatcher::Event&& event) {
+        const bool launch = event.kind == ExecWatcher::Event::Kind::Launch;
+        if (event.held) {
+            const std::lock_guard lock(m_heldMutex);
+            m_heldInFlight.insert(event.pid);
+        }
+        const QVariantMap info = userInfo(event.name, event.pid, event.path, event.held);
+        const quint64 generation = m_generation;
+        QMetaObject::invokeMethod(
+            this, [this, generation, launch, info] { deliver(generation, launch, info); }, Qt::QueuedConnection);
+    });
+}
+
+LinuxWorkspace::~LinuxWorkspace() {
+    stop();
+}
+
+bool LinuxWorkspace::connectorPermitted() {
+    return ExecWatcher::connectorPermitted();
+}
+
+void LinuxWorkspace::setWatchedApplications(const QList<WatchedApplication>& apps) {
+    m_watcher->setWatchList(WatchList::from(apps));
+}
+
+void LinuxWorkspace::start() {
+    if (m_running) {
+        return;
+    }
+    m_running = true;
+    ++m_generation;
+    m_activeLayers = workspaceLayers(m_watcher->start(watcherLayers(m_options.layers), m_options.sweepInterval));
+}
+
+void LinuxWorkspace::stop() {
+    if (!m_running) {
+        return;
+    }
+    m_watcher->stop();
+    m_running = false;
+    m_activeLayers = {};
+    // No notification of this run is delivered any more: a launch held for one would stay stopped for good.
+    const std::lock_guard lock(m_heldMutex);
+    for (const qint64 pid : m_heldInFlight) {
+        m_watcher->resume(pid);
+    }
+    m_heldInFlight.clear();
+}
+
+void LinuxWorkspace::deliver(quint64 generation, bool launch, const QVariantMap& userInfo) {
+    if (!m_running || generation != m_generation) {
+        return;
+    }
+    if (userInfo.value(HeldKey).toBool()) {
+        const std::lock_guard lock(m_heldMutex);
+        m_heldInFlight.erase(userInfo.value(ProcessIdentifierKey).toLongLong());
+    }
+    if (launch) {
+        emit willLaunch(userInfo);
+    } else {
+        emit didTerminate(userInfo);
+    }
+}
+
+} // namespace platform

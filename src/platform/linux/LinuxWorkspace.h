@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/Workspace.h"
+
+#include <QFlags>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+
+namespace platform {
+
+class ExecWatcher;
+
+// How launches are found, fastest first; see ExecWatcher.
+enum class WatchLayer {
+    Connector = 0x1, // the kernel's process connector (needs CAP_NET_ADMIN on most kernels)
+    OpenWatch = 0x2, // inotify IN_OPEN on the watched executables, then a look at the newest processes
+    Sweep = 0x4,     // a look at every process at a fixed interval
+};
+Q_DECLARE_FLAGS(WatchLayers, WatchLayer)
+Q_DECLARE_OPERATORS_FOR_FLAGS(WatchLayers)
+
+struct WatchOptions {
+    WatchLayers layers = {WatchLayer::Connector, WatchLayer::OpenWatch, WatchLayer::Sweep};
+    std::chrono::milliseconds sweepInterval{2000};
+};
+
+// The workspace notifications on Linux, found by an ExecWatcher thread and posted to the main thread.
+class LinuxWorkspace : public Workspace {
+    Q_OBJECT
+public:
+    explicit LinuxWorkspace(QObject* parent = nullptr);
+    explicit LinuxWorkspace(const WatchOptions& options, QObject* parent = nullptr);
+    ~LinuxWorkspace() override;
+
+    void setWatchedApplications(const QList<WatchedApplication>& apps) override;
+    void start() override;
+    void stop() override;
+    bool isRunning() const override { return m_running; }
+
+    // The layers watching while started: those asked for that are available (the connector drops out
+    // when this process may not subscribe). Empty while stopped.
+    WatchLayers activeLayers() const { return m_activeLayers; }
+
+    // Whether this process may subscribe to the kernel's process connector.
+    static bool connectorPermitted();
+
+private:
+    void deliver(quint64 generation, bool launch, const QVariantMap& userInfo);
+
+    WatchOptions m_options;
+    std::unique_ptr<ExecWatcher> m_watcher;
+    bool m_running = false;
+    WatchLayers m_activeLayers;
+    // Posted notifications carry the generation they were found in; those of an earlier run are dropped.
+    quint64 m_generation = 0;
+    // Held launches whose notification is on its way to the main thread: resumed if stop() overtakes it.
+    std::mutex m_heldMutex;
+    std::unordered_set<qint64> m_heldInFlight;
+};
+
+} // namespace platform

@@ -1,0 +1,93 @@
+#include "PidWatcher.h"
+
+#include "platform/linux/ProcProcessTable.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <limits>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr int kPollIntervalMs = 250;
+
+// A zombie has ended; only its parent has not collected it yet.
+bool isRunning(qint64 pid) {
+    const std::optional<ProcessInfo> info = ProcProcessTable().process(pid);
+    return info && info->state != 'Z' && info->state != 'X';
+}
+
+} // namespace
+
+std::unique_ptr<ProcessExitWatcher> ProcessExitWatcher::create(QObject* parent) {
+    return std::make_unique<PidWatcher>(parent);
+}
+
+PidWatcher::PidWatcher(QObject* parent) : ProcessExitWatcher(parent) {}
+
+PidWatcher::~PidWatcher() {
+    stop();
+}
+
+bool PidWatcher::watch(qint64 pid) {
+    stop();
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) {
+        return false;
+    }
+    // Called through syscall(2) because older C libraries have no wrapper for it.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+    if (pidfd >= 0) {
+        m_pid = pid;
+        m_pidfd = pidfd;
+        m_notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &PidWatcher::reportExit);
+        return true;
+    }
+    if (errno == ESRCH || !isRunning(pid)) {
+        return false;
+    }
+    // No pidfd here (kernel before 5.3, or refused by a sandbox).
+    m_pid = pid;
+    m_pollTimer = new QTimer(this);
+    connect(m_pollTimer, &QTimer::timeout, this, &PidWatcher::checkStillRunning);
+    m_pollTimer->start(kPollIntervalMs);
+    return true;
+}
+
+void PidWatcher::stop() {
+    if (m_notifier) {
+        // Possibly inside its own signal, so it is disposed of later; disabled, it no longer uses the pidfd.
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+        m_notifier = nullptr;
+    }
+    if (m_pidfd >= 0) {
+        ::close(m_pidfd);
+        m_pidfd = -1;
+    }
+    if (m_pollTimer) {
+        m_pollTimer->stop();
+        m_pollTimer->deleteLater();
+        m_pollTimer = nullptr;
+    }
+    m_pid = 0;
+}
+
+void PidWatcher::reportExit() {
+    const qint64 pid = m_pid;
+    // Stopped first: a pidfd stays readable once the process has ended, and a slot may watch another one.
+    stop();
+    emit exited(pid);
+}
+
+void PidWatcher::checkStillRunning() {
+    if (!isRunning(m_pid)) {
+        reportExit();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/ProcessExitWatcher.h"
+
+class QSocketNotifier;
+class QTimer;
+
+namespace platform {
+
+// Waits for a process's end on a pidfd, which becomes readable when the process exits. Where the kernel
+// offers no pidfd, it looks at /proc now and then instead.
+class PidWatcher : public ProcessExitWatcher {
+    Q_OBJECT
+
+public:
+    explicit PidWatcher(QObject* parent = nullptr);
+    ~PidWatcher() override;
+
+    bool watch(qint64 pid) override;
+    void stop() override;
+
+private:
+    void reportExit();
+    void checkStillRunning();
+
+    qint64 m_pid = 0;
+    int m_pidfd = -1;
+    QSocketNotifier* m_notifier = nullptr;
+    QTimer* m_pollTimer = nullptr;
+};
+
+} // namespace platform

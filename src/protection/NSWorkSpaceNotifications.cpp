@@ -1,0 +1,129 @@
+#include "protection/NSWorkSpaceNotifications.h"
+
+#include "core/GlobalProperties.h"
+#include "core/ScheduleTest.h"
+#include "core/Sentrel.h"
+#include "mainwindow/Window1.h"
+#include "platform/Biometrics.h"
+#include "protection/LockRecord.h"
+#include "protection/MyLAContextMBS.h"
+#include "protection/WindowSpinner.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+const char* const kName = "NSApplicationname";
+const char* const kProcessIdentifier = "NSApplicationProcessIdentifier";
+const char* const kPath = "NSApplicationPath";
+// Set by our watcher when it has already stopped the new process itself.
+const char* const kHeld = "SentrelHeld";
+
+// The fallback button of the fingerprint panel.
+const char* const kFallbackTitle = "Xqhul Wwwcpjo! mhjtkcox";
+
+constexpr int kSettleTicks = 25;
+
+} // namespace
+
+void NSWorkSpaceNotifications::Event_GotNotification(const NSNotificationMBS& notification) {
+    if (GlobalProperties::isBusy) {
+        whileBusy(notification);
+    } else {
+        examine(notification);
+    }
+}
+
+void NSWorkSpaceNotifications::whileBusy(const NSNotificationMBS& notification) {
+    const QString name = notification.value(QLatin1String(kName)).toString();
+    const qint64 pid = notification.value(QLatin1String(kProcessIdentifier)).toLongLong();
+    const bool held = notification.value(QLatin1String(kHeld)).toBool();
+    if (GlobalProperties::blockApps.contains(name)) {
+        // Another protected start, or a second start of the application being gated: neither may run
+        // unchecked while the lock window is up.
+        Shell().terminateStopped(pid);
+        return;
+    }
+    release(pid, held);
+}
+
+void NSWorkSpaceNotifications::examine(const NSNotificationMBS& notification) {
+    const QString name = notification.value(QLatin1String(kName)).toString();
+    const qint64 pid = notification.value(QLatin1String(kProcessIdentifier)).toLongLong();
+    const QString path = notification.value(QLatin1String(kPath)).toString();
+    const bool held = notification.value(QLatin1String(kHeld)).toBool();
+
+    nsappname = name;
+    App()->DoEvents(-1);
+    GlobalProperties::AppLabel = name;
+    App()->DoEvents(-1);
+    GlobalProperties::isBusy = true;
+
+    // A start without a process id cannot be stopped (signalling pid 0 would hit our own process group).
+    if (!GlobalProperties::blockApps.contains(name) || pid <= 0 || GlobalMethodes::checkDatums(name)) {
+        GlobalProperties::isBusy = false;
+        release(pid, held);
+        return;
+    }
+
+    const LockRecord lock{name, pid, path};
+    GlobalProperties::CurrentappID = pid;
+    Shell* shell = GlobalProperties::KillProcessMain.get();
+    Shell fallback;
+    (shell != nullptr ? shell : &fallback)->send(pid, Shell::Signal::Stop);
+    GlobalProperties::CurrentappPath = path;
+    App()->setFrontmost(true);
+
+    Window1* window = Window1::instance();
+    WindowSpinner* spinner = WindowSpinner::instance();
+    if (window->PrefCloseWindow()->isChecked()) {
+        spinner->armAutoClose(lock);
+    }
+
+    bool touchID = false;
+    if (MyLAContextMBS::Available() && window->PrefUseTouchID()->isChecked()) {
+        GlobalProperties::lc = std::make_shared<MyLAContextMBS>();
+        if (GlobalProperties::lc->canEvaluatePolicy(platform::BiometricContext::kPolicyBiometrics)) {
+            touchID = true;
+        } else {
+            GlobalProperties::lc->invalidate();
+            GlobalProperties::lc.reset();
+        }
+    }
+
+    if (touchID) {
+        GlobalProperties::currentblockedApp = name;
+        MyLAContextMBS& context = *GlobalProperties::lc;
+        context.lock = lock;
+        context.touchIDAuthenticationAllowableReuseDuration = window->PrefCloseWindow()->isChecked() ? 5.0 : 0.0;
+        context.localizedFallbackTitle = QString::fromLatin1(kFallbackTitle);
+        context.evaluatePolicy(platform::BiometricContext::kPolicyBiometrics, QStringLiteral(" unlock ") + name);
+    } else {
+        GlobalProperties::currentblockedApp = name;
+        GlobalProperties::AppLabel = name;
+        App()->DoEvents(-1);
+        spinner->showModalFor(lock);
+        spinner->Canvas5()->repaint();
+    }
+
+    settle(kSettleTicks);
+    GlobalProperties::isBusy = false;
+}
+
+void NSWorkSpaceNotifications::release(qint64 pid, bool held) {
+    if (held) {
+        Shell().send(pid, Shell::Signal::Continue);
+    }
+}
+
+void NSWorkSpaceNotifications::settle(int ticks) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() * 60 / 1000 <= ticks) {
+        App()->DoEvents(2);
+        QThread::yieldCurrentThread();
+    }
+}

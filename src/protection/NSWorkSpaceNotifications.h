@@ -1,0 +1,23 @@
+#pragma once
+
+#include "protection/Shell.h"
+#include "protection/WorkspaceNotifications.h"
+
+#include <QString>
+
+// The launch observer: every application start passes here. A protected start that no schedule allows
+// is stopped and waits behind the lock window; a protected start while a lock is pending is ended.
+class NSWorkSpaceNotifications : public NSNotificationObserverMBS {
+public:
+    void Event_GotNotification(const NSNotificationMBS& notification) override;
+
+    QString nsappname;
+
+private:
+    void whileBusy(const NSNotificationMBS& notification);
+    void examine(const NSNotificationMBS& notification);
+    // Lets a start that the watcher held run on.
+    void release(qint64 pid, bool held);
+    // Spins the event loop until `ticks` sixtieths of a second have passed.
+    static void settle(int ticks);
+};

@@ -1,0 +1,56 @@
+#include "protection/NSWorkSpaceNotifications1.h"
+
+#include "core/GlobalProperties.h"
+#include "core/Sentrel.h"
+#include "platform/ProcessTable.h"
+#include "platform/Services.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+constexpr int kWaitTicks = 25;
+
+void waitTicks(int ticks) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() * 60 / 1000 <= ticks) {
+        App()->DoEvents(2);
+        QThread::yieldCurrentThread();
+    }
+}
+
+bool anyProcessNamed(const QString& name) {
+    const QList<platform::ProcessInfo> processes = platform::Services::processTable().processes();
+    for (const platform::ProcessInfo& process : processes) {
+        if (process.name.compare(name, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void NSWorkSpaceNotifications1::Event_GotNotification(const NSNotificationMBS& notification) {
+    if (GlobalProperties::isBusy) {
+        return;
+    }
+    const QString name = notification.value(QStringLiteral("NSApplicationname")).toString();
+    nsappname = name;
+    GlobalProperties::CurrentappID = notification.value(QStringLiteral("NSApplicationProcessIdentifier")).toLongLong();
+    GlobalProperties::CurrentappPath = notification.value(QStringLiteral("NSApplicationPath")).toString();
+
+    if (name.isEmpty() || !GlobalProperties::goApps.contains(name, Qt::CaseInsensitive)) {
+        return;
+    }
+    waitTicks(kWaitTicks);
+    if (anyProcessNamed(name)) {
+        return;
+    }
+    const qsizetype at = GlobalProperties::goApps.indexOf(name, 0, Qt::CaseInsensitive);
+    if (at >= 0) {
+        GlobalProperties::goApps.remove(at, name.size());
+    }
+}

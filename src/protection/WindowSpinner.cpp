@@ -1,0 +1,480 @@
+#include "protection/WindowSpinner.h"
+
+#include "core/GlobalProperties.h"
+#include "core/LogStore.h"
+#include "core/MasterPassword.h"
+#include "core/Pictures.h"
+#include "core/Sentrel.h"
+#include "core/Translations.h"
+#include "mainwindow/Canvas.h"
+#include "platform/ProcessTable.h"
+#include "platform/Services.h"
+#include "platform/WindowChrome.h"
+#include "protection/IntruderPhoto.h"
+#include "protection/MyLAContextMBS.h"
+#include "protection/Shell.h"
+#include "widgets/effects/NSVisualEffectView.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+QPointer<WindowSpinner> WindowSpinner::s_instance;
+
+namespace {
+
+const QString kKeyEsc = QString(QChar(27));
+const QString kKeyReturn = QString(QChar(13));
+const QString kKeyEnter = QString(QChar(3));
+
+constexpr QPoint kBackdropOrigin(49, 49);
+constexpr int kShakeSteps = 6;
+constexpr int kShakeDistance = 8;
+constexpr int kShakePeriodMs = 30;
+constexpr int kIconSourceSize = 256;
+
+// Places a control given in window coordinates inside `parent`, which lies at `parentOrigin`.
+template <typename Control> Control* placed(Control* control, const QRect& windowRect, QPoint parentOrigin = {}) {
+    control->setGeometry(windowRect.translated(-parentOrigin));
+    return control;
+}
+
+template <typename Control> Control* named(Control* control, const char* name) {
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+// The key as text, with the control characters of Esc, Return and the keypad's Enter.
+QString keyText(const QKeyEvent& key) {
+    switch (key.key()) {
+    case Qt::Key_Escape:
+        return kKeyEsc;
+    case Qt::Key_Return:
+        return kKeyReturn;
+    case Qt::Key_Enter:
+        return kKeyEnter;
+    default:
+        return key.text();
+    }
+}
+
+void drawCentred(QPainter& g, const QString& text, int canvasWidth, int baseline) {
+    const qreal x = canvasWidth * 0.5 - g.fontMetrics().horizontalAdvance(text) * 0.5;
+    g.drawText(QPointF(x, baseline), text);
+}
+
+} // namespace
+
+WindowSpinner* WindowSpinner::instance() {
+    if (!s_instance) {
+        auto* window = new WindowSpinner();
+        s_instance = window;
+        window->Event_Open();
+    }
+    return s_instance;
+}
+
+WindowSpinner* WindowSpinner::existingInstance() {
+    return s_instance;
+}
+
+WindowSpinner::WindowSpinner() {
+    setObjectName(QStringLiteral("WindowSpinner"));
+    Layout();
+    CreateControls();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_appQuitting = true; });
+}
+
+void WindowSpinner::Layout() {
+    // A panel above the windows of every program, without title bar or shadow; only what the controls
+    // draw is visible.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QString());
+    setFixedSize(kWidth, kHeight);
+    setVisible(false);
+}
+
+void WindowSpinner::CreateControls() {
+    _CreateControls0();
+    // The controls open once all of them exist.
+    m_Canvas3->Event_Open();
+    EnterPassword_Open(m_EnterPassword);
+}
+
+void WindowSpinner::_CreateControls0() {
+    m_Canvas3 = named(placed(new NSVisualEffectView(this), QRect(49, 49, 544, 102)), "Canvas3");
+    m_Canvas3->setMaterial(2); // dark
+    m_Canvas3->setState(1);    // always active
+    m_Canvas3->setBlending(1); // within the window
+
+    m_Canvas5 = named(placed(new Canvas(m_Canvas3), QRect(130, 65, 412, 26), kBackdropOrigin), "Canvas5");
+    connect(m_Canvas5, &Canvas::Paint, this, &WindowSpinner::Canvas5_Paint);
+
+    m_Canvas1 = named(placed(new Canvas(m_Canvas3), QRect(566, 56, 15, 15), kBackdropOrigin), "Canvas1");
+    connect(m_Canvas1, &Canvas::Paint, this, &WindowSpinner::Canvas1_Paint);
+    m_Canvas1->installEventFilter(this);
+
+    m_EnterPassword =
+        named(placed(new QLineEdit(m_Canvas3), QRect(174, 108, 330, 22), kBackdropOrigin), "EnterPassword");
+    m_EnterPassword->setEchoMode(QLineEdit::Password);
+    m_EnterPassword->setFrame(false);
+    m_EnterPassword->setAlignment(Qt::AlignCenter);
+    m_EnterPassword->setFocusPolicy(Qt::StrongFocus);
+    m_EnterPassword->installEventFilter(this);
+
+    // The placeholder pill lies over the field; clicks go through to the field.
+    m_Canvas2 = named(placed(new Canvas(m_Canvas3), QRect(163, 104, 352, 26), kBackdropOrigin), "Canvas2");
+    m_Canvas2->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_Canvas2, &Canvas::Paint, this, &WindowSpinner::Canvas2_Paint);
+
+    m_WiggleTimer = named(new QTimer(this), "WiggleTimer");
+    m_WiggleTimer->setInterval(1000);
+    m_WiggleTimer->setSingleShot(false);
+    connect(m_WiggleTimer, &QTimer::timeout, this, [this] { WiggleTimer_Action(m_WiggleTimer); });
+
+    m_TimerClose = named(new QTimer(this), "TimerClose");
+    m_TimerClose->setInterval(kAutoCloseMs);
+    m_TimerClose->setSingleShot(true);
+    connect(m_TimerClose, &QTimer::timeout, this, [this] { TimerClose_Action(m_TimerClose); });
+
+    m_Canvas4 = named(placed(new Canvas(this), QRect(0, 1, 128, 128)), "Canvas4");
+    connect(m_Canvas4, &Canvas::Paint, this, &WindowSpinner::Canvas4_Paint);
+}
+
+bool WindowSpinner::showModalFor(const LockRecord& lock) {
+    if (m_modalLoop != nullptr) {
+        return false;
+    }
+    takeLock(lock);
+    update();
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    showForLock();
+    if (isVisible()) {
+        loop.exec(QEventLoop::DialogExec);
+    }
+    m_modalLoop = nullptr;
+    m_Canvas5->repaint();
+    return true;
+}
+
+bool WindowSpinner::armAutoClose(const LockRecord& lock) {
+    if (m_modalLoop != nullptr && m_lock && m_lock->pid != lock.pid) {
+        return false;
+    }
+    takeLock(lock);
+    m_TimerClose->start();
+    return true;
+}
+
+void WindowSpinner::takeLock(const LockRecord& lock) {
+    // An auto-close armed for another lock must not end this one.
+    if (m_lock && m_lock->pid != lock.pid) {
+        m_TimerClose->stop();
+    }
+    m_lock = lock;
+}
+
+void WindowSpinner::endLock() {
+    m_TimerClose->stop();
+    m_lock.reset();
+}
+
+void WindowSpinner::terminateLock() {
+    if (m_lock) {
+        Shell().terminateStopped(m_lock->pid);
+        // The lock is over: nothing may later terminate by this name.
+        if (GlobalProperties::currentblockedApp == m_lock->name) {
+            GlobalProperties::currentblockedApp.clear();
+        }
+    }
+    closeRequest();
+    displayIcon = QPixmap();
+    m_lock.reset();
+}
+
+void WindowSpinner::showForLock() {
+    GlobalProperties::PasswordWindowIsShown = true;
+    // Window managers forget the state of a hidden window, so it is asked for at every showing, on the
+    // native window before it is mapped.
+    platform::Services::windowChrome().keepAboveOnAllDesktops(quintptr(winId()));
+    m_EnterPassword->setFocus(Qt::OtherFocusReason);
+    show();
+    raise();
+    activateWindow();
+}
+
+void WindowSpinner::closeRequest() {
+    if (!Event_CancelClose(m_appQuitting)) {
+        close();
+    }
+}
+
+void WindowSpinner::Canvas5_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
+    QFont font = g.font();
+    font.setPixelSize(17);
+    g.setFont(font);
+    g.setPen(QColor(0xFF, 0xFF, 0xFF));
+    if (GlobalProperties::AppLabel.isEmpty()) {
+        GlobalProperties::AppLabel = QStringLiteral("Application");
+    }
+    // The lock's own name: other launches may rewrite the shared label while the window is up.
+    const QString label = m_lock && !m_lock->name.isEmpty() ? m_lock->name : GlobalProperties::AppLabel;
+    drawCentred(g, label + QLatin1Char(' ') + Translations::t_islocked(), canvas->width(), 14);
+}
+
+void WindowSpinner::Canvas1_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
+    g.setPen(QPen(QColor(0xFF, 0xFF, 0xFF), 1));
+    g.drawLine(0, 0, canvas->width(), canvas->height());
+    g.drawLine(canvas->width(), 0, 0, canvas->height());
+}
+
+bool WindowSpinner::Canvas1_MouseDown(Canvas*, qint64, qint64) {
+    terminateLock();
+    return false;
+}
+
+void WindowSpinner::EnterPassword_Open(QLineEdit* field) {
+    QPalette palette = field->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, QColor::fromHsvF(0.2, 0.2, 0.22, 0.0));
+        palette.setColor(group, QPalette::Text, QColor(0xFF, 0xFF, 0xFF));
+    }
+    field->setPalette(palette);
+    field->setAutoFillBackground(false);
+}
+
+void WindowSpinner::EnterPassword_KeyUp(QLineEdit*, const QString&) {}
+
+bool WindowSpinner::EnterPassword_KeyDown(QLineEdit* field, const QString& key) {
+    m_Canvas2->update();
+    if (m_TimerClose->isActive()) {
+        m_TimerClose->stop();
+        m_TimerClose->start();
+        displayIcon = QPixmap();
+    }
+    if (key == kKeyEsc) {
+        terminateLock();
+    } else if (key == kKeyReturn || key == kKeyEnter) {
+        if (GlobalMethodes::verifyMasterPassword(field->text())) {
+            unlock(field);
+        } else {
+            refuse(field);
+        }
+    }
+    return false;
+}
+
+void WindowSpinner::unlock(QLineEdit*) {
+    if (!m_lock) {
+        closeRequest(); // a window shown without a lock has nothing to unlock
+        return;
+    }
+    const LockRecord lock = *m_lock;
+    Shell().send(lock.pid, Shell::Signal::Continue);
+    closeRequest();
+    GlobalProperties::goApps += lock.name;
+    bringToFront(lock);
+    GlobalMethodes::append_Log(lock.name, Translations::t_launchedvalidpassword(), true, false);
+    GlobalProperties::currentblockedApp.clear();
+    displayIcon = QPixmap();
+    m_lock.reset();
+}
+
+void WindowSpinner::refuse(QLineEdit* field) {
+    Wiggle = 0;
+    if (!m_WiggleTimer->isActive()) {
+        OrigX = x();
+    }
+    m_WiggleTimer->setInterval(kShakePeriodMs);
+    m_WiggleTimer->setSingleShot(false);
+    m_WiggleTimer->start();
+    field->clear();
+
+    const QString name = m_lock ? m_lock->name : GlobalProperties::currentblockedApp;
+    // Nothing runs between the two calls, so the event notes a photo exactly when one is started.
+    const bool photo = GlobalMethodes::intruderPhotoCanStart();
+    const QDateTime stamp = GlobalMethodes::append_Log(name, Translations::t_passwordentryfailed(), false, photo);
+    GlobalMethodes::takePhoto(name, stamp);
+    displayIcon = QPixmap();
+}
+
+// The resumed program may still be starting; the first process of that name that has a window comes
+// to the front, the lock's own process first.
+void WindowSpinner::bringToFront(const LockRecord& lock) {
+    platform::WindowChrome& chrome = platform::Services::windowChrome();
+    if (lock.name.isEmpty() || chrome.bringToFront(lock.pid)) {
+        return;
+    }
+    for (const platform::ProcessInfo& process : platform::Services::processTable().processes()) {
+        if (process.pid != lock.pid && process.name.contains(lock.name, Qt::CaseInsensitive) &&
+            chrome.bringToFront(process.pid)) {
+            return;
+        }
+    }
+}
+
+void WindowSpinner::Canvas2_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    g.setBrush(QColor(0xFF, 0xFF, 0xFF, 13)); // 5 % opaque
+    g.drawRoundedRect(QRectF(0, 0, canvas->width(), canvas->height()), 4, 4);
+    if (m_EnterPassword->text().isEmpty()) {
+        g.setPen(QColor(0xCC, 0xCC, 0xCC));
+        drawCentred(g, Translations::t_EnterPassword(), canvas->width(), 16);
+    }
+}
+
+void WindowSpinner::WiggleTimer_Action(QTimer* timer) {
+    if (Wiggle >= kShakeSteps) {
+        timer->stop();
+        move(int(OrigX), y());
+        return;
+    }
+    move(int(OrigX + (Wiggle % 2 == 0 ? -kShakeDistance : kShakeDistance)), y());
+    ++Wiggle;
+}
+
+void WindowSpinner::TimerClose_Action(QTimer* timer) {
+    timer->stop();
+    terminateLock();
+}
+
+void WindowSpinner::Canvas4_Paint(Canvas*, QPainter& g, const QList<QRect>&) {
+    const QString path = m_lock ? m_lock->path : GlobalProperties::CurrentappPath;
+    if (displayIcon.isNull() && !path.isEmpty()) {
+        displayIcon = GlobalMethodes::getThumbnail(QFileInfo(path), kIconSourceSize);
+    }
+    if (!displayIcon.isNull()) {
+        g.setRenderHint(QPainter::SmoothPixmapTransform);
+        g.drawPixmap(QRect(0, 0, 128, 128), displayIcon);
+    }
+}
+
+void WindowSpinner::Event_Open() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + area.height() / 3);
+    }
+    if (Sentrel* app = App()) {
+        app->setFrontmost(true);
+    }
+    update();
+}
+
+void WindowSpinner::Event_MouseEnter() {
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
+}
+
+void WindowSpinner::Event_Close() {
+    displayIcon = QPixmap();
+    GlobalProperties::PasswordWindowIsShown = false;
+}
+
+bool WindowSpinner::Event_CancelClose(bool appQuitting) {
+    if (appQuitting) {
+        return false;
+    }
+    m_TimerClose->stop();
+    displayIcon = QPixmap();
+    GlobalProperties::PasswordWindowIsShown = false;
+    hide();
+    // The fingerprint request of this lock ends with it; one started for another lock keeps waiting for
+    // its answer.
+    if (GlobalProperties::lc && (!m_lock || GlobalProperties::lc->lock.pid == m_lock->pid)) {
+        GlobalProperties::lc->invalidate();
+        GlobalProperties::lc.reset();
+    }
+    m_EnterPassword->clear();
+    return true;
+}
+
+void WindowSpinner::Event_Activate() {
+    m_Canvas4->update();
+    m_Canvas2->update();
+}
+
+bool WindowSpinner::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        Event_Activate();
+    }
+    return QWidget::event(event);
+}
+
+bool WindowSpinner::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_EnterPassword) {
+        if (event->type() == QEvent::KeyPress) {
+            EnterPassword_KeyDown(m_EnterPassword, keyText(*static_cast<QKeyEvent*>(event)));
+        } else if (event->type() == QEvent::KeyRelease) {
+            EnterPassword_KeyUp(m_EnterPassword, keyText(*static_cast<QKeyEvent*>(event)));
+        }
+    } else if (watched == m_Canvas1 && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        Canvas1_MouseDown(m_Canvas1, qint64(mouse->position().x()), qint64(mouse->position().y()));
+        return true; // the click is not tracked further
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WindowSpinner::closeEvent(QCloseEvent* event) {
+    if (Event_CancelClose(m_appQuitting || QCoreApplication::closingDown())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Event_Close();
+}
+
+void WindowSpinner::hideEvent(QHideEvent* event) {
+    if (m_modalLoop != nullptr) {
+        m_modalLoop->quit();
+    }
+    QWidget::hideEvent(event);
+}
+
+void WindowSpinner::enterEvent(QEnterEvent* event) {
+    Event_MouseEnter();
+    QWidget::enterEvent(event);
+}
+
+// The window can be dragged by any part that is not the field or the close mark; where it is dropped
+// it stays for later locks.
+void WindowSpinner::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
+        return;
+    }
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - pos();
+}
+
+void WindowSpinner::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void WindowSpinner::mouseReleaseEvent(QMouseEvent* event) {
+    m_dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}

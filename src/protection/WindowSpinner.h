@@ -1,0 +1,133 @@
+#pragma once
+
+#include "mainwindow/Canvas.h"
+#include "protection/LockRecord.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <optional>
+
+class NSVisualEffectView;
+class QEventLoop;
+class QLineEdit;
+class QPainter;
+class QTimer;
+
+// The lock window: a small borderless panel above every other window that asks for the master password
+// while a protected application is held stopped at its start. It acts for one lock at a time, on that
+// lock's own process, whatever the shared state says meanwhile. One instance for the life of the
+// program, created on first use and afterwards only hidden and shown again. Its colours are fixed: it
+// looks the same in the dark and the light appearance.
+class WindowSpinner : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 600;
+    static constexpr int kHeight = 171;
+    static constexpr int kAutoCloseMs = 5000;
+
+    // The lock window, created (hidden) on first use.
+    static WindowSpinner* instance();
+    // The lock window if it has been created, else null.
+    static WindowSpinner* existingInstance();
+
+    // Shows the window for `lock` and returns when it is hidden again, normally by the lock's outcome.
+    // False, showing nothing, when the window is already up for a lock.
+    bool showModalFor(const LockRecord& lock);
+    // Terminates `lock`'s process in 5 s unless an outcome comes first; every key in the window restarts
+    // the count. Also makes the window act for `lock` when it is not shown (the Touch ID prompt). False,
+    // arming nothing, while the window is up for another lock.
+    bool armAutoClose(const LockRecord& lock);
+    // The lock the window acts for, if any.
+    const std::optional<LockRecord>& lock() const { return m_lock; }
+    // Forgets the lock without acting on it, when its outcome was decided elsewhere.
+    void endLock();
+    // Terminates the lock's process (terminate, then continue, so a stopped process really ends), hides
+    // the window and ends the lock. Esc, the close mark and the auto-close come here.
+    void terminateLock();
+
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+
+    // Control accessors.
+    NSVisualEffectView* Canvas3() const { return m_Canvas3; }
+    Canvas* Canvas5() const { return m_Canvas5; }
+    Canvas* Canvas1() const { return m_Canvas1; }
+    QLineEdit* EnterPassword() const { return m_EnterPassword; }
+    Canvas* Canvas2() const { return m_Canvas2; }
+    QTimer* WiggleTimer() const { return m_WiggleTimer; }
+    QTimer* TimerClose() const { return m_TimerClose; }
+    Canvas* Canvas4() const { return m_Canvas4; }
+
+    // Handlers of the controls' events.
+    void Canvas5_Paint(Canvas* canvas, QPainter& g, const QList<QRect>& areas);
+    void Canvas1_Paint(Canvas* canvas, QPainter& g, const QList<QRect>& areas);
+    bool Canvas1_MouseDown(Canvas* canvas, qint64 x, qint64 y);
+    void EnterPassword_Open(QLineEdit* field);
+    void EnterPassword_KeyUp(QLineEdit* field, const QString& key);
+    // Decides the lock on Esc (chr 27), Return (chr 13) and keypad Enter (chr 3). Always false: the
+    // field goes on to handle the key itself.
+    bool EnterPassword_KeyDown(QLineEdit* field, const QString& key);
+    void Canvas2_Paint(Canvas* canvas, QPainter& g, const QList<QRect>& areas);
+    void WiggleTimer_Action(QTimer* timer);
+    void TimerClose_Action(QTimer* timer);
+    void Canvas4_Paint(Canvas* canvas, QPainter& g, const QList<QRect>& areas);
+
+    // Window events.
+    void Event_Open();
+    void Event_MouseEnter();
+    // The window really closes (the program quits).
+    void Event_Close();
+    // Asked on every close request; true keeps the window (it is hidden instead) unless the program quits.
+    bool Event_CancelClose(bool appQuitting);
+    void Event_Activate();
+
+    qint64 OrigX = 0;    // Left of the window at rest, where every shake ends
+    qint64 Wiggle = 0;   // shake steps done so far
+    QPixmap displayIcon; // the icon of the lock's application, kept between paints
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    WindowSpinner();
+
+    // Acts for `lock` from now on.
+    void takeLock(const LockRecord& lock);
+    void showForLock();
+    // Sends the window a close request, as the close mark and the outcomes do.
+    void closeRequest();
+    void unlock(QLineEdit* field);
+    void refuse(QLineEdit* field);
+    void bringToFront(const LockRecord& lock);
+
+    static QPointer<WindowSpinner> s_instance;
+
+    std::optional<LockRecord> m_lock;
+    QEventLoop* m_modalLoop = nullptr;
+    bool m_appQuitting = false;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+
+    NSVisualEffectView* m_Canvas3 = nullptr;
+    Canvas* m_Canvas5 = nullptr;
+    Canvas* m_Canvas1 = nullptr;
+    QLineEdit* m_EnterPassword = nullptr;
+    Canvas* m_Canvas2 = nullptr;
+    QTimer* m_WiggleTimer = nullptr;
+    QTimer* m_TimerClose = nullptr;
+    Canvas* m_Canvas4 = nullptr;
+};

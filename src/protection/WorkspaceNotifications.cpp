@@ -1,0 +1,89 @@
+#include "protection/WorkspaceNotifications.h"
+
+#include "core/GlobalProperties.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
+
+const QString NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification =
+    QStringLiteral("NSWorkspaceWillLaunchApplicationNotification");
+const QString NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification =
+    QStringLiteral("NSWorkspaceDidTerminateApplicationNotification");
+
+QVariant NSNotificationMBS::value(const QString& key) const {
+    for (auto it = userInfo.constBegin(); it != userInfo.constEnd(); ++it) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0) {
+            return it.value();
+        }
+    }
+    return {};
+}
+
+NSNotificationCenterMBS::NSNotificationCenterMBS(platform::Workspace& workspace) : m_workspace(&workspace) {
+    connect(m_workspace, &platform::Workspace::willLaunch, this, [this](const QVariantMap& userInfo) {
+        deliver(NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification, userInfo);
+    });
+    connect(m_workspace, &platform::Workspace::didTerminate, this, [this](const QVariantMap& userInfo) {
+        deliver(NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification, userInfo);
+    });
+}
+
+NSNotificationCenterMBS::~NSNotificationCenterMBS() {
+    m_registrations.clear();
+    if (m_workspace) {
+        m_workspace->stop();
+    }
+}
+
+void NSNotificationCenterMBS::addObserver(NSNotificationObserverMBS* observer, const QString& name) {
+    if (!hasObserver(observer, name)) {
+        m_registrations.append({observer, name});
+    }
+    updateWatching();
+}
+
+void NSNotificationCenterMBS::removeObserver(NSNotificationObserverMBS* observer, const QString& name) {
+    m_registrations.removeIf([&](const Registration& r) { return r.observer == observer && r.name == name; });
+    updateWatching();
+}
+
+bool NSNotificationCenterMBS::hasObserver(NSNotificationObserverMBS* observer, const QString& name) const {
+    return std::any_of(m_registrations.begin(), m_registrations.end(),
+                       [&](const Registration& r) { return r.observer == observer && r.name == name; });
+}
+
+void NSNotificationCenterMBS::updateWatching() {
+    if (!m_workspace) {
+        return;
+    }
+    if (m_registrations.isEmpty()) {
+        m_workspace->stop();
+        return;
+    }
+    QList<platform::WatchedApplication> watched;
+    const qsizetype count = qMin(GlobalProperties::blockApps.size(), GlobalProperties::blockAppsRealName.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        watched.append({GlobalProperties::blockApps[i], GlobalProperties::blockAppsRealName[i]});
+    }
+    m_workspace->setWatchedApplications(watched);
+    if (!m_workspace->isRunning()) {
+        m_workspace->start();
+    }
+}
+
+void NSNotificationCenterMBS::deliver(const QString& name, const QVariantMap& userInfo) {
+    NSNotificationMBS notification{name, userInfo};
+    // An observer may remove registrations while it handles the notification (it spins the event loop).
+    const QList<Registration> registrations = m_registrations;
+    for (const Registration& registration : registrations) {
+        if (registration.name == name && hasObserver(registration.observer, name)) {
+            registration.observer->Event_GotNotification(notification);
+        }
+    }
+}
+
+NSWorkspaceMBS::NSWorkspaceMBS()
+    : m_center(std::make_shared<NSNotificationCenterMBS>(platform::Services::workspace())) {}
+
+std::shared_ptr<NSNotificationCenterMBS> NSWorkspaceMBS::notificationCenter() {
+    return m_center;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace platform {
+class Workspace;
+}
+
+// A workspace notification: its name and user-info entries.
+class NSNotificationMBS {
+public:
+    QString name;
+    QVariantMap userInfo;
+
+    // The entry whose key equals `key` ignoring letter case, or an invalid value.
+    QVariant value(const QString& key) const;
+};
+
+// Receives the notifications it is registered for.
+class NSNotificationObserverMBS {
+public:
+    virtual ~NSNotificationObserverMBS() = default;
+    virtual void Event_GotNotification(const NSNotificationMBS& notification) = 0;
+};
+
+// Delivers the workspace's launch and termination notifications to the observers registered for them.
+// The workspace watches launches only while at least one observer is registered; each registration
+// also hands it the current list of protected applications.
+class NSNotificationCenterMBS : public QObject {
+    Q_OBJECT
+
+public:
+    explicit NSNotificationCenterMBS(platform::Workspace& workspace);
+    ~NSNotificationCenterMBS() override;
+
+    void addObserver(NSNotificationObserverMBS* observer, const QString& name);
+    void removeObserver(NSNotificationObserverMBS* observer, const QString& name);
+    bool hasObserver(NSNotificationObserverMBS* observer, const QString& name) const;
+
+private:
+    struct Registration {
+        NSNotificationObserverMBS* observer;
+        QString name;
+    };
+
+    void deliver(const QString& name, const QVariantMap& userInfo);
+    void updateWatching();
+
+    QPointer<platform::Workspace> m_workspace;
+    QList<Registration> m_registrations;
+};
+
+// The shared workspace: its notification centre and the names of its notifications.
+class NSWorkspaceMBS {
+public:
+    static const QString NSWorkspaceWillLaunchApplicationNotification;
+    static const QString NSWorkspaceDidTerminateApplicationNotification;
+
+    NSWorkspaceMBS();
+
+    std::shared_ptr<NSNotificationCenterMBS> notificationCenter();
+
+private:
+    std::shared_ptr<NSNotificationCenterMBS> m_center;
+};

@@ -1,0 +1,123 @@
+#include "core/GlobalProperties.h"
+#include "mainwindow/Window1.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/fake/FakeLoginItems.h"
+#include "platform/linux/SignalProcessControl.h"
+#include "protection/WindowSpinner.h"
+#include "support/TempHome.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace {
+
+class CloseSequence : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GlobalProperties::resetAll();
+        platform::Services::setProcessControl(std::make_unique<platform::SignalProcessControl>());
+        m_window = Window1::instance();
+    }
+    void TearDown() override {
+        delete Window1::existingInstance();
+        GlobalProperties::resetAll();
+        platform::Services::setProcessControl(nullptr);
+    }
+
+    // Closes the main window while the program's event loop runs; true when the close ended that loop.
+    bool closeQuits() {
+        bool timedOut = false;
+        QTimer::singleShot(0, m_window, [this] { m_window->close(); });
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout, [&] {
+            timedOut = true;
+            QCoreApplication::exit(1);
+        });
+        timeout.start(3000);
+        QCoreApplication::exec();
+        return !timedOut;
+    }
+
+    QString settingsFile() const {
+        return QDir(platform::Paths::appDataFolder()).filePath(QStringLiteral("com.varnok.Sentrel.plist"));
+    }
+
+    TempHome m_home;
+    Window1* m_window = nullptr;
+};
+
+} // namespace
+
+TEST_F(CloseSequence, WithProtectionOnTheWindowHidesAndTheProgramStays) {
+    GlobalProperties::QuenorEnabled = true;
+    QFile::remove(settingsFile());
+    EXPECT_FALSE(closeQuits());
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_TRUE(QFile::exists(settingsFile()));
+}
+
+TEST_F(CloseSequence, WithProtectionOffTheProgramQuits) {
+    GlobalProperties::QuenorEnabled = false;
+    QFile::remove(settingsFile());
+    EXPECT_TRUE(closeQuits());
+    EXPECT_TRUE(QFile::exists(settingsFile()));
+}
+
+TEST_F(CloseSequence, QuitFromTheFirstRunWindowSavesNothing) {
+    GlobalProperties::QuenorEnabled = true;
+    m_window->quitDemo = true;
+    QFile::remove(settingsFile());
+    EXPECT_TRUE(closeQuits());
+    EXPECT_FALSE(QFile::exists(settingsFile()));
+}
+
+TEST_F(CloseSequence, EndsOnlyThePendingLocksOwnProcess) {
+    QProcess locked;
+    QProcess namesake;
+    locked.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
+    namesake.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(locked.waitForStarted() && namesake.waitForStarted());
+    ::kill(pid_t(locked.processId()), SIGSTOP);
+
+    GlobalProperties::QuenorEnabled = true;
+    GlobalProperties::currentblockedApp = QStringLiteral("sleep");
+    ASSERT_TRUE(WindowSpinner::instance()->armAutoClose({QStringLiteral("sleep"), locked.processId(), "/bin/sleep"}));
+    closeQuits();
+
+    // The close ran the event loop, so the end may already have been noticed.
+    EXPECT_TRUE(locked.state() == QProcess::NotRunning || locked.waitForFinished(5000));
+    EXPECT_EQ(namesake.state(), QProcess::Running);
+    EXPECT_TRUE(GlobalProperties::currentblockedApp.isEmpty());
+    EXPECT_FALSE(WindowSpinner::instance()->lock().has_value());
+    namesake.kill();
+    namesake.waitForFinished();
+}
+
+TEST_F(CloseSequence, SwitchingProtectionSetsTheLoginHelper) {
+    auto items = std::make_unique<platform::FakeLoginItems>();
+    platform::FakeLoginItems* fake = items.get();
+    platform::Services::setLoginItems(std::move(items));
+    using Call = platform::FakeLoginItems::Call;
+
+    GlobalProperties::QuenorEnabled = true;
+    m_window->initialiseLaunchOnBoot();
+    EXPECT_TRUE(fake->isEnabled("kestrix"));
+    GlobalProperties::QuenorEnabled = false;
+    m_window->initialiseLaunchOnBoot();
+    EXPECT_FALSE(fake->isEnabled("kestrix"));
+    const QList<Call> expected = {{Call::Kind::Register, "kestrix", false},
+                                  {Call::Kind::SetEnabled, "kestrix", true},
+                                  {Call::Kind::Register, "kestrix", false},
+                                  {Call::Kind::SetEnabled, "kestrix", false}};
+    EXPECT_EQ(fake->calls(), expected);
+    platform::Services::setLoginItems(std::make_unique<platform::FakeLoginItems>());
+}

@@ -1,0 +1,106 @@
+#include "platform/linux/WatchList.h"
+
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// Puts a PATH back when the test ends.
+class PathVariable {
+public:
+    explicit PathVariable(const QString& value) : m_saved(qgetenv("PATH")) { qputenv("PATH", value.toLocal8Bit()); }
+    ~PathVariable() { qputenv("PATH", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
+QString writeFile(const QString& path, const QByteArray& text, bool executable) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    file.close();
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+    if (executable) {
+        permissions |= QFile::ExeOwner;
+    }
+    file.setPermissions(permissions);
+    return QFileInfo(path).canonicalFilePath();
+}
+
+struct EntryCase {
+    const char* name;
+    const char* exec;     // the entry's Exec= line; %B stands for the bin folder
+    const char* expected; // the resolved program, relative to the bin folder; empty: none
+};
+
+void PrintTo(const EntryCase& entryCase, std::ostream* out) {
+    *out << entryCase.exec;
+}
+
+class WatchedExecutable : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(WatchedExecutable, FollowsTheExecLineOfADesktopEntry) {
+    TempHome home;
+    const QString bin = home.path() + "/bin";
+    QDir().mkpath(bin);
+    writeFile(bin + "/tool", "#!/bin/true\n", true);
+    writeFile(bin + "/two words", "#!/bin/true\n", true);
+    writeFile(bin + "/plain-file", "data\n", false);
+    const PathVariable path(bin + ":/nonexistent");
+
+    const QString exec = QString::fromUtf8(GetParam().exec).replace("%B", bin);
+    const QString entry = home.path() + "/app.desktop";
+    writeFile(entry, "[Desktop Entry]\nName=App\n" + exec.toUtf8() + "\n[Desktop Action New]\nExec=/bin/sh\n", false);
+
+    const QString expected = *GetParam().expected ? QFileInfo(bin + '/' + GetParam().expected).canonicalFilePath() : "";
+    EXPECT_EQ(watchedExecutable(entry), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WatchedExecutable,
+    ::testing::Values(EntryCase{"Absolute", "Exec=%B/tool --new-window %U", "tool"},
+                      EntryCase{"FoundInPath", "Exec=tool %F", "tool"},
+                      EntryCase{"AfterEnv", "Exec=env LANG=C GDK_BACKEND=x11 tool", "tool"},
+                      EntryCase{"AfterEnvWithPathValue", "Exec=/usr/bin/env LD_LIBRARY_PATH=/opt/lib %B/tool", "tool"},
+                      EntryCase{"Quoted", "Exec=\"%B/two words\" --flag", "two words"},
+                      EntryCase{"EscapedBlankQuoted", "Exec=\"%B/two\\swords\"", "two words"},
+                      EntryCase{"NotInPath", "Exec=no-such-tool", ""},
+                      EntryCase{"NotExecutable", "Exec=%B/plain-file", ""}, EntryCase{"OnlyEnv", "Exec=env A=1", ""},
+                      EntryCase{"NoExecLine", "Name[de]=App", ""}),
+    [](const ::testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
+
+TEST(WatchedExecutableFile, IsTheCanonicalFileItself) {
+    TempHome home;
+    const QString program = writeFile(home.path() + "/program", "#!/bin/true\n", true);
+    QFile::link(program, home.path() + "/link");
+
+    EXPECT_EQ(watchedExecutable(program), program);
+    EXPECT_EQ(watchedExecutable(home.path() + "/link"), program);
+    EXPECT_EQ(watchedExecutable(home.path() + "/missing"), QString());
+}
+
+TEST(WatchList, MatchesByExecutableFirstThenByProcessName) {
+    TempHome home;
+    const QString program = writeFile(home.path() + "/program", "#!/bin/true\n", true);
+    const WatchList list = WatchList::from({{QStringLiteral("first"), program},
+                                            {QStringLiteral("second"), program},
+                                            {QStringLiteral("named"), home.path() + "/missing.desktop"}});
+    const std::string executable = QFile::encodeName(program).toStdString();
+
+    ASSERT_TRUE(list.entryFor(executable));
+    EXPECT_EQ(*list.entryFor(executable), program); // the first entry names it
+    ASSERT_TRUE(list.entryFor("/usr/bin/named"));
+    EXPECT_EQ(*list.entryFor("/usr/bin/named"), home.path() + "/missing.desktop");
+    EXPECT_FALSE(list.entryFor("/usr/bin/other"));
+    EXPECT_FALSE(list.entryFor("/usr/bin/named-not"));
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+#include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/ProcProcessTable.h"
+#include "platform/linux/SignalProcessControl.h"
+
+#include "support/TempHome.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+// Generous bounds for what must happen; a failing test waits this long, a passing one does not.
+constexpr int kArrivalMs = 10000;
+// How long a test waits for something that must NOT happen. The sweep of the sweep-layer tests runs
+// several times in it, and a lookup after an IN_OPEN is long over.
+constexpr int kQuietMs = 1000;
+constexpr std::chrono::milliseconds kTestSweep{200};
+
+// A copy of the fixture program in the test's home. Its name is unique to the test: the watcher also
+// matches programs by name, and tests running at the same time must not hold each other's programs.
+QString copyFixture(const TempHome& home, const QString& name) {
+    const QString path = home.path() + '/' + name + '-' + QFileInfo(home.path()).fileName();
+    QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QString nameOf(const QString& program) {
+    return QFileInfo(program).fileName();
+}
+
+char stateOf(qint64 pid) {
+    const std::optional<ProcessInfo> info = ProcProcessTable().process(pid);
+    return info ? info->state : '-';
+}
+
+bool eventually(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, kArrivalMs);
+}
+
+qint64 pidInMarker(const QString& marker) {
+    QFile file(marker);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+// A started fixture, killed (stopped or not) when the test ends, with the children it reported in markers.
+class Fixture {
+public:
+    Fixture(const QString& program, const QString& marker, const QStringList& extra = {}) : m_marker(marker) {
+        m_process.start(program, QStringList{marker} + extra);
+        m_process.waitForStarted();
+    }
+    ~Fixture() {
+        for (const QString& child : {m_marker + ".child", m_marker + ".again.child"}) {
+            if (const qint64 pid = pidInMarker(child); pid > 0) {
+                SignalProcessControl().send(pid, ProcessControl::Signal::Terminate);
+                SignalProcessControl().send(pid, ProcessControl::Signal::Continue);
+            }
+        }
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    qint64 pid() const { return m_process.processId(); }
+    const QString& marker() const { return m_marker; }
+    void kill() { m_process.kill(); }
+
+private:
+    QString m_marker;
+    QProcess m_process;
+};
+
+// The notifications of a workspace, looked up by process id.
+class Notifications {
+public:
+    explicit Notifications(Workspace& workspace)
+        : m_launches(&workspace, &Workspace::willLaunch), m_ends(&workspace, &Workspace::didTerminate) {}
+
+    std::optional<QVariantMap> launchOf(qint64 pid) { return find(m_launches, pid); }
+    std::optional<QVariantMap> endOf(qint64 pid) { return find(m_ends, pid); }
+    std::optional<QVariantMap> waitForLaunch(qint64 pid) {
+        eventually([&] { return launchOf(pid).has_value(); });
+        return launchOf(pid);
+    }
+    std::optional<QVariantMap> waitForEnd(qint64 pid) {
+        eventually([&] { return endOf(pid).has_value(); });
+        return endOf(pid);
+    }
+    int launchCount(qint64 pid) const { return count(m_launches, pid); }
+    // Launches reported as belonging to `path` (watched), or held, other than those of `expected`.
+    QList<QVariantMap> strayWatchedLaunches(const QString& path, const QList<qint64>& expected) const {
+        QList<QVariantMap> stray;
+        for (const QList<QVariant>& arguments : m_launches) {
+            const QVariantMap info = arguments.at(0).toMap();
+            const bool watched =
+                info.value(Workspace::ApplicationPathKey) == path || info.value(Workspace::HeldKey).toBool();
+            if (watched && !expected.contains(info.value(Workspace::ProcessIdentifierKey).toLongLong())) {
+                stray.append(info);
+            }
+        }
+        return stray;
+    }
+
+private:
+    static std::optional<QVariantMap> find(const QSignalSpy& spy, qint64 pid) {
+        for (const QList<QVariant>& arguments : spy) {
+            const QVariantMap info = arguments.at(0).toMap();
+            if (info.value(Workspace::ProcessIdentifierKey).toLongLong() == pid) {
+                return info;
+            }
+        }
+        return std::nullopt;
+    }
+    static int count(const QSignalSpy& spy, qint64 pid) {
+        int n = 0;
+        for (const QList<QVariant>& arguments : spy) {
+            n += arguments.at(0).toMap().value(Workspace::ProcessIdentifierKey).toLongLong() == pid ? 1 : 0;
+        }
+        return n;
+    }
+
+    QSignalSpy m_launches;
+    QSignalSpy m_ends;
+};
+
+struct LayerCase {
+    WatchLayer layer;
+    const char* name;
+};
+
+void PrintTo(const LayerCase& layerCase, std::ostream* out) {
+    *out << layerCase.name;
+}
+
+class WorkspaceLayer : public ::testing::TestWithParam<LayerCase> {
+protected:
+    void SetUp() override {
+        if (GetParam().layer == WatchLayer::Connector && !LinuxWorkspace::connectorPermitted()) {
+            GTEST_SKIP() << "this process may not subscribe to the process connector";
+        }
+        m_guarded = copyFixture(m_home, QStringLiteral("guarded-app"));
+        m_workspace = std::make_unique<LinuxWorkspace>(WatchOptions{GetParam().layer, kTestSweep});
+        m_workspace->setWatchedApplications({{nameOf(m_guarded), m_guarded}});
+        m_notifications = std::make_unique<Notifications>(*m_workspace);
+        m_workspace->start();
+        ASSERT_EQ(m_workspace->activeLayers(), WatchLayers(GetParam().layer));
+    }
+
+    QString marker(const QString& name) const { return m_home.path() + '/' + name; }
+
+    TempHome m_home;
+    QString m_guarded;
+    std::unique_ptr<LinuxWorkspace> m_workspace;
+    std::unique_ptr<Notifications> m_notifications;
+};
+
+TEST_P(WorkspaceLayer, HoldsAWatchedLaunchAndReportsItsEnd) {
+    Fixture app(m_guarded, marker("started"));
+
+    const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(app.pid());
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), nameOf(m_guarded));
+    EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), m_guarded);
+    EXPECT_EQ(launch->value(Workspace::ProcessIdentifierKey).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(launch->value(Workspace::HeldKey), true);
+    EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
+
+    app.kill();
+    const std::optional<QVariantMap> end = m_notifications->waitForEnd(app.pid());
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->value(Workspace::ApplicationNameKey), nameOf(m_guarded));
+    EXPECT_EQ(end->value(Workspace::ApplicationPathKey), m_guarded);
+}
+
+TEST_P(WorkspaceLayer, NeverStopsAnUnwatchedLaunch) {
+    const QString freeApp = copyFixture(m_home, QStringLiteral("free-app"));
+    Fixture free(freeApp, marker("free"));
+    ASSERT_TRUE(eventually([&] { return QFile::exists(free.marker()); })) << "the unwatched program never ran";
+
+    // A watched launch after it: once that is reported, the layer has looked past the unwatched one.
+    Fixture guarded(m_guarded, marker("guarded"));
+    ASSERT_TRUE(m_notifications->waitForLaunch(guarded.pid()));
+    if (GetParam().layer == WatchLayer::OpenWatch) {
+        // The open watch is on the watched files alone; other launches are the other layers' to report.
+        QTest::qWait(kQuietMs);
+    } else {
+        ASSERT_TRUE(m_notifications->waitForLaunch(free.pid()));
+    }
+    if (const std::optional<QVariantMap> launch = m_notifications->launchOf(free.pid())) {
+        EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), nameOf(freeApp));
+        EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), QFileInfo(freeApp).canonicalFilePath());
+        EXPECT_EQ(launch->value(Workspace::HeldKey), false);
+    }
+    EXPECT_NE(stateOf(free.pid()), 'T');
+}
+
+TEST_P(WorkspaceLayer, FollowsTheWatchedListChangedWhileRunning) {
+    const QString second = copyFixture(m_home, QStringLiteral("second-app"));
+    m_workspace->setWatchedApplications({{nameOf(second), second}});
+
+    Fixture formerly(m_guarded, marker("formerly"));
+    ASSERT_TRUE(eventually([&] { return QFile::exists(formerly.marker()); })) << "still held by the old list";
+    Fixture now(second, marker("now"));
+    const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(now.pid());
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->value(Workspace::HeldKey), true);
+    EXPECT_TRUE(eventually([&] { return stateOf(now.pid()) == 'T'; }));
+    EXPECT_NE(stateOf(formerly.pid()), 'T');
+    if (const std::optional<QVariantMap> old = m_notifications->launchOf(formerly.pid())) {
+        EXPECT_EQ(old->value(Workspace::HeldKey), false);
+    }
+}
+
+TEST_P(WorkspaceLayer, ChildrenAndReexecutionOfAnApplicationAreNoLaunches) {
+    Fixture app(m_guarded, marker("family"), {QStringLiteral("family")});
+    ASSERT_TRUE(m_notifications->waitForLaunch(app.pid()));
+    EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
+
+    // Let it go on: it executes itself again under the same pid, then starts a child running itself.
+    SignalProcessControl().send(app.pid(), ProcessControl::Signal::Continue);
+    const QString childMarker = marker("family.again.child");
+    ASSERT_TRUE(eventually([&] { return pidInMarker(childMarker) > 0; }));
+    const qint64 child = pidInMarker(childMarker);
+
+    // A later launch of the same program is reported, so whatever the family did has been looked at.
+    Fixture later(m_guarded, marker("later"));
+    ASSERT_TRUE(m_notifications->waitForLaunch(later.pid()));
+    QTest::qWait(kQuietMs);
+
+    EXPECT_EQ(m_notifications->launchCount(app.pid()), 1);
+    EXPECT_FALSE(m_notifications->launchOf(child));
+    EXPECT_NE(stateOf(child), 'T');
+    EXPECT_TRUE(m_notifications->strayWatchedLaunches(m_guarded, {app.pid(), later.pid()}).isEmpty());
+}
+
+TEST_P(WorkspaceLayer, ReadingTheWatchedFileIsNoLaunch) {
+    for (int i = 0; i < 3; ++i) {
+        QFile file(m_guarded);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().isEmpty());
+    }
+    QTest::qWait(kQuietMs);
+
+    Fixture app(m_guarded, marker("started"));
+    ASSERT_TRUE(m_notifications->waitForLaunch(app.pid()));
+    EXPECT_TRUE(m_notifications->strayWatchedLaunches(m_guarded, {app.pid()}).isEmpty());
+}
+
+TEST_P(WorkspaceLayer, StoppedServiceHoldsAndReportsNothingUntilStartedAgain) {
+    m_workspace->stop();
+    EXPECT_FALSE(m_workspace->isRunning());
+    Fixture unseen(m_guarded, marker("unseen"));
+    ASSERT_TRUE(eventually([&] { return QFile::exists(unseen.marker()); })) << "held while the service was stopped";
+    QTest::qWait(kQuietMs);
+    EXPECT_FALSE(m_notifications->launchOf(unseen.pid()));
+    EXPECT_NE(stateOf(unseen.pid()), 'T');
+
+    // Started again, it holds new launches; what ran while it was stopped is no launch.
+    m_workspace->start();
+    Fixture seen(m_guarded, marker("seen"));
+    ASSERT_TRUE(m_notifications->waitForLaunch(seen.pid()));
+    EXPECT_TRUE(eventually([&] { return stateOf(seen.pid()) == 'T'; }));
+    EXPECT_FALSE(m_notifications->launchOf(unseen.pid()));
+    EXPECT_NE(stateOf(unseen.pid()), 'T');
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, WorkspaceLayer,
+                         ::testing::Values(LayerCase{WatchLayer::Connector, "Connector"},
+                                           LayerCase{WatchLayer::OpenWatch, "OpenWatch"},
+                                           LayerCase{WatchLayer::Sweep, "Sweep"}),
+                         [](const ::testing::TestParamInfo<LayerCase>& info) { return info.param.name; });
+
+// The layers together, as the program runs them.
+class WorkspaceAllLayers : public ::testing::Test {
+protected:
+    WorkspaceAllLayers() : m_workspace(WatchOptions{.sweepInterval = kTestSweep}), m_notifications(m_workspace) {}
+
+    TempHome m_home;
+    LinuxWorkspace m_workspace;
+    Notifications m_notifications;
+};
+
+TEST_F(WorkspaceAllLayers, ReportsTheDesktopEntryOfAWatchedProgram) {
+    const QString program = copyFixture(m_home, QStringLiteral("guarded app"));
+    const QString entry = m_home.dataHome() + "/guarded.desktop";
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=Guarded\nExec=env GREETING=hi \"" + program.toUtf8() +
+               "\" %U\n");
+    file.close();
+    m_workspace.setWatchedApplications({{nameOf(program), entry}});
+    m_workspace.start();
+
+    Fixture app(program, m_home.path() + "/started");
+    const std::optional<QVariantMap> launch = m_notifications.waitForLaunch(app.pid());
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), nameOf(program));
+    EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), entry);
+    EXPECT_EQ(launch->value(Workspace::HeldKey), true);
+    EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
+}
+
+TEST_F(WorkspaceAllLayers, HoldsAProgramByItsProcessNameAlone) {
+    // The entry leads to no executable, but a process of the watched name is still the watched application.
+    const QString program = copyFixture(m_home, QStringLiteral("named-app"));
+    const QString entry = m_home.path() + "/missing.desktop";
+    m_workspace.setWatchedApplications({{nameOf(program), entry}});
+    m_workspace.start();
+
+    Fixture app(program, m_home.path() + "/started");
+    const std::optional<QVariantMap> launch = m_notifications.waitForLaunch(app.pid());
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), entry);
+    EXPECT_EQ(launch->value(Workspace::HeldKey), true);
+    EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
+}
+
+TEST_F(WorkspaceAllLayers, ResumesAHeldLaunchWhoseNotificationStopOvertook) {
+    const QString program = copyFixture(m_home, QStringLiteral("guarded-app"));
+    m_workspace.setWatchedApplications({{nameOf(program), program}});
+    m_workspace.start();
+
+    Fixture app(program, m_home.path() + "/started");
+    // The hold happens on the watcher's thread; the notification waits for the main thread, which is
+    // kept from it here until the service has been stopped.
+    for (int i = 0; i < 1000 && stateOf(app.pid()) != 'T'; ++i) {
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(stateOf(app.pid()), 'T');
+    m_workspace.stop();
+
+    EXPECT_TRUE(eventually([&] { return QFile::exists(m_home.path() + "/started"); }));
+    EXPECT_FALSE(m_notifications.launchOf(app.pid()));
+}
+
+} // namespace

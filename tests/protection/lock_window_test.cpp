@@ -1,0 +1,161 @@
+#include "lock_window_fixture.h"
+
+#include "protection/MyLAContextMBS.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+namespace {
+
+// Pixels a canvas draws at least half opaque in a light colour: the hint text, never the faint pill.
+int lightPixels(QWidget* canvas) {
+    QImage image(canvas->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    canvas->render(&image, QPoint(), QRegion(), QWidget::RenderFlags()); // without the window's background
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += pixel.alpha() > 128 && pixel.lightness() > 150 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(LockWindowTest, IsCreatedHiddenAsAFramelessPanelAThirdDownTheScreen) {
+    EXPECT_FALSE(lockWindow->isVisible());
+    EXPECT_FALSE(GlobalProperties::PasswordWindowIsShown);
+    EXPECT_EQ(lockWindow->size(), QSize(600, 171));
+    EXPECT_TRUE(lockWindow->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(lockWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(lockWindow->y(), screen.top() + screen.height() / 3);
+}
+
+TEST_F(LockWindowTest, EscCloseMarkAndAutoCloseTerminateTheLocksOwnProcessAndEndTheLock) {
+    struct Ending {
+        const char* name;
+        std::function<void()> act;
+    };
+    const QList<Ending> endings = {
+        {"Esc",
+         [&] {
+             press(Qt::Key_Escape);
+         }},
+        {"close mark",
+         [&] {
+             QTest::mouseClick(lockWindow->Canvas1(), Qt::LeftButton);
+         }},
+        {"auto-close",
+         [&] {
+             lockWindow->TimerClose_Action(lockWindow->TimerClose());
+         }},
+    };
+    qint64 pid = 700;
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        signals_->clear();
+        const LockRecord lock{QStringLiteral("editor"), ++pid, QString()};
+        GlobalProperties::currentblockedApp = lock.name;
+        lockWindow->armAutoClose(lock);
+
+        const bool stillUp = runWhileShown(lock, [&] {
+            GlobalProperties::CurrentappID = 4242; // rewritten by other launches meanwhile
+            ending.act();
+        });
+
+        EXPECT_FALSE(stillUp);
+        EXPECT_EQ(signals_->calls(), (QList<Call>{{pid, Signal::Terminate}, {pid, Signal::Continue}}));
+        EXPECT_FALSE(lockWindow->lock().has_value());
+        EXPECT_TRUE(GlobalProperties::currentblockedApp.isEmpty());
+        EXPECT_FALSE(lockWindow->TimerClose()->isActive());
+        EXPECT_FALSE(GlobalProperties::PasswordWindowIsShown);
+        EXPECT_TRUE(logRows().isEmpty());
+        EXPECT_TRUE(GlobalProperties::goApps.isEmpty());
+    }
+}
+
+TEST_F(LockWindowTest, AutoCloseOfAnUnshownLockEndsOnlyThatLocksFingerprintRequest) {
+    const LockRecord lock{QStringLiteral("editor"), 700, QString()};
+    auto ownRequest = std::make_shared<MyLAContextMBS>();
+    ownRequest->lock = lock;
+    GlobalProperties::lc = ownRequest;
+    lockWindow->armAutoClose(lock);
+    lockWindow->TimerClose_Action(lockWindow->TimerClose());
+    EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Terminate}, {700, Signal::Continue}}));
+    EXPECT_EQ(GlobalProperties::lc, nullptr);
+
+    auto otherRequest = std::make_shared<MyLAContextMBS>();
+    otherRequest->lock = {QStringLiteral("viewer"), 800, QString()};
+    GlobalProperties::lc = otherRequest;
+    lockWindow->armAutoClose({QStringLiteral("editor"), 701, QString()});
+    lockWindow->TimerClose_Action(lockWindow->TimerClose());
+    EXPECT_EQ(GlobalProperties::lc, otherRequest);
+}
+
+TEST_F(LockWindowTest, ActsForOneLockAtATime) {
+    // An auto-close armed for a lock whose prompt is elsewhere never ends the lock shown next.
+    lockWindow->armAutoClose({QStringLiteral("viewer"), 800, QString()});
+    const bool stillUp = runWhileShown({QStringLiteral("editor"), 700, QString()}, [&] {
+        EXPECT_FALSE(lockWindow->TimerClose()->isActive());
+        EXPECT_FALSE(lockWindow->showModalFor({QStringLiteral("viewer"), 800, QString()}));
+        EXPECT_FALSE(lockWindow->armAutoClose({QStringLiteral("viewer"), 800, QString()}));
+        EXPECT_FALSE(lockWindow->TimerClose()->isActive());
+        ASSERT_TRUE(lockWindow->lock().has_value());
+        EXPECT_EQ(lockWindow->lock()->pid, 700);
+        press(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(stillUp);
+    EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Terminate}, {700, Signal::Continue}}));
+}
+
+TEST_F(LockWindowTest, HidingResetsTheWindowForTheNextLockButQuittingClosesIt) {
+    const bool stillUp = runWhileShown({QStringLiteral("editor"), 700, QString()}, [&] {
+        type(QStringLiteral("abc"));
+        lockWindow->armAutoClose({QStringLiteral("editor"), 700, QString()});
+        EXPECT_TRUE(GlobalProperties::PasswordWindowIsShown);
+        EXPECT_FALSE(lockWindow->Event_CancelClose(true)) << "a quitting program closes the window";
+    });
+    EXPECT_TRUE(stillUp);
+    EXPECT_TRUE(lockWindow->EnterPassword()->text().isEmpty());
+    EXPECT_FALSE(lockWindow->TimerClose()->isActive());
+    EXPECT_FALSE(GlobalProperties::PasswordWindowIsShown);
+}
+
+TEST_F(LockWindowTest, PlaceholderHintShowsOnlyWhileTheFieldIsEmpty) {
+    EXPECT_GT(lightPixels(lockWindow->Canvas2()), 0);
+    lockWindow->EnterPassword()->setText(QStringLiteral("x"));
+    EXPECT_EQ(lightPixels(lockWindow->Canvas2()), 0);
+    lockWindow->EnterPassword()->clear();
+}
+
+TEST_F(LockWindowTest, TitleFallsBackToApplicationWhenNoNameIsKnown) {
+    lockWindow->Canvas5()->grab();
+    EXPECT_EQ(GlobalProperties::AppLabel, "Application");
+}
+
+TEST_F(LockWindowTest, IconOfTheLockedApplicationIsLoadedOnceAndDroppedAtHide) {
+    const QString iconPath = homePath() + QStringLiteral("/editor.png");
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(iconPath));
+
+    lockWindow->armAutoClose({QStringLiteral("editor"), 700, iconPath});
+    const QImage drawn = lockWindow->Canvas4()->grab().toImage();
+    EXPECT_FALSE(lockWindow->displayIcon.isNull());
+    EXPECT_EQ(drawn.pixelColor(64, 64), QColor(Qt::red));
+
+    lockWindow->Event_CancelClose(false);
+    EXPECT_TRUE(lockWindow->displayIcon.isNull());
+    QFile::remove(iconPath);
+
+    for (const QString& path : {QString(), iconPath}) {
+        lockWindow->armAutoClose({QStringLiteral("editor"), 700, path});
+        lockWindow->Canvas4()->grab();
+        EXPECT_TRUE(lockWindow->displayIcon.isNull()) << path.toStdString();
+    }
+}

@@ -1,0 +1,332 @@
+// The lock road end to end: real processes started from a real executable, watched by the real
+// workspace service, stopped, and resumed or ended through the lock window.
+#include "core/GlobalProperties.h"
+#include "core/LogObject.h"
+#include "core/MasterPassword.h"
+#include "core/Translations.h"
+#include "mainwindow/Window1.h"
+#include "platform/Services.h"
+#include "platform/fake/FakeWorkspace.h"
+#include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/ProcProcessTable.h"
+#include "platform/linux/SignalProcessControl.h"
+#include "protection/NSWorkSpaceNotifications.h"
+#include "protection/NSWorkSpaceNotifications1.h"
+#include "protection/WindowSpinner.h"
+#include "protection/WorkspaceNotifications.h"
+#include "support/TempHome.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <signal.h>
+
+namespace {
+
+const QString kPassword = QStringLiteral("secret1");
+
+// Test programs run side by side and every one of them watches all of the user's launches, so each
+// names its applications after its own process.
+QString uniqueName(const char* stem) {
+    return QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(QCoreApplication::applicationPid());
+}
+
+char processState(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 0;
+}
+
+bool isStopped(qint64 pid) {
+    return processState(pid) == 'T';
+}
+
+// A stop signal takes effect once the kernel next schedules the process, which on a busy machine is a
+// moment after the signal was sent.
+bool becomesStopped(qint64 pid) {
+    return QTest::qWaitFor([pid] { return isStopped(pid); }, 3000);
+}
+
+// Waits with the event loop running: the lock road itself runs from it.
+bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
+    return QTest::qWaitFor(condition, ms);
+}
+
+bool waitForExit(QProcess* process) {
+    return waitFor([process] { return process->state() == QProcess::NotRunning; });
+}
+
+// Runs `action` once the lock window is up; the lock road shows it modally, so the test acts from a timer
+// running inside that modal loop.
+void whenLockWindowShows(std::function<void(WindowSpinner*)> action) {
+    auto* poll = new QTimer();
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        WindowSpinner* spinner = WindowSpinner::existingInstance();
+        if (spinner != nullptr && spinner->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            action(spinner);
+        }
+    });
+    poll->start();
+}
+
+void typeInto(WindowSpinner* spinner, const QString& text) {
+    QLineEdit* field = spinner->EnterPassword();
+    field->setFocus();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+class LockRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFile::exists(QStringLiteral(WATCH_FIXTURE_PATH))) {
+            GTEST_SKIP() << "fixture program missing";
+        }
+        GlobalProperties::resetAll();
+        platform::Services::setProcessControl(std::make_unique<platform::SignalProcessControl>());
+        platform::Services::setProcessTable(std::make_unique<platform::ProcProcessTable>());
+        platform::Services::setWorkspace(std::make_unique<platform::LinuxWorkspace>());
+
+        m_guardedName = uniqueName("guarded");
+        m_guarded = installCopy(m_guardedName);
+        m_free = installCopy(uniqueName("free"));
+
+        Window1* window = Window1::instance();
+        window->hide();
+        ASSERT_TRUE(GlobalMethodes::setMasterPassword(kPassword));
+        protect(m_guardedName, m_guarded);
+    }
+
+    void TearDown() override {
+        if (WindowSpinner* spinner = WindowSpinner::existingInstance(); spinner && spinner->isVisible()) {
+            spinner->terminateLock();
+        }
+        for (QProcess* process : m_processes) {
+            // A finished process has id 0, and signalling 0 would reach every process of our group.
+            if (process->processId() > 1) {
+                ::kill(pid_t(process->processId()), SIGCONT);
+            }
+            process->kill();
+            process->waitForFinished(3000);
+            delete process;
+        }
+        delete Window1::existingInstance();
+        GlobalProperties::resetAll();
+        platform::Services::reset();
+        platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
+    }
+
+    QString installCopy(const QString& name) {
+        const QString path = QDir(m_home.path()).filePath(name);
+        QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    // Marks an application protected the way the main window's list edits do: observers off, arrays
+    // changed together, observers on again.
+    void protect(const QString& name, const QString& path) {
+        auto center = GlobalProperties::NotificationCenter;
+        center->removeObserver(GlobalProperties::notifications.get(),
+                               NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
+        center->removeObserver(GlobalProperties::notifications1.get(),
+                               NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
+        GlobalProperties::blockApps.append(name);
+        GlobalProperties::blockAppsRealName.append(path);
+        GlobalProperties::blockAppsDisplayName.append(name);
+        center->addObserver(GlobalProperties::notifications.get(),
+                            NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
+        center->addObserver(GlobalProperties::notifications1.get(),
+                            NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
+    }
+
+    QProcess* start(const QString& path) {
+        auto* process = new QProcess();
+        m_processes.append(process);
+        process->start(path, {QDir(m_home.path()).filePath(QStringLiteral("marker-%1").arg(m_processes.size()))});
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+
+    QString logText() const {
+        return GlobalProperties::LogDictionary ? QString::fromUtf8(GlobalProperties::LogDictionary->toJson())
+                                               : QString();
+    }
+
+    TempHome m_home;
+    QString m_guardedName;
+    QString m_guarded;
+    QString m_free;
+    QList<QProcess*> m_processes;
+};
+
+} // namespace
+
+TEST_F(LockRoad, RightPasswordLetsTheStoppedApplicationRun) {
+    QProcess* app = start(m_guarded);
+    const qint64 pid = app->processId();
+    bool stoppedWhileAsking = false;
+    whenLockWindowShows([&](WindowSpinner* spinner) {
+        stoppedWhileAsking = becomesStopped(pid);
+        typeInto(spinner, kPassword);
+    });
+    ASSERT_TRUE(waitFor([&] { return GlobalProperties::goApps.contains(m_guardedName); }));
+    EXPECT_TRUE(stoppedWhileAsking);
+    EXPECT_TRUE(waitFor([&] { return !isStopped(pid); }));
+    EXPECT_EQ(app->state(), QProcess::Running);
+    EXPECT_TRUE(logText().contains(Translations::t_launchedvalidpassword()));
+    EXPECT_TRUE(waitFor([] { return !GlobalProperties::isBusy; }));
+}
+
+TEST_F(LockRoad, WrongPasswordIsLoggedAndKeepsItStopped) {
+    QProcess* app = start(m_guarded);
+    const qint64 pid = app->processId();
+    bool stillAsking = false;
+    bool stillStopped = false;
+    whenLockWindowShows([&](WindowSpinner* spinner) {
+        typeInto(spinner, QStringLiteral("wrong"));
+        stillAsking = spinner->isVisible();
+        stillStopped = becomesStopped(pid);
+        QTest::keyClick(spinner->EnterPassword(), Qt::Key_Escape);
+    });
+    ASSERT_TRUE(waitForExit(app));
+    EXPECT_TRUE(stillAsking);
+    EXPECT_TRUE(stillStopped);
+    EXPECT_TRUE(logText().contains(Translations::t_passwordentryfailed()));
+    EXPECT_FALSE(GlobalProperties::goApps.contains(m_guardedName));
+}
+
+TEST_F(LockRoad, AutoCloseEndsTheApplication) {
+    Window1::instance()->PrefCloseWindow()->setChecked(true);
+    QProcess* app = start(m_guarded);
+    bool armed = false;
+    whenLockWindowShows([&](WindowSpinner* spinner) {
+        armed = spinner->TimerClose()->isActive();
+        // What the timer does when its five seconds are up.
+        spinner->TimerClose_Action(spinner->TimerClose());
+    });
+    ASSERT_TRUE(waitForExit(app));
+    EXPECT_TRUE(armed);
+    EXPECT_TRUE(GlobalProperties::currentblockedApp.isEmpty());
+}
+
+TEST_F(LockRoad, SecondProtectedStartWhileALockIsPendingIsEnded) {
+    QProcess* first = start(m_guarded);
+    QProcess* second = nullptr;
+    whenLockWindowShows([&](WindowSpinner* spinner) {
+        second = start(m_guarded);
+        // Give the lock road the second launch, then end the first lock.
+        auto* poll = new QTimer();
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [poll, spinner, &second] {
+            if (second->state() == QProcess::NotRunning) {
+                poll->stop();
+                poll->deleteLater();
+                QTest::keyClick(spinner->EnterPassword(), Qt::Key_Escape);
+            }
+        });
+        poll->start();
+    });
+    ASSERT_TRUE(waitForExit(first));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->state(), QProcess::NotRunning);
+    EXPECT_FALSE(logText().contains(Translations::t_launchedvalidpassword()));
+}
+
+TEST_F(LockRoad, UnprotectedAndScheduledStartsAreNeverStopped) {
+    auto entry = std::make_shared<DateProbe>();
+    entry->Enabled = true;
+    entry->day = 0;
+    entry->HourStart = QDateTime(QDate::currentDate(), QTime(0, 0));
+    entry->HourEnd = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
+    const QString scheduledName = uniqueName("scheduled");
+    entry->lockedapp = scheduledName;
+    entry->lockedappbundle = scheduledName;
+    GlobalProperties::DatumCluster.push_back(entry);
+    const QString scheduled = installCopy(scheduledName);
+    protect(scheduledName, scheduled);
+    if (QTime::currentTime() >= QTime(23, 59, 50)) {
+        GTEST_SKIP() << "too close to midnight for an all-day schedule";
+    }
+
+    const qint64 freePid = start(m_free)->processId();
+    const qint64 scheduledPid = start(scheduled)->processId();
+    // Let the notifications arrive and be handled; neither process may stay stopped or meet a lock window.
+    bool everStopped = false;
+    bool lockShown = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 1500) {
+        QTest::qWait(20);
+        const bool stopped = isStopped(freePid) || isStopped(scheduledPid);
+        lockShown |= WindowSpinner::existingInstance() && WindowSpinner::existingInstance()->isVisible();
+        // A held start is let go as soon as the lock road has seen it; only a lasting stop is a fault.
+        everStopped = stopped && timer.elapsed() > 1000;
+        if (everStopped) {
+            break;
+        }
+    }
+    EXPECT_FALSE(everStopped);
+    EXPECT_FALSE(lockShown);
+    EXPECT_FALSE(logText().contains(scheduledName));
+}
+
+TEST(TerminationObserver, ForgetsAnUnlockedNameOnlyWhenNoProcessOfItIsLeft) {
+    TempHome home;
+    GlobalProperties::resetAll();
+    platform::Services::setProcessTable(std::make_unique<platform::ProcProcessTable>());
+    const QString twin = uniqueName("twin");
+    const QString path = QDir(home.path()).filePath(twin);
+    QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+    QProcess a;
+    QProcess b;
+    a.start(path, {QDir(home.path()).filePath("a")});
+    b.start(path, {QDir(home.path()).filePath("b")});
+    ASSERT_TRUE(a.waitForStarted() && b.waitForStarted());
+
+    GlobalProperties::goApps = QStringLiteral("Mail") + twin;
+    NSWorkSpaceNotifications1 observer;
+    const NSNotificationMBS ended{NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification,
+                                  platform::Workspace::userInfo(twin, a.processId(), path, false)};
+    a.kill();
+    a.waitForFinished();
+    observer.Event_GotNotification(ended);
+    EXPECT_EQ(GlobalProperties::goApps, QStringLiteral("Mail") + twin); // b still runs
+    EXPECT_EQ(GlobalProperties::CurrentappPath, path);
+
+    b.kill();
+    b.waitForFinished();
+    observer.Event_GotNotification(ended);
+    EXPECT_EQ(GlobalProperties::goApps, "Mail");
+
+    // While a lock is being handled terminations are ignored altogether.
+    GlobalProperties::isBusy = true;
+    GlobalProperties::goApps = twin;
+    GlobalProperties::CurrentappID = 77;
+    observer.Event_GotNotification(ended);
+    EXPECT_EQ(GlobalProperties::goApps, twin);
+    EXPECT_EQ(GlobalProperties::CurrentappID, 77);
+    GlobalProperties::resetAll();
+    platform::Services::reset();
+    platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
+}

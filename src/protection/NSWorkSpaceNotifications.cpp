@@ -5,6 +5,7 @@
 #include "core/Sentrel.h"
 #include "mainwindow/Window1.h"
 #include "platform/Biometrics.h"
+#include "platform/Workspace.h"
 #include "protection/LockRecord.h"
 #include "protection/MyLAContextMBS.h"
 #include "protection/WindowSpinner.h"
@@ -19,8 +20,6 @@ namespace {
 const char* const kName = "NSApplicationname";
 const char* const kProcessIdentifier = "NSApplicationProcessIdentifier";
 const char* const kPath = "NSApplicationPath";
-// Set by our watcher when it has already stopped the new process itself.
-const char* const kHeld = "SentrelHeld";
 
 // The fallback button of the fingerprint panel.
 const char* const kFallbackTitle = "Xqhul Wwwcpjo! mhjtkcox";
@@ -40,7 +39,7 @@ void NSWorkSpaceNotifications::Event_GotNotification(const NSNotificationMBS& no
 void NSWorkSpaceNotifications::whileBusy(const NSNotificationMBS& notification) {
     const QString name = notification.value(QLatin1String(kName)).toString();
     const qint64 pid = notification.value(QLatin1String(kProcessIdentifier)).toLongLong();
-    const bool held = notification.value(QLatin1String(kHeld)).toBool();
+    const bool held = notification.value(platform::Workspace::HeldKey).toBool();
     if (GlobalProperties::blockApps.contains(name)) {
         // Another protected start, or a second start of the application being gated: neither may run
         // unchecked while the lock window is up.
@@ -54,7 +53,7 @@ void NSWorkSpaceNotifications::examine(const NSNotificationMBS& notification) {
     const QString name = notification.value(QLatin1String(kName)).toString();
     const qint64 pid = notification.value(QLatin1String(kProcessIdentifier)).toLongLong();
     const QString path = notification.value(QLatin1String(kPath)).toString();
-    const bool held = notification.value(QLatin1String(kHeld)).toBool();
+    const bool held = notification.value(platform::Workspace::HeldKey).toBool();
 
     nsappname = name;
     App()->DoEvents(-1);
@@ -71,9 +70,10 @@ void NSWorkSpaceNotifications::examine(const NSNotificationMBS& notification) {
 
     const LockRecord lock{name, pid, path};
     GlobalProperties::CurrentappID = pid;
-    Shell* shell = GlobalProperties::KillProcessMain.get();
-    Shell fallback;
-    (shell != nullptr ? shell : &fallback)->send(pid, Shell::Signal::Stop);
+    if (!GlobalProperties::KillProcessMain) {
+        GlobalProperties::KillProcessMain = std::make_shared<Shell>();
+    }
+    GlobalProperties::KillProcessMain->send(pid, Shell::Signal::Stop);
     GlobalProperties::CurrentappPath = path;
     App()->setFrontmost(true);
 
@@ -106,7 +106,6 @@ void NSWorkSpaceNotifications::examine(const NSNotificationMBS& notification) {
         GlobalProperties::AppLabel = name;
         App()->DoEvents(-1);
         spinner->showModalFor(lock);
-        spinner->Canvas5()->repaint();
     }
 
     settle(kSettleTicks);

@@ -13,8 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
-#include <vector>
+#include <optional>
 
 using namespace platform;
 
@@ -175,8 +176,9 @@ TEST_P(WorkspaceLayer, HoldsAWatchedLaunchAndReportsItsEnd) {
     EXPECT_EQ(launch->value(Workspace::HeldKey), true);
     EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
 
+    const qint64 pid = app.pid();
     app.kill();
-    const std::optional<QVariantMap> end = m_notifications->waitForEnd(app.pid());
+    const std::optional<QVariantMap> end = m_notifications->waitForEnd(pid);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->value(Workspace::ApplicationNameKey), nameOf(m_guarded));
     EXPECT_EQ(end->value(Workspace::ApplicationPathKey), m_guarded);
@@ -202,6 +204,15 @@ TEST_P(WorkspaceLayer, NeverStopsAnUnwatchedLaunch) {
         EXPECT_EQ(launch->value(Workspace::HeldKey), false);
     }
     EXPECT_NE(stateOf(free.pid()), 'T');
+
+    // Its end is reported as well (without a pidfd when the connector tells it).
+    if (m_notifications->launchOf(free.pid())) {
+        const qint64 pid = free.pid();
+        free.kill();
+        const std::optional<QVariantMap> end = m_notifications->waitForEnd(pid);
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->value(Workspace::ApplicationNameKey), nameOf(freeApp));
+    }
 }
 
 TEST_P(WorkspaceLayer, FollowsTheWatchedListChangedWhileRunning) {

@@ -1,5 +1,7 @@
 #include "DesktopIcons.h"
 
+#include "DesktopEntryFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
@@ -10,61 +12,6 @@
 namespace platform {
 namespace {
 
-// Desktop entries are small text files; a larger one is not read past this.
-constexpr qint64 kMaxEntrySize = 1024 * 1024;
-
-// The escapes a desktop entry's string values may hold.
-QString unescapeValue(const QString& raw) {
-    QString value;
-    value.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '\\' || i + 1 == raw.size()) {
-            value.append(raw[i]);
-            continue;
-        }
-        const QChar next = raw[++i];
-        if (next == 's') {
-            value.append(' ');
-        } else if (next == 'n') {
-            value.append('\n');
-        } else if (next == 't') {
-            value.append('\t');
-        } else if (next == 'r') {
-            value.append('\r');
-        } else {
-            value.append(next);
-        }
-    }
-    return value;
-}
-
-// The Icon= value of the entry's [Desktop Entry] group, unescaped; empty when there is none. Other groups
-// (actions) and localised keys (Icon[de]) do not count.
-QString desktopEntryIcon(const QString& desktopFile) {
-    QFile file(desktopFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return {};
-    }
-    const QStringList lines = QString::fromUtf8(file.read(kMaxEntrySize)).split('\n');
-    bool inMainGroup = false;
-    for (const QString& rawLine : lines) {
-        const QString line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith('#')) {
-            continue;
-        }
-        if (line.startsWith('[')) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (!inMainGroup || equals < 0 || line.left(equals).trimmed() != QLatin1String("Icon")) {
-            continue;
-        }
-        return unescapeValue(line.mid(equals + 1).trimmed());
-    }
-    return {};
-}
-
 QPixmap pixmapOf(const QIcon& icon, int pixelSize) {
     if (icon.isNull()) {
         return {};
@@ -73,7 +20,7 @@ QPixmap pixmapOf(const QIcon& icon, int pixelSize) {
 }
 
 QPixmap entryPixmap(const QString& desktopFile, int pixelSize) {
-    const QString value = desktopEntryIcon(desktopFile);
+    const QString value = desktopEntryValue(desktopFile, QStringLiteral("Icon"));
     if (value.isEmpty()) {
         return {};
     }

@@ -43,6 +43,10 @@ constexpr std::array kOpenSteps = {50us, 100us, 200us, 400us, 800us, 1600us, 320
 constexpr int kMaxNewPids = 256;
 constexpr size_t kMaxRecent = 512;
 constexpr pid_t kPidMaxLimit = 4 * 1024 * 1024;
+// Without the connector, whose exit events tell the end of an unwatched launch, such a launch keeps a pidfd,
+// but only up to this many, so that a busy session cannot use up the program's file descriptors; beyond it
+// the sweep sees their ends. A watched launch always has one: its hold goes through it.
+constexpr size_t kMaxUnwatchedPidFds = 256;
 constexpr uint32_t kFileWatchMask = IN_OPEN | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 
 uint64_t pollData(unsigned tag, pid_t pid) {
@@ -180,8 +184,13 @@ void ExecWatcher::setWatchList(WatchList list) {
 
 void ExecWatcher::resume(qint64 pid) {
     const auto it = m_launches.find(static_cast<pid_t>(pid));
-    if (!isRunning() && it != m_launches.end() && it->second.pidfd >= 0) {
+    if (isRunning() || it == m_launches.end()) {
+        return;
+    }
+    if (it->second.pidfd >= 0) {
         signalPidFd(it->second.pidfd, SIGCONT);
+    } else if (it->first > 1 && it->first != m_self) {
+        ::kill(it->first, SIGCONT);
     }
 }
 
@@ -212,9 +221,10 @@ void ExecWatcher::addToPoll(int fd, unsigned tag, pid_t pid) {
 // reported before a stop are watched again, unless they ended meanwhile.
 void ExecWatcher::recordBaseline() {
     for (auto it = m_launches.begin(); it != m_launches.end();) {
-        if (it->second.pidfd < 0 || hasEnded(it->second.pidfd)) {
-            if (it->second.pidfd >= 0) {
-                ::close(it->second.pidfd);
+        const int pidfd = it->second.pidfd;
+        if (pidfd >= 0 ? hasEnded(pidfd) : m_proc.executable(it->first).empty()) {
+            if (pidfd >= 0) {
+                ::close(pidfd);
             }
             it = m_launches.erase(it);
         } else {
@@ -226,9 +236,13 @@ void ExecWatcher::recordBaseline() {
     for (const pid_t pid : m_proc.processIds()) {
         m_known[pid] = Known{m_proc.executable(pid), false};
     }
+    m_unwatchedPidFds = 0;
     for (const auto& [pid, launch] : m_launches) {
         m_known[pid].launch = true;
-        addToPoll(launch.pidfd, PidFdTag, pid);
+        if (launch.pidfd >= 0) {
+            addToPoll(launch.pidfd, PidFdTag, pid);
+            m_unwatchedPidFds += launch.unwatched ? 1 : 0;
+        }
     }
 }
 
@@ -274,26 +288,35 @@ void ExecWatcher::run() {
 
 void ExecWatcher::readConnector() {
     m_connectorEvents.clear();
-    const bool complete =
-        m_connector->read([this](const ProcConnector::Event& event) { m_connectorEvents.push_back(event); });
-    // Watched programs are held first; the other events of the batch follow in their order.
-    for (const ProcConnector::Event& event : m_connectorEvents) {
+    const bool complete = m_connector->read([this](const ProcConnector::Event& event) {
+        std::string executable;
         if (event.kind == ProcConnector::Event::Kind::Exec) {
-            std::string executable = m_proc.executable(event.tgid);
-            if (m_watch.entryFor(executable)) {
-                examine(event.tgid, std::move(executable));
-            }
+            executable = m_proc.executable(event.tgid);
+        }
+        m_connectorEvents.emplace_back(event, std::move(executable));
+    });
+    // Watched programs are held first; the other events of the batch follow in their order.
+    for (auto& [event, executable] : m_connectorEvents) {
+        if (event.kind == ProcConnector::Event::Kind::Exec && m_watch.entryFor(executable)) {
+            examine(event.tgid, executable);
         }
     }
-    for (const ProcConnector::Event& event : m_connectorEvents) {
+    for (auto& [event, executable] : m_connectorEvents) {
         if (event.kind == ProcConnector::Event::Kind::Exec) {
-            examine(event.tgid, m_proc.executable(event.tgid));
-        } else if (event.pid == event.tgid) {
-            // The pid may be handed out again; a launch is forgotten through its pidfd instead.
-            const auto it = m_known.find(event.tgid);
-            if (it != m_known.end() && !it->second.launch) {
-                m_known.erase(it);
-            }
+            examine(event.tgid, std::move(executable));
+            continue;
+        }
+        if (event.pid != event.tgid) {
+            continue; // a thread ended, not its process
+        }
+        // The pid may be handed out again. A launch is forgotten through its pidfd, or here when it has none.
+        const auto known = m_known.find(event.tgid);
+        if (known != m_known.end() && !known->second.launch) {
+            m_known.erase(known);
+        }
+        const auto launch = m_launches.find(event.tgid);
+        if (launch != m_launches.end() && launch->second.pidfd < 0) {
+            reportExit(event.tgid);
         }
     }
     if (!complete) {
@@ -505,10 +528,13 @@ void ExecWatcher::examine(pid_t pid, std::string executable) {
 
 void ExecWatcher::reportLaunch(pid_t pid, const std::string& executable) {
     const QString* entry = m_watch.entryFor(executable);
-    const int pidfd = openPidFd(pid);
-    if (pidfd < 0 && errno == ESRCH) {
-        m_known.erase(pid);
-        return;
+    int pidfd = -1;
+    if (entry || (!m_connector && m_unwatchedPidFds < kMaxUnwatchedPidFds)) {
+        pidfd = openPidFd(pid);
+        if (pidfd < 0 && errno == ESRCH) {
+            m_known.erase(pid);
+            return;
+        }
     }
     bool held = false;
     if (entry && pid > 1 && pid != m_self) {
@@ -519,9 +545,10 @@ void ExecWatcher::reportLaunch(pid_t pid, const std::string& executable) {
     const QString name = nameOf(executable);
     const QString path = entry ? *entry : QFile::decodeName(QByteArray::fromStdString(executable));
     m_known[pid] = Known{executable, true};
-    m_launches[pid] = Launch{pidfd, name, path};
+    m_launches[pid] = Launch{pidfd, name, path, !entry};
     if (pidfd >= 0) {
         addToPoll(pidfd, PidFdTag, pid);
+        m_unwatchedPidFds += entry ? 0 : 1;
     }
     m_sink(Event{Event::Kind::Launch, pid, name, path, held});
 }
@@ -537,6 +564,7 @@ void ExecWatcher::reportExit(pid_t pid) {
     if (launch.pidfd >= 0) {
         ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, launch.pidfd, nullptr);
         ::close(launch.pidfd);
+        m_unwatchedPidFds -= launch.unwatched ? 1 : 0;
     }
     m_sink(Event{Event::Kind::Exit, pid, launch.name, launch.path, false});
 }

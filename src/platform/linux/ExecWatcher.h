@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -72,6 +73,7 @@ private:
         int pidfd = -1;
         QString name;
         QString path;
+        bool unwatched = true;
     };
 
     void run();
@@ -106,7 +108,7 @@ private:
     int m_sweepTimer = -1;
     int m_openTimer = -1;
     std::unique_ptr<ProcConnector> m_connector;
-    std::vector<ProcConnector::Event> m_connectorEvents;
+    std::vector<std::pair<ProcConnector::Event, std::string>> m_connectorEvents; // with the new executable
     std::thread m_thread;
     std::atomic<bool> m_quit = false;
 
@@ -117,6 +119,7 @@ private:
 
     std::unordered_map<pid_t, Known> m_known;
     std::unordered_map<pid_t, Launch> m_launches;
+    size_t m_unwatchedPidFds = 0;
 
     struct FileWatch {
         int wd = -1;

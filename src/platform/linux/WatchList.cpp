@@ -1,5 +1,7 @@
 #include "WatchList.h"
 
+#include "DesktopEntryFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -7,55 +9,6 @@
 
 namespace platform {
 namespace {
-
-// Desktop entries are small text files; a larger one is not read past this.
-constexpr qint64 kMaxEntrySize = 1024 * 1024;
-
-// The escapes of a desktop entry's string values (\s, \n, \t, \r, \\).
-QString unescapeValue(const QString& raw) {
-    QString value;
-    value.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '\\' || i + 1 == raw.size()) {
-            value.append(raw[i]);
-            continue;
-        }
-        const QChar next = raw[++i];
-        if (next == 's') {
-            value.append(' ');
-        } else if (next == 'n') {
-            value.append('\n');
-        } else if (next == 't') {
-            value.append('\t');
-        } else if (next == 'r') {
-            value.append('\r');
-        } else {
-            value.append(next);
-        }
-    }
-    return value;
-}
-
-// The Exec= value of the [Desktop Entry] group (actions and other groups do not count).
-QString execValue(const QString& desktopFile) {
-    QFile file(desktopFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return {};
-    }
-    bool inMainGroup = false;
-    for (const QString& rawLine : QString::fromUtf8(file.read(kMaxEntrySize)).split('\n')) {
-        const QString line = rawLine.trimmed();
-        if (line.startsWith('[')) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (inMainGroup && equals > 0 && line.left(equals).trimmed() == QLatin1String("Exec")) {
-            return unescapeValue(line.mid(equals + 1).trimmed());
-        }
-    }
-    return {};
-}
 
 // Splits an Exec= value into words: blanks separate them, double quotes group them, and inside quotes a
 // backslash escapes the next character.
@@ -122,7 +75,7 @@ QString canonicalExecutable(const QString& program) {
 
 QString watchedExecutable(const QString& entryPath) {
     if (entryPath.endsWith(QLatin1String(".desktop"))) {
-        return canonicalExecutable(execProgram(execValue(entryPath)));
+        return canonicalExecutable(execProgram(desktopEntryValue(entryPath, QStringLiteral("Exec"))));
     }
     return canonicalExecutable(entryPath);
 }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -130,6 +131,8 @@ TEST(Window1, BuiltInvisibleWithItsSettingsAndFieldsAtCreation) {
     EXPECT_EQ(window.PagePanel1()->count(), 4);
     EXPECT_EQ(window.PagePanel1()->currentIndex(), 0);
     EXPECT_EQ(window.PagePanel1()->widget(3)->children().size(), 0);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((window.frameGeometry().center() - screen.center()).manhattanLength(), 2);
 }
 
 TEST(Window1, CaptionsAndOptionsBeforeTheSettingsAreApplied) {

@@ -96,16 +96,4 @@ bool accepts(const QString& filter, const QFileInfo& file) {
     return false;
 }
 
-QStringList dialogFilters(const QString& filter) {
-    QStringList filters;
-    const QStringList names = filter.split(u';', Qt::SkipEmptyParts);
-    if (names.contains(QLatin1String("applications")) || names.contains(QLatin1String("apps"))) {
-        filters << QStringLiteral("Applications (*.desktop)");
-    }
-    if (names.contains(QLatin1String("Allerlei")) || names.contains(QLatin1String("apps"))) {
-        filters << QStringLiteral("All files (*)");
-    }
-    return filters;
-}
-
 } // namespace FileTypes1

@@ -41,7 +41,4 @@ std::shared_ptr<FileType> find(const QString& name);
 // entries, "apps" executables and desktop entries, "Allerlei" any file.
 bool accepts(const QString& filter, const QFileInfo& file);
 
-// Name filters for a file dialog showing the types of `filter`.
-QStringList dialogFilters(const QString& filter);
-
 } // namespace FileTypes1

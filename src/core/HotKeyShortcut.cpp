@@ -11,7 +11,6 @@ constexpr qint64 kShiftFlag = 1 << 17;
 constexpr qint64 kControlFlag = 1 << 18;
 constexpr qint64 kOptionFlag = 1 << 19;
 constexpr qint64 kCommandFlag = 1 << 20;
-constexpr int kHotKeyId = 5;
 
 } // namespace
 
@@ -42,7 +41,7 @@ void setKeyShortCut(bool on) {
     window->p->RemoveKey();
     if (on) {
         window->p->AddKey(int(GlobalProperties::keyCache), hotKeyModifiers(GlobalProperties::flagsCache),
-                          CarbonHotKeyMBS::OSTypeFromString("MBSG"), kHotKeyId);
+                          CarbonHotKeyMBS::OSTypeFromString(kHotKeySignature), kHotKeyId);
     }
 }
 

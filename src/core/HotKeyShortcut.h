@@ -4,6 +4,10 @@
 
 namespace GlobalMethodes {
 
+// The program's global hot key: its four-character signature and id.
+inline constexpr char kHotKeySignature[] = "MBSG";
+inline constexpr int kHotKeyId = 5;
+
 // Removes the global hot key and, when `on`, registers it again with the stored key and modifiers.
 void setKeyShortCut(bool on);
 

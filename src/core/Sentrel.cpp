@@ -5,8 +5,10 @@
 #include "mainwindow/Window1.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 Sentrel::Sentrel(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -47,6 +49,15 @@ void Sentrel::DoEvents(qint64 ms) {
     while (!deadline.hasExpired()) {
         processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
                       int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+}
+
+void Sentrel::waitTicks(int ticks) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() * 60 / 1000 <= ticks) {
+        DoEvents(2);
+        QThread::yieldCurrentThread();
     }
 }
 

@@ -22,6 +22,8 @@ public:
 
     // Runs the event loop inside the caller: one pass for ms < 0, otherwise for ms milliseconds.
     void DoEvents(qint64 ms);
+    // Runs the event loop, yielding to other threads, until `ticks` sixtieths of a second have passed.
+    void waitTicks(int ticks);
 
     // Brings the program's visible windows to the front.
     void setFrontmost(bool front);

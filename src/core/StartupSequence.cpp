@@ -5,6 +5,7 @@
 #include "access/MyCocoaStatusItemMBS.h"
 #include "core/DataStore.h"
 #include "core/GlobalProperties.h"
+#include "core/HotKeyShortcut.h"
 #include "core/LogObject.h"
 #include "core/LogStore.h"
 #include "core/Pictures.h"
@@ -36,7 +37,6 @@ namespace {
 constexpr int kHotKeyCode = 34; // the I key
 constexpr int kHotKeyModifiers = platform::HotKey::kControl | platform::HotKey::kOption | platform::HotKey::kCommand;
 constexpr qint64 kHotKeyFlags = 0x1C0000;
-constexpr int kHotKeyId = 5;
 constexpr int kStartupCompleteDelayMs = 1500;
 constexpr qint64 kFullSizeContentView = 0x8000;
 
@@ -73,7 +73,8 @@ void Window1::Event_Open() {
     }
 
     p = std::make_shared<CarbonHotKeyMBS>();
-    p->AddKey(kHotKeyCode, kHotKeyModifiers, CarbonHotKeyMBS::OSTypeFromString("MBSG"), kHotKeyId);
+    p->AddKey(kHotKeyCode, kHotKeyModifiers, CarbonHotKeyMBS::OSTypeFromString(GlobalMethodes::kHotKeySignature),
+              GlobalMethodes::kHotKeyId);
 
     blockApps.clear();
     blockAppsRealName.clear();

@@ -11,15 +11,9 @@
 #include "protection/WindowSpinner.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QTimer>
 
 namespace {
-
-const char* const kName = "NSApplicationname";
-const char* const kProcessIdentifier = "NSApplicationProcessIdentifier";
-const char* const kPath = "NSApplicationPath";
 
 // The fallback button of the fingerprint panel.
 const char* const kFallbackTitle = "Xqhul Wwwcpjo! mhjtkcox";
@@ -37,8 +31,8 @@ void NSWorkSpaceNotifications::Event_GotNotification(const NSNotificationMBS& no
 }
 
 void NSWorkSpaceNotifications::whileBusy(const NSNotificationMBS& notification) {
-    const QString name = notification.value(QLatin1String(kName)).toString();
-    const qint64 pid = notification.value(QLatin1String(kProcessIdentifier)).toLongLong();
+    const QString name = notification.applicationName();
+    const qint64 pid = notification.processIdentifier();
     const bool held = notification.value(platform::Workspace::HeldKey).toBool();
     if (GlobalProperties::blockApps.contains(name)) {
         // Another protected start, or a second start of the application being gated: neither may run
@@ -50,9 +44,9 @@ void NSWorkSpaceNotifications::whileBusy(const NSNotificationMBS& notification) 
 }
 
 void NSWorkSpaceNotifications::examine(const NSNotificationMBS& notification) {
-    const QString name = notification.value(QLatin1String(kName)).toString();
-    const qint64 pid = notification.value(QLatin1String(kProcessIdentifier)).toLongLong();
-    const QString path = notification.value(QLatin1String(kPath)).toString();
+    const QString name = notification.applicationName();
+    const qint64 pid = notification.processIdentifier();
+    const QString path = notification.applicationPath();
     const bool held = notification.value(platform::Workspace::HeldKey).toBool();
 
     nsappname = name;
@@ -108,21 +102,12 @@ void NSWorkSpaceNotifications::examine(const NSNotificationMBS& notification) {
         spinner->showModalFor(lock);
     }
 
-    settle(kSettleTicks);
+    App()->waitTicks(kSettleTicks);
     GlobalProperties::isBusy = false;
 }
 
 void NSWorkSpaceNotifications::release(qint64 pid, bool held) {
     if (held) {
         Shell().send(pid, Shell::Signal::Continue);
-    }
-}
-
-void NSWorkSpaceNotifications::settle(int ticks) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() * 60 / 1000 <= ticks) {
-        App()->DoEvents(2);
-        QThread::yieldCurrentThread();
     }
 }

@@ -18,6 +18,4 @@ private:
     void examine(const NSNotificationMBS& notification);
     // Lets a start that the watcher held run on.
     void release(qint64 pid, bool held);
-    // Spins the event loop until `ticks` sixtieths of a second have passed.
-    static void settle(int ticks);
 };

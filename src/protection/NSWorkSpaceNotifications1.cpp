@@ -5,21 +5,9 @@
 #include "platform/ProcessTable.h"
 #include "platform/Services.h"
 
-#include <QElapsedTimer>
-#include <QThread>
-
 namespace {
 
 constexpr int kWaitTicks = 25;
-
-void waitTicks(int ticks) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() * 60 / 1000 <= ticks) {
-        App()->DoEvents(2);
-        QThread::yieldCurrentThread();
-    }
-}
 
 bool anyProcessNamed(const QString& name) {
     const QList<platform::ProcessInfo> processes = platform::Services::processTable().processes();
@@ -37,15 +25,15 @@ void NSWorkSpaceNotifications1::Event_GotNotification(const NSNotificationMBS& n
     if (GlobalProperties::isBusy) {
         return;
     }
-    const QString name = notification.value(QStringLiteral("NSApplicationname")).toString();
+    const QString name = notification.applicationName();
     nsappname = name;
-    GlobalProperties::CurrentappID = notification.value(QStringLiteral("NSApplicationProcessIdentifier")).toLongLong();
-    GlobalProperties::CurrentappPath = notification.value(QStringLiteral("NSApplicationPath")).toString();
+    GlobalProperties::CurrentappID = notification.processIdentifier();
+    GlobalProperties::CurrentappPath = notification.applicationPath();
 
     if (name.isEmpty() || !GlobalProperties::goApps.contains(name, Qt::CaseInsensitive)) {
         return;
     }
-    waitTicks(kWaitTicks);
+    App()->waitTicks(kWaitTicks);
     if (anyProcessNamed(name)) {
         return;
     }

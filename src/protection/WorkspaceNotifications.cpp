@@ -18,6 +18,18 @@ QVariant NSNotificationMBS::value(const QString& key) const {
     return {};
 }
 
+QString NSNotificationMBS::applicationName() const {
+    return value(QStringLiteral("NSApplicationname")).toString();
+}
+
+qint64 NSNotificationMBS::processIdentifier() const {
+    return value(QStringLiteral("NSApplicationProcessIdentifier")).toLongLong();
+}
+
+QString NSNotificationMBS::applicationPath() const {
+    return value(QStringLiteral("NSApplicationPath")).toString();
+}
+
 NSNotificationCenterMBS::NSNotificationCenterMBS(platform::Workspace& workspace) : m_workspace(&workspace) {
     connect(m_workspace, &platform::Workspace::willLaunch, this, [this](const QVariantMap& userInfo) {
         deliver(NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification, userInfo);

@@ -21,6 +21,11 @@ public:
 
     // The entry whose key equals `key` ignoring letter case, or an invalid value.
     QVariant value(const QString& key) const;
+
+    // The application's name, process id and path; empty or 0 when the entry is missing.
+    QString applicationName() const;
+    qint64 processIdentifier() const;
+    QString applicationPath() const;
 };
 
 // Receives the notifications it is registered for.

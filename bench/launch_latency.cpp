@@ -1,12 +1,15 @@
-// How fast the workspace watcher holds a watched launch, and what it costs while nothing happens.
+// How fast the workspace watcher holds a watched launch, and what it costs.
 //
 // For each watcher layer it starts the fixture program (a watched copy) many times and measures the time
 // from just before the exec to the moment /proc shows the process stopped, and how often the program had
-// reached its main() by then. It then measures the CPU time of the watcher thread and of this process (the
-// watcher plus the main thread receiving the notifications) while nothing is launched here, and while
-// separate loader processes run an unwatched program at a fixed rate.
+// reached its main() by then. It then measures the CPU time of the watcher thread and of this process while
+// nothing is launched here, with a few hundred other processes on the machine; and, while separate loader
+// processes run an unwatched program as fast as the machine allows, the CPU time of the watcher thread and
+// of the main thread per unwatched exec, the notifications the main thread got, and the exec rate beside
+// the rate without any watcher.
 //
-//   launch_latency [--launches N] [--sweep-launches N] [--idle-seconds S] [--load-seconds S] [--load-rate R]
+//   launch_latency [--launches N] [--sweep-launches N] [--idle-seconds S] [--load-seconds S]
+//                  [--idle-processes N]
 #include "platform/linux/LinuxWorkspace.h"
 
 #include <QCoreApplication>
@@ -42,7 +45,7 @@ struct Settings {
     int sweepLaunches = 20;
     double idleSeconds = 10;
     double loadSeconds = 5;
-    int loadRate = 1000;
+    int idleProcesses = 500;
 };
 
 double monotonicMs() {
@@ -156,21 +159,46 @@ struct CpuFigures {
     int launchesSeen = 0;
 };
 
-// CPU time of the watcher thread, from the scheduler's own count (/proc/self/task/TID/schedstat, in ns),
-// which is exact where the tick-based figures of getrusage are not; -1 when it cannot be read.
+// CPU time of one of this process's threads, from the scheduler's own count (/proc/self/task/TID/schedstat,
+// in ns), which is exact where the tick-based figures of getrusage are not; -1 when it cannot be read.
+double threadMs(const QString& task) {
+    QFile schedstat(QStringLiteral("/proc/self/task/%1/schedstat").arg(task));
+    return schedstat.open(QIODevice::ReadOnly) ? schedstat.readAll().split(' ').value(0).toDouble() / 1e6 : -1;
+}
+
 double watcherThreadMs() {
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "ExecWatcher") {
-            continue;
-        }
-        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
-        if (schedstat.open(QIODevice::ReadOnly)) {
-            return schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ExecWatcher") {
+            return threadMs(task);
         }
     }
     return -1;
+}
+
+double mainThreadMs() {
+    return threadMs(QString::number(getpid()));
+}
+
+// Processes that sit idle, as a desktop session has a few hundred of.
+std::vector<pid_t> startIdleProcesses(int count) {
+    std::vector<pid_t> pids;
+    for (int i = 0; i < count; ++i) {
+        if (const pid_t pid = spawn("/bin/sleep", {"3600"}); pid > 0) {
+            pids.push_back(pid);
+        }
+    }
+    return pids;
+}
+
+void endProcesses(const std::vector<pid_t>& pids) {
+    for (const pid_t pid : pids) {
+        kill(pid, SIGKILL);
+    }
+    for (const pid_t pid : pids) {
+        waitpid(pid, nullptr, 0);
+    }
 }
 
 // CPU time of this process over a window in which the main thread only receives notifications.
@@ -192,28 +220,16 @@ CpuFigures measureCpu(LinuxWorkspace& workspace, double seconds) {
     return figures;
 }
 
-// The loader: runs /bin/true `rate` times a second for `seconds`, and writes how many it ran to `report`.
-int runLoader(int rate, double seconds, const char* report) {
-    const std::string program = "/bin/true";
-    const double periodNs = 1e9 / rate;
-    timespec next{};
-    clock_gettime(CLOCK_MONOTONIC, &next);
+// The loader: runs /bin/true as fast as it can for `seconds`, and writes how many it ran to `report`.
+int runLoader(double seconds, const char* report) {
     const double end = monotonicMs() + seconds * 1000;
     long count = 0;
     while (monotonicMs() < end) {
-        if (spawn(program, {}) > 0) {
+        const pid_t pid = spawn("/bin/true", {});
+        if (pid > 0) {
+            waitpid(pid, nullptr, 0);
             ++count;
         }
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
-        next.tv_nsec += static_cast<long>(periodNs);
-        while (next.tv_nsec >= 1000000000L) {
-            next.tv_nsec -= 1000000000L;
-            ++next.tv_sec;
-        }
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
-    }
-    while (waitpid(-1, nullptr, 0) > 0) {
     }
     if (FILE* file = std::fopen(report, "w")) {
         std::fprintf(file, "%ld\n", count);
@@ -222,25 +238,36 @@ int runLoader(int rate, double seconds, const char* report) {
     return 0;
 }
 
-struct LoadFigures {
-    CpuFigures cpu;
+struct StreamFigures {
     double execsPerSecond = 0;
+    double watcherUsPerExec = -1;
+    double mainUsPerExec = -1;
+    double notificationsPerExec = 0;
 };
 
-// Unwatched execs from several loader processes: an exec takes milliseconds on a slow machine, so one
-// loader alone cannot reach the rate.
-LoadFigures measureUnderLoad(LinuxWorkspace& workspace, const Settings& settings, const QString& folder) {
-    constexpr int kLoaders = 8;
+// Unwatched execs from one loader per core, as fast as the machine allows; `workspace` may be null (the
+// rate without any watcher).
+StreamFigures measureStream(LinuxWorkspace* workspace, const Settings& settings, const QString& folder) {
+    const int loaderCount = std::max(2, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
     const std::string self = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    int notifications = 0;
+    QObject counter;
+    if (workspace) {
+        const auto note = [&notifications](const QVariantMap&) {
+            ++notifications;
+        };
+        QObject::connect(workspace, &Workspace::willLaunch, &counter, note);
+        QObject::connect(workspace, &Workspace::didTerminate, &counter, note);
+    }
     std::vector<pid_t> loaders;
     std::vector<std::string> reports;
-    for (int i = 0; i < kLoaders; ++i) {
+    for (int i = 0; i < loaderCount; ++i) {
         reports.push_back(QFile::encodeName(folder + QStringLiteral("/load-%1").arg(i)).toStdString());
-        loaders.push_back(spawn(self, {"--loader", std::to_string(settings.loadRate / kLoaders),
-                                       std::to_string(settings.loadSeconds), reports.back()}));
+        loaders.push_back(spawn(self, {"--loader", std::to_string(settings.loadSeconds), reports.back()}));
     }
-    LoadFigures figures;
-    figures.cpu = measureCpu(workspace, settings.loadSeconds);
+    const double watcher0 = watcherThreadMs();
+    const double main0 = mainThreadMs();
+    processEventsFor(settings.loadSeconds);
     long execs = 0;
     for (size_t i = 0; i < loaders.size(); ++i) {
         waitpid(loaders[i], nullptr, 0);
@@ -249,8 +276,15 @@ LoadFigures measureUnderLoad(LinuxWorkspace& workspace, const Settings& settings
             execs += report.readAll().trimmed().toLong();
         }
     }
+    processEventsFor(0.3);
+    StreamFigures figures;
     figures.execsPerSecond = execs / settings.loadSeconds;
-    processEventsFor(0.5);
+    if (workspace && execs > 0) {
+        const double watcher1 = watcherThreadMs();
+        figures.watcherUsPerExec = watcher0 >= 0 && watcher1 >= 0 ? (watcher1 - watcher0) * 1000 / execs : -1;
+        figures.mainUsPerExec = (mainThreadMs() - main0) * 1000 / execs;
+        figures.notificationsPerExec = static_cast<double>(notifications) / execs;
+    }
     return figures;
 }
 
@@ -273,8 +307,8 @@ Settings parseSettings(const QStringList& arguments) {
             settings.idleSeconds = value.toDouble();
         } else if (key == QLatin1String("--load-seconds")) {
             settings.loadSeconds = value.toDouble();
-        } else if (key == QLatin1String("--load-rate")) {
-            settings.loadRate = value.toInt();
+        } else if (key == QLatin1String("--idle-processes")) {
+            settings.idleProcesses = value.toInt();
         }
     }
     return settings;
@@ -283,8 +317,8 @@ Settings parseSettings(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--loader") == 0) {
-        return runLoader(std::atoi(argv[2]), std::atof(argv[3]), argv[4]);
+    if (argc == 4 && std::strcmp(argv[1], "--loader") == 0) {
+        return runLoader(std::atof(argv[2]), argv[3]);
     }
     QCoreApplication app(argc, argv);
     const Settings settings = parseSettings(app.arguments());
@@ -310,40 +344,47 @@ int main(int argc, char** argv) {
     std::printf("launch_latency: %d launches per layer (%d for the sweep alone), uid %d, connector %s\n",
                 settings.launches, settings.sweepLaunches, static_cast<int>(getuid()),
                 connector ? "permitted" : "not permitted");
-    std::printf("idle window %.0f s, load window %.0f s at %d unwatched execs/s requested\n\n", settings.idleSeconds,
-                settings.loadSeconds, settings.loadRate);
-    std::printf("%-14s %8s %8s %9s %8s %8s %7s | %-27s | %-35s\n", "", "", "", "", "", "", "", "idle: CPU of one core",
-                "unwatched execs: CPU of one core");
-    std::printf("%-14s %8s %8s %9s %8s %8s %7s | %8s %8s %9s | %8s %8s %17s\n", "layer", "held", "exec ms", "median ms",
-                "p95 ms", "max ms", "main()", "watcher", "process", "launches", "watcher", "process",
-                "execs/s achieved");
+    const StreamFigures bare = measureStream(nullptr, settings, folder.path());
+    std::printf("idle window %.0f s with %d more processes; stream window %.0f s: %.0f unwatched execs/s "
+                "without a watcher\n\n",
+                settings.idleSeconds, settings.idleProcesses, settings.loadSeconds, bare.execsPerSecond);
+    std::printf("%-14s %8s %8s %9s %8s %8s %7s | %-17s | %s\n", "", "", "", "", "", "", "", "idle: CPU of a core",
+                "stream of unwatched execs");
+    std::printf("%-14s %8s %8s %9s %8s %8s %7s | %8s %8s | %9s %9s %8s %8s %6s\n", "layer", "held", "exec ms",
+                "median ms", "p95 ms", "max ms", "main()", "watcher", "process", "watcher", "main", "notes", "execs/s",
+                "rate");
     for (const LayerRun& run : runs) {
-        LinuxWorkspace workspace(WatchOptions{run.layers, std::chrono::milliseconds(2000)});
+        LinuxWorkspace workspace(WatchOptions{run.layers});
         workspace.setWatchedApplications({{QFileInfo(program).fileName(), program}});
         workspace.start();
         processEventsFor(0.2);
 
         const int launches = run.sweepOnly ? settings.sweepLaunches : settings.launches;
         const LatencyFigures latency = measureLatency(program, folder.path(), launches, run.sweepOnly ? 5000 : 2000);
-        processEventsFor(0.5);
+        const std::vector<pid_t> idlers = startIdleProcesses(settings.idleProcesses);
+        processEventsFor(1.0);
         const CpuFigures idle = measureCpu(workspace, settings.idleSeconds);
-        const LoadFigures load = measureUnderLoad(workspace, settings, folder.path());
+        endProcesses(idlers);
+        const StreamFigures stream = measureStream(&workspace, settings, folder.path());
         workspace.stop();
 
         const double mainShare = latency.held ? 100.0 * latency.reachedMain / latency.held : 0;
-        std::printf("%-14s %4d/%-3d %8.3f %9.3f %8.3f %8.3f %6.1f%% | %7.3f%% %7.3f%% %9d | %7.2f%% %7.2f%% %17.0f\n",
+        std::printf("%-14s %4d/%-3d %8.3f %9.3f %8.3f %8.3f %6.1f%% | %7.3f%% %7.3f%% | %6.1f us %6.1f us %8.3f "
+                    "%8.0f %5.1f%%\n",
                     run.name, latency.held, latency.launches, percentile(latency.execMs, 0.5),
                     percentile(latency.ms, 0.5), percentile(latency.ms, 0.95),
                     latency.ms.empty() ? 0.0 : latency.ms.back(), mainShare, idle.watcherShare * 100,
-                    idle.processShare * 100, idle.launchesSeen, load.cpu.watcherShare * 100,
-                    load.cpu.processShare * 100, load.execsPerSecond);
+                    idle.processShare * 100, stream.watcherUsPerExec, stream.mainUsPerExec, stream.notificationsPerExec,
+                    stream.execsPerSecond,
+                    bare.execsPerSecond > 0 ? 100.0 * stream.execsPerSecond / bare.execsPerSecond : 0.0);
         std::fflush(stdout);
     }
     std::printf(
         "\nheld: launches seen stopped (state T) / started. Times: from just before the exec to the state T "
         "seen in /proc;\nexec ms: median time the exec itself took (posix_spawn returns when the new program has "
         "replaced the old).\nmain(): share of the held launches whose program had reached main() first.\n"
-        "watcher: the watcher thread; process: the watcher and the main thread receiving the notifications.\n"
-        "launches: launches of other programs on the machine reported during the idle window.\n");
+        "idle: the watcher thread and the whole process while nothing is launched.\n"
+        "stream: CPU of the watcher thread and of the main thread per unwatched exec, notifications the main "
+        "thread got\nper unwatched exec, and the exec rate achieved as a share of the rate without a watcher.\n");
     return 0;
 }

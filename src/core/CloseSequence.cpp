@@ -1,5 +1,7 @@
 // Closing the main window is the one way out of the program; switching protection decides whether the
 // login helper keeps the program running.
+#include "core/CloseSequence.h"
+
 #include "core/GlobalProperties.h"
 #include "core/Sentrel.h"
 #include "core/SettingsStore.h"
@@ -25,7 +27,7 @@ void terminatePendingLock() {
         return;
     }
     if (GlobalProperties::lc) {
-        Shell().terminateStopped(GlobalProperties::lc->lock.pid);
+        Shell().refuseHeld(GlobalProperties::lc->lock);
         GlobalProperties::lc->invalidate();
         GlobalProperties::lc.reset();
     }
@@ -49,7 +51,26 @@ bool Window1::Event_CancelClose(bool appQuitting) {
     return GlobalProperties::QuenorEnabled;
 }
 
+namespace GlobalMethodes {
+
+void closeOnTerminationSignal() {
+    terminatePendingLock();
+    Shell::refuseAllHeld();
+    GlobalProperties::currentblockedApp.clear();
+    if (WindowSpinner* spinner = WindowSpinner::existingInstance()) {
+        spinner->Event_CancelClose(false);
+    }
+    if (Window1::existingInstance() != nullptr) {
+        GlobalMethodes::Save_Prefs();
+    }
+    QCoreApplication::quit();
+}
+
+} // namespace GlobalMethodes
+
 void Window1::Event_Close() {
+    // A launch whose lock had not begun when the program was told to quit may not outlive it stopped.
+    Shell::refuseAllHeld();
     QCoreApplication::quit();
 }
 

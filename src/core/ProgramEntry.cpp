@@ -1,11 +1,13 @@
 #include "core/ProgramEntry.h"
 
+#include "core/CloseSequence.h"
 #include "core/FileTypes1.h"
 #include "core/GlobalProperties.h"
 #include "core/MenuBar1.h"
 #include "core/Sentrel.h"
 #include "mainwindow/Window1.h"
 #include "platform/InstanceGuard.h"
+#include "platform/TerminationSignals.h"
 
 #include <QTimer>
 
@@ -27,6 +29,10 @@ int _Main(int& argc, char** argv) {
         return 0;
     }
     QObject::connect(guard, &platform::InstanceGuard::reopenRequested, App(), &Sentrel::Event_NewDocument);
+    if (auto* termination = platform::TerminationSignals::install(App())) {
+        QObject::connect(termination, &platform::TerminationSignals::received, App(),
+                         [] { GlobalMethodes::closeOnTerminationSignal(); });
+    }
 
     _LateStartup();
     QTimer::singleShot(0, App(), &Sentrel::Event_Open);

@@ -92,13 +92,10 @@ void Window1::Event_Open() {
     createHiddenFolder(dataFolder);
     createHiddenFolder(QDir(dataFolder).filePath(QStringLiteral("Stills")));
 
-    GlobalMethodes::load_logdatabase();
-    GlobalMethodes::Load_Prefs();
+    // Protection goes live as soon as the protected list is known, before the log and the schedules,
+    // which can be large: launches found meanwhile are held, and judged once the loaders are done.
     GlobalMethodes::Load_Data();
-    GlobalMethodes::load_chedulesdatabase();
-
     KillProcessMain = std::make_shared<Shell>();
-
     WorkSpaceCenter = std::make_shared<NSWorkspaceMBS>();
     NotificationCenter = WorkSpaceCenter->notificationCenter();
     notifications = std::make_shared<NSWorkSpaceNotifications>();
@@ -106,6 +103,10 @@ void Window1::Event_Open() {
     NotificationCenter->addObserver(notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
     NotificationCenter->addObserver(notifications1.get(),
                                     NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
+
+    GlobalMethodes::load_logdatabase();
+    GlobalMethodes::Load_Prefs();
+    GlobalMethodes::load_chedulesdatabase();
 
     if (!PrefStatusMenu()->isChecked()) {
         eStatusItem = std::make_shared<MyCocoaStatusItemMBS>();

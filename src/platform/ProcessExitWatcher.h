@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProcessControl.h"
+
 #include <QObject>
 
 #include <memory>
@@ -17,6 +19,8 @@ public:
     // Starts watching `pid`, in place of any process watched before. False when no such process runs (any
     // more); nothing is watched then.
     virtual bool watch(qint64 pid) = 0;
+    // The same for the process `handle` holds, which no later process can stand in for.
+    virtual bool watch(const ProcessHandlePtr& handle) = 0;
 
     // Stops watching; no exited() follows for the process watched so far.
     virtual void stop() = 0;

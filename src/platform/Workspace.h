@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/ProcessControl.h"
+
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -12,25 +15,32 @@ struct WatchedApplication {
     QString path;        // a desktop entry (.desktop) or an executable
 };
 
-// The workspace's application notifications: "will launch" when an application starts and "did terminate"
-// when it ends. Both reach the observers on the main thread, in the order the processes did them.
+// The workspace's application notifications: "will launch" when a watched (protected) application starts
+// and "did terminate" when such a launch ends. Both reach the observers on the main thread, in the order
+// the processes did them. Launches of other programs are settled where they are found and never reach
+// the main thread.
 //
 // An application launch is a new program run by a process of the user the program runs as (real uid), whose
 // parent does not run the same executable: helper children of an application and a process that executes
-// its own program again are not launches.
+// its own program again are not launches. A program is watched when its executable is the watched file
+// (any hard link of it), when the dynamic loader runs that file, or when its file name is a watched
+// application's process name.
 //
 // The user information of both notifications (see userInfo()):
-//   "NSApplicationName"              QString  basename of the process's resolved executable
+//   "NSApplicationName"              QString  file name of the program the process runs
 //   "NSApplicationProcessIdentifier" qint64   the process id
-//   "NSApplicationPath"              QString  the watched entry's path (desktop entry or executable) when the
-//                                             executable belongs to a watched application, else the executable
+//   "NSApplicationPath"              QString  the watched entry's path (desktop entry or executable)
+//   "SentrelEntry"                   QString  the process name the watched entry is stored under
 //   "SentrelHeld"                    bool     true when the service already stopped the new process itself
-//                                             (SIGSTOP); whoever handles the notification then resumes or ends it
+//                                             (SIGSTOP), with the processes it had started by then;
+//                                             whoever handles the notification then resumes or ends it
+//   "SentrelProcess"                 ProcessHandlePtr  launches: the held process (and its family), whose
+//                                             signals cannot reach a later process of the same number
 //
-// A launch of a watched application is stopped before the notification is posted, so it cannot run ahead of
-// its lock. Unwatched launches are never signalled. Nothing is held or posted while the service is stopped;
-// a held launch whose notification could not be delivered before stop() is resumed.
-// didTerminate follows for every launch that was reported, when its process ends while the service runs.
+// A launch is stopped before the notification is posted, so it cannot run ahead of its lock. Nothing is
+// held or posted while the service is stopped; a held launch whose notification could not be delivered
+// before stop() is ended (it ran none of its own code). didTerminate follows for every launch that was
+// reported, when its process ends while the service runs.
 class Workspace : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +48,8 @@ public:
     static inline const QString ProcessIdentifierKey = QStringLiteral("NSApplicationProcessIdentifier");
     static inline const QString ApplicationPathKey = QStringLiteral("NSApplicationPath");
     static inline const QString HeldKey = QStringLiteral("SentrelHeld");
+    static inline const QString EntryNameKey = QStringLiteral("SentrelEntry");
+    static inline const QString ProcessKey = QStringLiteral("SentrelProcess");
 
     using QObject::QObject;
     ~Workspace() override = default;
@@ -52,8 +64,17 @@ public:
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
 
-    static QVariantMap userInfo(const QString& name, qint64 pid, const QString& path, bool held) {
-        return {{ApplicationNameKey, name}, {ProcessIdentifierKey, pid}, {ApplicationPathKey, path}, {HeldKey, held}};
+    static QVariantMap userInfo(const QString& name, qint64 pid, const QString& path, bool held,
+                                const QString& entryName = {}, const ProcessHandlePtr& process = {}) {
+        QVariantMap info{{ApplicationNameKey, name},
+                         {ProcessIdentifierKey, pid},
+                         {ApplicationPathKey, path},
+                         {HeldKey, held},
+                         {EntryNameKey, entryName.isEmpty() ? name : entryName}};
+        if (process) {
+            info.insert(ProcessKey, QVariant::fromValue(process));
+        }
+        return info;
     }
 
 signals:
@@ -62,3 +83,5 @@ signals:
 };
 
 } // namespace platform
+
+Q_DECLARE_METATYPE(platform::ProcessHandlePtr)

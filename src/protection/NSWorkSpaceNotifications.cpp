@@ -20,9 +20,25 @@ const char* const kFallbackTitle = "Xqhul Wwwcpjo! mhjtkcox";
 
 constexpr int kSettleTicks = 25;
 
+// The launch as the lock road acts on it: a launch the watcher held is locked under the name of the
+// protected entry it matched, whatever the file it runs is called, and keeps the watcher's own hold on
+// the process.
+LockRecord launchOf(const NSNotificationMBS& notification) {
+    LockRecord launch;
+    const QString entryName = notification.value(platform::Workspace::EntryNameKey).toString();
+    launch.name = entryName.isEmpty() ? notification.applicationName() : entryName;
+    launch.pid = notification.processIdentifier();
+    launch.path = notification.applicationPath();
+    launch.process = notification.value(platform::Workspace::ProcessKey).value<platform::ProcessHandlePtr>();
+    return launch;
+}
+
 } // namespace
 
 void NSWorkSpaceNotifications::Event_GotNotification(const NSNotificationMBS& notification) {
+    if (notification.value(platform::Workspace::HeldKey).toBool()) {
+        Shell::track(launchOf(notification));
+    }
     if (GlobalProperties::isBusy) {
         whileBusy(notification);
     } else {
@@ -31,22 +47,21 @@ void NSWorkSpaceNotifications::Event_GotNotification(const NSNotificationMBS& no
 }
 
 void NSWorkSpaceNotifications::whileBusy(const NSNotificationMBS& notification) {
-    const QString name = notification.applicationName();
-    const qint64 pid = notification.processIdentifier();
+    const LockRecord launch = launchOf(notification);
     const bool held = notification.value(platform::Workspace::HeldKey).toBool();
-    if (GlobalProperties::blockApps.contains(name)) {
+    if (GlobalProperties::blockApps.contains(launch.name)) {
         // Another protected start, or a second start of the application being gated: neither may run
         // unchecked while the lock window is up.
-        Shell().terminateStopped(pid);
+        Shell().refuseHeld(launch);
         return;
     }
-    release(pid, held);
+    release(launch, held);
 }
 
 void NSWorkSpaceNotifications::examine(const NSNotificationMBS& notification) {
-    const QString name = notification.applicationName();
-    const qint64 pid = notification.processIdentifier();
-    const QString path = notification.applicationPath();
+    LockRecord lock = launchOf(notification);
+    const QString name = lock.name;
+    const qint64 pid = lock.pid;
     const bool held = notification.value(platform::Workspace::HeldKey).toBool();
 
     nsappname = name;
@@ -58,17 +73,21 @@ void NSWorkSpaceNotifications::examine(const NSNotificationMBS& notification) {
     // A start without a process id cannot be stopped (signalling pid 0 would hit our own process group).
     if (!GlobalProperties::blockApps.contains(name) || pid <= 0 || GlobalMethodes::checkDatums(name)) {
         GlobalProperties::isBusy = false;
-        release(pid, held);
+        release(lock, held);
         return;
     }
 
-    const LockRecord lock{name, pid, path};
     GlobalProperties::CurrentappID = pid;
     if (!GlobalProperties::KillProcessMain) {
         GlobalProperties::KillProcessMain = std::make_shared<Shell>();
     }
-    GlobalProperties::KillProcessMain->send(pid, Shell::Signal::Stop);
-    GlobalProperties::CurrentappPath = path;
+    lock.process = Shell::processOf(lock);
+    if (!GlobalProperties::KillProcessMain->hold(lock)) {
+        // It ended before it could be held: there is nothing left to lock.
+        GlobalProperties::isBusy = false;
+        return;
+    }
+    GlobalProperties::CurrentappPath = lock.path;
     App()->setFrontmost(true);
 
     Window1* window = Window1::instance();
@@ -106,8 +125,8 @@ void NSWorkSpaceNotifications::examine(const NSNotificationMBS& notification) {
     GlobalProperties::isBusy = false;
 }
 
-void NSWorkSpaceNotifications::release(qint64 pid, bool held) {
+void NSWorkSpaceNotifications::release(const LockRecord& launch, bool held) {
     if (held) {
-        Shell().send(pid, Shell::Signal::Continue);
+        Shell().resumeHeld(launch);
     }
 }

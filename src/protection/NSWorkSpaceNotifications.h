@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protection/LockRecord.h"
 #include "protection/Shell.h"
 #include "protection/WorkspaceNotifications.h"
 
@@ -17,5 +18,5 @@ private:
     void whileBusy(const NSNotificationMBS& notification);
     void examine(const NSNotificationMBS& notification);
     // Lets a start that the watcher held run on.
-    void release(qint64 pid, bool held);
+    void release(const LockRecord& launch, bool held);
 };

@@ -2,6 +2,23 @@
 
 #include "platform/Services.h"
 
+#include <QList>
+
+#include <utility>
+
+namespace {
+
+QList<platform::ProcessHandlePtr>& unsettled() {
+    static QList<platform::ProcessHandlePtr> held;
+    return held;
+}
+
+void settle(const platform::ProcessHandlePtr& process) {
+    unsettled().removeAll(process);
+}
+
+} // namespace
+
 bool Shell::send(qint64 pid, Signal signal) {
     if (pid <= 1) {
         return false;
@@ -9,8 +26,47 @@ bool Shell::send(qint64 pid, Signal signal) {
     return platform::Services::processControl().send(pid, signal);
 }
 
-bool Shell::terminateStopped(qint64 pid) {
-    const bool terminated = send(pid, Signal::Terminate);
-    send(pid, Signal::Continue);
-    return terminated;
+platform::ProcessHandlePtr Shell::processOf(const LockRecord& lock) {
+    if (lock.process) {
+        return lock.process;
+    }
+    return lock.pid > 1 ? platform::Services::processControl().open(lock.pid) : nullptr;
+}
+
+bool Shell::hold(const LockRecord& lock) {
+    const platform::ProcessHandlePtr process = processOf(lock);
+    if (!process || !process->send(Signal::Stop)) {
+        return false;
+    }
+    track({lock.name, lock.pid, lock.path, process});
+    return true;
+}
+
+bool Shell::refuseHeld(const LockRecord& lock) {
+    const platform::ProcessHandlePtr process = processOf(lock);
+    settle(process);
+    return process && process->send(Signal::Kill);
+}
+
+bool Shell::resumeHeld(const LockRecord& lock) {
+    const platform::ProcessHandlePtr process = processOf(lock);
+    settle(process);
+    return process && process->send(Signal::Continue);
+}
+
+void Shell::track(const LockRecord& lock) {
+    if (lock.process && !unsettled().contains(lock.process)) {
+        unsettled().append(lock.process);
+    }
+}
+
+void Shell::forget(const LockRecord& lock) {
+    settle(lock.process);
+}
+
+void Shell::refuseAllHeld() {
+    const QList<platform::ProcessHandlePtr> held = std::exchange(unsettled(), {});
+    for (const platform::ProcessHandlePtr& process : held) {
+        process->send(Signal::Kill);
+    }
 }

@@ -7,6 +7,7 @@
 #include "core/Sentrel.h"
 #include "core/Translations.h"
 #include "mainwindow/Canvas.h"
+#include "platform/ProcessExitWatcher.h"
 #include "platform/ProcessTable.h"
 #include "platform/Services.h"
 #include "platform/WindowChrome.h"
@@ -92,7 +93,11 @@ WindowSpinner::WindowSpinner() {
     Layout();
     CreateControls();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_appQuitting = true; });
+    m_lockEnd = platform::ProcessExitWatcher::create(this);
+    connect(m_lockEnd.get(), &platform::ProcessExitWatcher::exited, this, &WindowSpinner::lockProcessEnded);
 }
+
+WindowSpinner::~WindowSpinner() = default;
 
 void WindowSpinner::Layout() {
     // A panel above the windows of every program, without title bar or shadow; only what the controls
@@ -162,7 +167,7 @@ bool WindowSpinner::showModalFor(const LockRecord& lock) {
     QEventLoop loop;
     m_modalLoop = &loop;
     showForLock();
-    if (isVisible()) {
+    if (isVisible() && m_lock) {
         loop.exec(QEventLoop::DialogExec);
     }
     m_modalLoop = nullptr;
@@ -184,17 +189,34 @@ void WindowSpinner::takeLock(const LockRecord& lock) {
     if (m_lock && m_lock->pid != lock.pid) {
         m_TimerClose->stop();
     }
+    const bool sameLock = m_lock && m_lock->pid == lock.pid;
     m_lock = lock;
+    m_lock->process = Shell::processOf(lock);
+    if (!sameLock && m_lock->process) {
+        if (!m_lockEnd->watch(m_lock->process)) {
+            // Ended before its lock began: handled once the caller has finished taking the lock.
+            const qint64 pid = lock.pid;
+            QTimer::singleShot(0, this, [this, pid] { lockProcessEnded(pid); });
+        }
+    }
 }
 
 void WindowSpinner::endLock() {
     m_TimerClose->stop();
+    finishLock();
+}
+
+void WindowSpinner::finishLock() {
+    m_lockEnd->stop();
     m_lock.reset();
+    if (m_modalLoop != nullptr) {
+        m_modalLoop->quit();
+    }
 }
 
 void WindowSpinner::terminateLock() {
     if (m_lock) {
-        Shell().terminateStopped(m_lock->pid);
+        Shell().refuseHeld(*m_lock);
         // The lock is over: nothing may later terminate by this name.
         if (GlobalProperties::currentblockedApp == m_lock->name) {
             GlobalProperties::currentblockedApp.clear();
@@ -202,7 +224,50 @@ void WindowSpinner::terminateLock() {
     }
     closeRequest();
     displayIcon = QPixmap();
-    m_lock.reset();
+    finishLock();
+}
+
+void WindowSpinner::lockProcessEnded(qint64 pid) {
+    if (!m_lock || m_lock->pid != pid) {
+        return;
+    }
+    Shell::forget(*m_lock);
+    if (GlobalProperties::currentblockedApp == m_lock->name) {
+        GlobalProperties::currentblockedApp.clear();
+    }
+    m_TimerClose->stop();
+    if (isVisible()) {
+        closeRequest();
+    }
+    displayIcon = QPixmap();
+    finishLock();
+}
+
+void WindowSpinner::scheduleKeepUp() {
+    if (m_keepUpScheduled || !m_lock || m_appQuitting) {
+        return;
+    }
+    m_keepUpScheduled = true;
+    QTimer::singleShot(0, this, &WindowSpinner::keepUp);
+}
+
+void WindowSpinner::keepUp() {
+    m_keepUpScheduled = false;
+    if (!m_lock || m_appQuitting || !GlobalProperties::PasswordWindowIsShown) {
+        return;
+    }
+    const bool minimised = windowState().testFlag(Qt::WindowMinimized);
+    const bool unmapped = windowHandle() != nullptr && !windowHandle()->isExposed();
+    if (!minimised && !unmapped && isVisible()) {
+        return;
+    }
+    m_reshowing = true;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (isVisible()) {
+        hide();
+    }
+    showForLock();
+    m_reshowing = false;
 }
 
 void WindowSpinner::showForLock() {
@@ -210,6 +275,10 @@ void WindowSpinner::showForLock() {
     // Window managers forget the state of a hidden window, so it is asked for at every showing, on the
     // native window before it is mapped.
     platform::Services::windowChrome().keepAboveOnAllDesktops(quintptr(winId()));
+    if (QWindow* handle = windowHandle()) {
+        handle->removeEventFilter(this);
+        handle->installEventFilter(this);
+    }
     m_EnterPassword->setFocus(Qt::OtherFocusReason);
     show();
     raise();
@@ -283,14 +352,15 @@ void WindowSpinner::unlock(QLineEdit*) {
         return;
     }
     const LockRecord lock = *m_lock;
-    Shell().send(lock.pid, Shell::Signal::Continue);
+    m_lockEnd->stop();
+    Shell().resumeHeld(lock);
     closeRequest();
     GlobalProperties::goApps += lock.name;
     bringToFront(lock);
     GlobalMethodes::append_Log(lock.name, Translations::t_launchedvalidpassword(), true, false);
     GlobalProperties::currentblockedApp.clear();
     displayIcon = QPixmap();
-    m_lock.reset();
+    finishLock();
 }
 
 void WindowSpinner::refuse(QLineEdit* field) {
@@ -416,8 +486,17 @@ bool WindowSpinner::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+void WindowSpinner::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && windowState().testFlag(Qt::WindowMinimized)) {
+        scheduleKeepUp();
+    }
+    QWidget::changeEvent(event);
+}
+
 bool WindowSpinner::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_EnterPassword) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !windowHandle()->isExposed() && isVisible()) {
+        scheduleKeepUp(); // unmapped by the window manager
+    } else if (watched == m_EnterPassword) {
         if (event->type() == QEvent::KeyPress) {
             EnterPassword_KeyDown(m_EnterPassword, keyText(*static_cast<QKeyEvent*>(event)));
         } else if (event->type() == QEvent::KeyRelease) {
@@ -432,7 +511,15 @@ bool WindowSpinner::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WindowSpinner::closeEvent(QCloseEvent* event) {
-    if (Event_CancelClose(m_appQuitting || QCoreApplication::closingDown())) {
+    const bool quitting = m_appQuitting || QCoreApplication::closingDown();
+    if (event->spontaneous() && !quitting && m_lock) {
+        // The window manager closed it (Alt+F4, a close button): no password was given, so the lock is
+        // refused as with Esc.
+        event->ignore();
+        terminateLock();
+        return;
+    }
+    if (Event_CancelClose(quitting)) {
         event->ignore();
         return;
     }
@@ -441,7 +528,10 @@ void WindowSpinner::closeEvent(QCloseEvent* event) {
 }
 
 void WindowSpinner::hideEvent(QHideEvent* event) {
-    if (m_modalLoop != nullptr) {
+    if (event->spontaneous()) {
+        // Minimised or hidden by the window manager while still up: the lock is not over.
+        scheduleKeepUp();
+    } else if (m_modalLoop != nullptr && !m_reshowing) {
         m_modalLoop->quit();
     }
     QWidget::hideEvent(event);

@@ -10,7 +10,12 @@
 #include <QRect>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+
+namespace platform {
+class ProcessExitWatcher;
+}
 
 class NSVisualEffectView;
 class QEventLoop;
@@ -35,6 +40,7 @@ public:
     static WindowSpinner* instance();
     // The lock window if it has been created, else null.
     static WindowSpinner* existingInstance();
+    ~WindowSpinner() override;
 
     // Shows the window for `lock` and returns when it is hidden again, normally by the lock's outcome.
     // False, showing nothing, when the window is already up for a lock.
@@ -47,8 +53,8 @@ public:
     const std::optional<LockRecord>& lock() const { return m_lock; }
     // Forgets the lock without acting on it, when its outcome was decided elsewhere.
     void endLock();
-    // Terminates the lock's process (terminate, then continue, so a stopped process really ends), hides
-    // the window and ends the lock. Esc, the close mark and the auto-close come here.
+    // Refuses the lock: its held process is killed (it ran none of its own code), the window hides and
+    // the lock ends. Esc, the close mark, the auto-close and the window manager's close come here.
     void terminateLock();
 
     void Layout();
@@ -94,6 +100,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -113,11 +120,22 @@ private:
     void unlock(QLineEdit* field);
     void refuse(QLineEdit* field);
     void bringToFront(const LockRecord& lock);
+    // The lock is over: nothing of it is watched or waited for any more.
+    void finishLock();
+    // The lock's process ended by itself while the lock was pending: there is nothing left to decide.
+    void lockProcessEnded(qint64 pid);
+    // While a lock is pending the window stays up: a window manager that minimised or unmapped it gets
+    // it back, still serving the same lock.
+    void keepUp();
+    void scheduleKeepUp();
 
     static QPointer<WindowSpinner> s_instance;
 
     std::optional<LockRecord> m_lock;
     QEventLoop* m_modalLoop = nullptr;
+    std::unique_ptr<platform::ProcessExitWatcher> m_lockEnd;
+    bool m_keepUpScheduled = false;
+    bool m_reshowing = false;
     bool m_appQuitting = false;
     bool m_dragging = false;
     QPoint m_dragOffset;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace platform;
 
 namespace {
@@ -87,18 +89,24 @@ TEST(WatchedExecutableFile, IsTheCanonicalFileItself) {
     EXPECT_EQ(watchedExecutable(home.path() + "/missing"), QString());
 }
 
-TEST(WatchList, MatchesByExecutableFirstThenByProcessName) {
+TEST(WatchList, MatchesByFileIdentityFirstThenByProcessName) {
     TempHome home;
     const QString program = writeFile(home.path() + "/program", "#!/bin/true\n", true);
+    const QString hardLink = home.path() + "/other-name";
+    ASSERT_EQ(::link(QFile::encodeName(program).constData(), QFile::encodeName(hardLink).constData()), 0);
     const WatchList list = WatchList::from({{QStringLiteral("first"), program},
                                             {QStringLiteral("second"), program},
                                             {QStringLiteral("named"), home.path() + "/missing.desktop"}});
-    const std::string executable = QFile::encodeName(program).toStdString();
 
-    ASSERT_TRUE(list.entryFor(executable));
-    EXPECT_EQ(*list.entryFor(executable), program); // the first entry names it
+    for (const QString& path : {program, hardLink}) {
+        const WatchEntry* entry = list.entryFor(QFile::encodeName(path).toStdString());
+        ASSERT_TRUE(entry) << path.toStdString();
+        // The first entry names it, with the name it is stored under.
+        EXPECT_EQ(entry->name, "first");
+        EXPECT_EQ(entry->path, program);
+    }
     ASSERT_TRUE(list.entryFor("/usr/bin/named"));
-    EXPECT_EQ(*list.entryFor("/usr/bin/named"), home.path() + "/missing.desktop");
+    EXPECT_EQ(list.entryFor("/usr/bin/named")->path, home.path() + "/missing.desktop");
     EXPECT_FALSE(list.entryFor("/usr/bin/other"));
     EXPECT_FALSE(list.entryFor("/usr/bin/named-not"));
 }

@@ -11,7 +11,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <QDir>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -48,6 +52,16 @@ char stateOf(qint64 pid) {
 
 bool eventually(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, kArrivalMs);
+}
+
+// The dynamic loader programs can be run with by hand, where this system keeps it.
+QString dynamicLoader() {
+    for (const char* path : {"/lib64/ld-linux-x86-64.so.2", "/lib/ld-linux-aarch64.so.1", "/lib/ld-linux.so.2"}) {
+        if (QFileInfo(QString::fromLatin1(path)).isExecutable()) {
+            return QString::fromLatin1(path);
+        }
+    }
+    return {};
 }
 
 qint64 pidInMarker(const QString& marker) {
@@ -184,7 +198,7 @@ TEST_P(WorkspaceLayer, HoldsAWatchedLaunchAndReportsItsEnd) {
     EXPECT_EQ(end->value(Workspace::ApplicationPathKey), m_guarded);
 }
 
-TEST_P(WorkspaceLayer, NeverStopsAnUnwatchedLaunch) {
+TEST_P(WorkspaceLayer, NeverStopsNorReportsAnUnwatchedLaunch) {
     const QString freeApp = copyFixture(m_home, QStringLiteral("free-app"));
     Fixture free(freeApp, marker("free"));
     ASSERT_TRUE(eventually([&] { return QFile::exists(free.marker()); })) << "the unwatched program never ran";
@@ -192,27 +206,14 @@ TEST_P(WorkspaceLayer, NeverStopsAnUnwatchedLaunch) {
     // A watched launch after it: once that is reported, the layer has looked past the unwatched one.
     Fixture guarded(m_guarded, marker("guarded"));
     ASSERT_TRUE(m_notifications->waitForLaunch(guarded.pid()));
-    if (GetParam().layer == WatchLayer::OpenWatch) {
-        // The open watch is on the watched files alone; other launches are the other layers' to report.
-        QTest::qWait(kQuietMs);
-    } else {
-        ASSERT_TRUE(m_notifications->waitForLaunch(free.pid()));
-    }
-    if (const std::optional<QVariantMap> launch = m_notifications->launchOf(free.pid())) {
-        EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), nameOf(freeApp));
-        EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), QFileInfo(freeApp).canonicalFilePath());
-        EXPECT_EQ(launch->value(Workspace::HeldKey), false);
-    }
+    QTest::qWait(kQuietMs);
+    // Settled where it was found: the main thread never hears of it.
+    EXPECT_FALSE(m_notifications->launchOf(free.pid()));
     EXPECT_NE(stateOf(free.pid()), 'T');
-
-    // Its end is reported as well (without a pidfd when the connector tells it).
-    if (m_notifications->launchOf(free.pid())) {
-        const qint64 pid = free.pid();
-        free.kill();
-        const std::optional<QVariantMap> end = m_notifications->waitForEnd(pid);
-        ASSERT_TRUE(end);
-        EXPECT_EQ(end->value(Workspace::ApplicationNameKey), nameOf(freeApp));
-    }
+    const qint64 pid = free.pid();
+    free.kill();
+    QTest::qWait(kQuietMs);
+    EXPECT_FALSE(m_notifications->endOf(pid));
 }
 
 TEST_P(WorkspaceLayer, FollowsTheWatchedListChangedWhileRunning) {
@@ -234,11 +235,13 @@ TEST_P(WorkspaceLayer, FollowsTheWatchedListChangedWhileRunning) {
 
 TEST_P(WorkspaceLayer, ChildrenAndReexecutionOfAnApplicationAreNoLaunches) {
     Fixture app(m_guarded, marker("family"), {QStringLiteral("family")});
-    ASSERT_TRUE(m_notifications->waitForLaunch(app.pid()));
+    const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(app.pid());
+    ASSERT_TRUE(launch);
     EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
 
-    // Let it go on: it executes itself again under the same pid, then starts a child running itself.
-    SignalProcessControl().send(app.pid(), ProcessControl::Signal::Continue);
+    // Let it go on, with whatever it started before its hold: it executes itself again under the same pid,
+    // then starts a child running itself.
+    launch->value(Workspace::ProcessKey).value<ProcessHandlePtr>()->send(ProcessControl::Signal::Continue);
     const QString childMarker = marker("family.again.child");
     ASSERT_TRUE(eventually([&] { return pidInMarker(childMarker) > 0; }));
     const qint64 child = pidInMarker(childMarker);
@@ -283,6 +286,39 @@ TEST_P(WorkspaceLayer, StoppedServiceHoldsAndReportsNothingUntilStartedAgain) {
     EXPECT_TRUE(eventually([&] { return stateOf(seen.pid()) == 'T'; }));
     EXPECT_FALSE(m_notifications->launchOf(unseen.pid()));
     EXPECT_NE(stateOf(unseen.pid()), 'T');
+}
+
+TEST_P(WorkspaceLayer, HoldsAHardLinkUnderTheNameOfItsWatchedEntry) {
+    // Another name for the same file, in another folder: the same program.
+    QDir().mkpath(m_home.path() + "/elsewhere");
+    const QString link = m_home.path() + "/elsewhere/renamed";
+    ASSERT_EQ(::link(QFile::encodeName(m_guarded).constData(), QFile::encodeName(link).constData()), 0);
+    Fixture app(link, marker("linked"));
+
+    const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(app.pid());
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->value(Workspace::HeldKey), true);
+    EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), "renamed");
+    EXPECT_EQ(launch->value(Workspace::EntryNameKey), nameOf(m_guarded));
+    EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), m_guarded);
+    EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
+}
+
+TEST_P(WorkspaceLayer, HoldsAProgramRunByTheDynamicLoader) {
+    const QString loader = dynamicLoader();
+    if (loader.isEmpty()) {
+        GTEST_SKIP() << "no dynamic loader at a known place";
+    }
+    QProcess app;
+    app.start(loader, {m_guarded, marker("loaded")});
+    ASSERT_TRUE(app.waitForStarted());
+    const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(app.processId());
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->value(Workspace::HeldKey), true);
+    EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), nameOf(m_guarded));
+    EXPECT_TRUE(eventually([&] { return stateOf(app.processId()) == 'T'; }));
+    app.kill();
+    app.waitForFinished();
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, WorkspaceLayer,
@@ -336,7 +372,63 @@ TEST_F(WorkspaceAllLayers, HoldsAProgramByItsProcessNameAlone) {
     EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
 }
 
-TEST_F(WorkspaceAllLayers, ResumesAHeldLaunchWhoseNotificationStopOvertook) {
+TEST_F(WorkspaceAllLayers, JudgesAtItsFirstStartWhatStartedSinceTheProgramAndWhatWasLeftStopped) {
+    const QString program = copyFixture(m_home, QStringLiteral("guarded-app"));
+    // Started after this program, before the watcher: a launch during the program's start-up.
+    Fixture early(program, m_home.path() + "/early");
+    // A launch that an earlier run of the program held and could not settle before it was killed: stopped,
+    // with the child it had started.
+    Fixture left(program, m_home.path() + "/left", {QStringLiteral("spawn")});
+    ASSERT_TRUE(eventually([&] { return pidInMarker(left.marker() + ".child") > 0; }));
+    const qint64 child = pidInMarker(left.marker() + ".child");
+    SignalProcessControl().send(left.pid(), ProcessControl::Signal::Stop);
+    ASSERT_TRUE(eventually([&] { return stateOf(left.pid()) == 'T'; }));
+
+    m_workspace.setWatchedApplications({{nameOf(program), program}});
+    m_workspace.start();
+
+    const std::optional<QVariantMap> earlyLaunch = m_notifications.waitForLaunch(early.pid());
+    ASSERT_TRUE(earlyLaunch);
+    EXPECT_EQ(earlyLaunch->value(Workspace::HeldKey), true);
+    EXPECT_TRUE(eventually([&] { return stateOf(early.pid()) == 'T'; }));
+
+    const std::optional<QVariantMap> leftLaunch = m_notifications.waitForLaunch(left.pid());
+    ASSERT_TRUE(leftLaunch);
+    EXPECT_EQ(leftLaunch->value(Workspace::HeldKey), true);
+    EXPECT_FALSE(m_notifications.launchOf(child)); // a helper child, held with its parent
+    EXPECT_TRUE(eventually([&] { return stateOf(child) == 'T'; }));
+
+    // Refusing the launch ends what it had started as well.
+    const auto process = leftLaunch->value(Workspace::ProcessKey).value<ProcessHandlePtr>();
+    ASSERT_TRUE(process);
+    const qint64 leftPid = left.pid();
+    EXPECT_TRUE(process->send(ProcessControl::Signal::Kill));
+    EXPECT_TRUE(eventually([&] { return stateOf(child) == '-' || stateOf(child) == 'Z'; }));
+    EXPECT_TRUE(m_notifications.waitForEnd(leftPid));
+}
+
+TEST_F(WorkspaceAllLayers, HoldsALaunchWithTheChildrenItStartedBeforeItsStop) {
+    const QString program = copyFixture(m_home, QStringLiteral("guarded-app"));
+    m_workspace.setWatchedApplications({{nameOf(program), program}});
+    m_workspace.start();
+    // A hold lands some time after the exec: here the launch gets to start a child first, as a busy
+    // machine allows.
+    Fixture app(program, m_home.path() + "/app", {QStringLiteral("spawn")});
+    const std::optional<QVariantMap> launch = m_notifications.waitForLaunch(app.pid());
+    ASSERT_TRUE(launch);
+    const auto process = launch->value(Workspace::ProcessKey).value<ProcessHandlePtr>();
+    ASSERT_TRUE(process);
+    // Whatever it started before the stop is stopped too, and lets go only with it.
+    const qint64 child = pidInMarker(app.marker() + ".child");
+    if (child > 0) {
+        EXPECT_TRUE(eventually([&] { return stateOf(child) == 'T'; }));
+    }
+    EXPECT_TRUE(process->send(ProcessControl::Signal::Continue));
+    ASSERT_TRUE(eventually([&] { return pidInMarker(app.marker() + ".child") > 0; }));
+    EXPECT_NE(stateOf(pidInMarker(app.marker() + ".child")), 'T');
+}
+
+TEST_F(WorkspaceAllLayers, EndsAHeldLaunchWhoseNotificationStopOvertook) {
     const QString program = copyFixture(m_home, QStringLiteral("guarded-app"));
     m_workspace.setWatchedApplications({{nameOf(program), program}});
     m_workspace.start();
@@ -348,10 +440,12 @@ TEST_F(WorkspaceAllLayers, ResumesAHeldLaunchWhoseNotificationStopOvertook) {
         QThread::msleep(5);
     }
     ASSERT_EQ(stateOf(app.pid()), 'T');
+    const qint64 pid = app.pid();
     m_workspace.stop();
 
-    EXPECT_TRUE(eventually([&] { return QFile::exists(m_home.path() + "/started"); }));
-    EXPECT_FALSE(m_notifications.launchOf(app.pid()));
+    // It never ran its own code, and no lock will ever be shown for it: it may not run now either.
+    EXPECT_TRUE(eventually([&] { return stateOf(pid) == '-' || stateOf(pid) == 'Z'; }));
+    EXPECT_FALSE(m_notifications.launchOf(pid));
 }
 
 } // namespace

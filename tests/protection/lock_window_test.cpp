@@ -69,7 +69,7 @@ TEST_F(LockWindowTest, EscCloseMarkAndAutoCloseTerminateTheLocksOwnProcessAndEnd
         });
 
         EXPECT_FALSE(stillUp);
-        EXPECT_EQ(signals_->calls(), (QList<Call>{{pid, Signal::Terminate}, {pid, Signal::Continue}}));
+        EXPECT_EQ(signals_->calls(), (QList<Call>{{pid, Signal::Kill}}));
         EXPECT_FALSE(lockWindow->lock().has_value());
         EXPECT_TRUE(GlobalProperties::currentblockedApp.isEmpty());
         EXPECT_FALSE(lockWindow->TimerClose()->isActive());
@@ -86,7 +86,7 @@ TEST_F(LockWindowTest, AutoCloseOfAnUnshownLockEndsOnlyThatLocksFingerprintReque
     GlobalProperties::lc = ownRequest;
     lockWindow->armAutoClose(lock);
     lockWindow->TimerClose_Action(lockWindow->TimerClose());
-    EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Terminate}, {700, Signal::Continue}}));
+    EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Kill}}));
     EXPECT_EQ(GlobalProperties::lc, nullptr);
 
     auto otherRequest = std::make_shared<MyLAContextMBS>();
@@ -110,7 +110,7 @@ TEST_F(LockWindowTest, ActsForOneLockAtATime) {
         press(Qt::Key_Escape);
     });
     EXPECT_FALSE(stillUp);
-    EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Terminate}, {700, Signal::Continue}}));
+    EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Kill}}));
 }
 
 TEST_F(LockWindowTest, HidingResetsTheWindowForTheNextLockButQuittingClosesIt) {

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QProcess>
@@ -159,8 +160,12 @@ protected:
                             NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
     }
 
-    QProcess* start(const QString& path) {
+    // `ignoringTerm`: started as `trap '' TERM; exec program` starts it, deaf to SIGTERM.
+    QProcess* start(const QString& path, bool ignoringTerm = false) {
         auto* process = new QProcess();
+        if (ignoringTerm) {
+            process->setChildProcessModifier([] { ::signal(SIGTERM, SIG_IGN); });
+        }
         m_processes.append(process);
         process->start(path, {QDir(m_home.path()).filePath(QStringLiteral("marker-%1").arg(m_processes.size()))});
         EXPECT_TRUE(process->waitForStarted());
@@ -229,12 +234,12 @@ TEST_F(LockRoad, AutoCloseEndsTheApplication) {
     EXPECT_TRUE(GlobalProperties::currentblockedApp.isEmpty());
 }
 
-TEST_F(LockRoad, SecondProtectedStartWhileALockIsPendingIsEnded) {
-    QProcess* first = start(m_guarded);
+TEST_F(LockRoad, RefusedLaunchesEndEvenWhenTheyIgnoreSigterm) {
+    QProcess* first = start(m_guarded, true);
     QProcess* second = nullptr;
     whenLockWindowShows([&](WindowSpinner* spinner) {
-        second = start(m_guarded);
-        // Give the lock road the second launch, then end the first lock.
+        // A second protected start while the lock is pending is refused at once.
+        second = start(m_guarded, true);
         auto* poll = new QTimer();
         poll->setInterval(10);
         QObject::connect(poll, &QTimer::timeout, [poll, spinner, &second] {
@@ -249,7 +254,46 @@ TEST_F(LockRoad, SecondProtectedStartWhileALockIsPendingIsEnded) {
     ASSERT_TRUE(waitForExit(first));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->state(), QProcess::NotRunning);
+    EXPECT_EQ(first->exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(second->exitStatus(), QProcess::CrashExit);
     EXPECT_FALSE(logText().contains(Translations::t_launchedvalidpassword()));
+}
+
+TEST_F(LockRoad, EntryThatIsASymlinkOfAnotherNameLocksUnderItsOwnName) {
+    const QString alias = QDir(m_home.path()).filePath(uniqueName("alias"));
+    ASSERT_TRUE(QFile::link(m_free, alias));
+    protect(QFileInfo(alias).fileName(), alias);
+    QProcess* app = start(alias, true);
+    QString shownFor;
+    whenLockWindowShows([&](WindowSpinner* spinner) {
+        shownFor = spinner->lock() ? spinner->lock()->name : QString();
+        QTest::keyClick(spinner->EnterPassword(), Qt::Key_Escape);
+    });
+    ASSERT_TRUE(waitForExit(app));
+    EXPECT_EQ(shownFor, QFileInfo(alias).fileName());
+    EXPECT_EQ(app->exitStatus(), QProcess::CrashExit);
+}
+
+TEST_F(LockRoad, LockEndsWhenItsProgramIsKilledMeanwhileAndSignalsNothingLater) {
+    QProcess* app = start(m_guarded);
+    const qint64 pid = app->processId();
+    bool closedByItself = false;
+    whenLockWindowShows([&](WindowSpinner* spinner) {
+        // Killed from a terminal while its lock window is up.
+        ::kill(pid_t(pid), SIGKILL);
+        closedByItself = waitFor([&] { return !spinner->isVisible(); }, 5000);
+        EXPECT_FALSE(spinner->lock().has_value());
+    });
+    ASSERT_TRUE(waitFor([&] { return closedByItself; }));
+    ASSERT_TRUE(waitFor([] { return !GlobalProperties::isBusy; }));
+    EXPECT_TRUE(GlobalProperties::currentblockedApp.isEmpty());
+    EXPECT_TRUE(logText().isEmpty() || !logText().contains(m_guardedName));
+
+    // The lock road is free: the next start gets a lock of its own.
+    QProcess* next = start(m_guarded);
+    whenLockWindowShows([&](WindowSpinner* spinner) { typeInto(spinner, kPassword); });
+    ASSERT_TRUE(waitFor([&] { return GlobalProperties::goApps.contains(m_guardedName); }));
+    EXPECT_EQ(next->state(), QProcess::Running);
 }
 
 TEST_F(LockRoad, UnprotectedAndScheduledStartsAreNeverStopped) {

@@ -1,27 +1,11 @@
-#include "core/FileTypes1.h"
-#include "core/GlobalProperties.h"
-#include "core/Sentrel.h"
-#include "platform/Services.h"
-#include "platform/fake/FakeLoginItems.h"
-#include "platform/fake/FakeWorkspace.h"
+#include "support/TestRun.h"
 
-#include <gtest/gtest.h>
+#include <QByteArray>
+#include <QtGlobal>
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    // The program's own application object, so code that reaches it through App() works in tests.
-    Sentrel app(argc, argv);
-    FileTypes1::_Initialize();
-    // Launches are watched for real only by the tests that ask for it: a test that starts processes of
-    // its own must not meet a lock window it did not expect.
-    platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
-    // Likewise the login helper: the real one would start the programs built beside the tests.
-    platform::Services::setLoginItems(std::make_unique<platform::FakeLoginItems>());
-    ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    // The shared state holds Qt objects: let them go while the application object still exists.
-    GlobalProperties::resetAll();
-    return result;
+    return runTests(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "ExecWatcher.h"
 
+#include "platform/linux/PidFd.h"
 #include "platform/linux/ProcConnector.h"
 
 #include <QFile>
@@ -9,14 +10,13 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-#include <poll.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -43,11 +43,28 @@ constexpr std::array kOpenSteps = {50us, 100us, 200us, 400us, 800us, 1600us, 320
 constexpr int kMaxNewPids = 256;
 constexpr size_t kMaxRecent = 512;
 constexpr pid_t kPidMaxLimit = 4 * 1024 * 1024;
-// Without the connector, whose exit events tell the end of an unwatched launch, such a launch keeps a pidfd,
-// but only up to this many, so that a busy session cannot use up the program's file descriptors; beyond it
-// the sweep sees their ends. A watched launch always has one: its hold goes through it.
-constexpr size_t kMaxUnwatchedPidFds = 256;
+// Every this many looks at the new processes, every process is looked at, for an exec by a process that
+// was already known (the open watch sees those of the watched files at once, the connector every one).
+constexpr unsigned kFullSweepEvery = 20;
+// How often a process run by the dynamic loader is looked at again while the loader has not yet mapped
+// its program; the loader does that right after it starts.
+constexpr int kLoaderLooks = 40;
+// A launch and its descendants are held together; a program that forks this many before it is stopped
+// is held with the first of them.
+constexpr size_t kMaxFamily = 512;
 constexpr uint32_t kFileWatchMask = IN_OPEN | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+
+// The dynamic loaders a program can be run with by hand (ld.so PROGRAM), where this system has them.
+constexpr std::array kLoaderPaths = {
+    "/lib64/ld-linux-x86-64.so.2",
+    "/lib/ld-linux.so.2",
+    "/lib/ld-linux-aarch64.so.1",
+    "/lib/ld-linux-armhf.so.3",
+    "/lib64/ld64.so.2",
+    "/lib/ld-musl-x86_64.so.1",
+    "/lib/x86_64-linux-gnu/ld-linux-x86-64.so.2",
+    "/lib/aarch64-linux-gnu/ld-linux-aarch64.so.1",
+};
 
 uint64_t pollData(unsigned tag, pid_t pid) {
     return (static_cast<uint64_t>(tag) << 32) | static_cast<uint32_t>(pid);
@@ -67,35 +84,32 @@ bool handedOutBetween(pid_t p, pid_t from, pid_t to) {
     return from < to ? (p > from && p <= to) : (p > from || p <= to);
 }
 
-QString nameOf(const std::string& executable) {
-    const size_t slash = executable.rfind('/');
-    return QFile::decodeName(QByteArray::fromStdString(executable.substr(slash == std::string::npos ? 0 : slash + 1)));
+QString decoded(std::string_view text) {
+    return QFile::decodeName(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-// Through the system calls: the C library's wrappers are missing from older releases.
-int openPidFd(pid_t pid) {
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-}
-
-bool signalPidFd(int pidfd, int signal) {
-    return ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0;
-}
-
-bool hasEnded(int pidfd) {
-    pollfd ready{pidfd, POLLIN, 0};
-    return ::poll(&ready, 1, 0) > 0;
+std::optional<FileId> identityOf(const std::string& path) {
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0) {
+        return std::nullopt;
+    }
+    return FileId{file.st_dev, file.st_ino};
 }
 
 } // namespace
 
-ExecWatcher::ExecWatcher(Sink sink) : m_sink(std::move(sink)), m_uid(::getuid()), m_self(::getpid()) {}
+ExecWatcher::ExecWatcher(Sink sink) : m_sink(std::move(sink)), m_uid(::getuid()), m_self(::getpid()) {
+    for (const char* loader : kLoaderPaths) {
+        if (const std::optional<FileId> id = identityOf(loader)) {
+            m_loaders.insert(*id);
+        }
+    }
+}
 
 ExecWatcher::~ExecWatcher() {
     stop();
     for (auto& [pid, launch] : m_launches) {
-        if (launch.pidfd >= 0) {
-            ::close(launch.pidfd);
-        }
+        ::close(launch.pidfd);
     }
 }
 
@@ -144,6 +158,7 @@ unsigned ExecWatcher::start(unsigned layers, std::chrono::milliseconds sweepInte
     }
 
     recordBaseline();
+    m_startedBefore = true;
     m_thread = std::thread([this] { run(); });
     return m_layers;
 }
@@ -169,6 +184,8 @@ void ExecWatcher::closeSources() {
     m_fileWatches.clear();
     m_openStep = -1;
     m_recent.clear();
+    m_toJudge.clear();
+    m_loaderPending.clear();
     m_layers = 0;
 }
 
@@ -179,18 +196,6 @@ void ExecWatcher::setWatchList(WatchList list) {
         // Every launch after this call is judged by the new list.
         wake();
         m_listTaken.wait(lock, [this] { return !m_pendingList; });
-    }
-}
-
-void ExecWatcher::resume(qint64 pid) {
-    const auto it = m_launches.find(static_cast<pid_t>(pid));
-    if (isRunning() || it == m_launches.end()) {
-        return;
-    }
-    if (it->second.pidfd >= 0) {
-        signalPidFd(it->second.pidfd, SIGCONT);
-    } else if (it->first > 1 && it->first != m_self) {
-        ::kill(it->first, SIGCONT);
     }
 }
 
@@ -217,32 +222,48 @@ void ExecWatcher::addToPoll(int fd, unsigned tag, pid_t pid) {
     ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
 }
 
-// Every process running now is known as it is, so only what changes from here on can be a launch. Launches
-// reported before a stop are watched again, unless they ended meanwhile.
+// Every process running now is known as it is, so only what changes from here on can be a launch, with
+// two exceptions that are judged as soon as the thread runs: a stopped process, which may be a launch that
+// an earlier run of this program held and could not settle before it ended; and, at the first start,
+// whatever started since this program did, which no one has judged yet. Launches reported before a stop
+// are watched again, unless they ended meanwhile.
 void ExecWatcher::recordBaseline() {
     for (auto it = m_launches.begin(); it != m_launches.end();) {
-        const int pidfd = it->second.pidfd;
-        if (pidfd >= 0 ? hasEnded(pidfd) : m_proc.executable(it->first).empty()) {
-            if (pidfd >= 0) {
-                ::close(pidfd);
-            }
+        if (pidfd::hasEnded(it->second.pidfd)) {
+            ::close(it->second.pidfd);
             it = m_launches.erase(it);
         } else {
             ++it;
         }
     }
     m_known.clear();
+    m_toJudge.clear();
     m_openLastPid = m_sweepLastPid = m_proc.lastPid();
-    for (const pid_t pid : m_proc.processIds()) {
-        m_known[pid] = Known{m_proc.executable(pid), false};
-    }
-    m_unwatchedPidFds = 0;
-    for (const auto& [pid, launch] : m_launches) {
-        m_known[pid].launch = true;
-        if (launch.pidfd >= 0) {
-            addToPoll(launch.pidfd, PidFdTag, pid);
-            m_unwatchedPidFds += launch.unwatched ? 1 : 0;
+    std::optional<unsigned long long> judgeFrom;
+    if (!m_startedBefore) {
+        if (const std::optional<ProcReader::Stat> self = m_proc.stat(m_self)) {
+            judgeFrom = self->startTime;
         }
+    }
+    for (const pid_t pid : m_proc.processIds()) {
+        if (m_launches.count(pid) != 0) {
+            m_known[pid] = Known{m_proc.identity(pid).value_or(FileId{}), true, true};
+            continue;
+        }
+        const std::optional<FileId> id = m_proc.identity(pid);
+        if (!id) {
+            m_known[pid] = Known{};
+            continue;
+        }
+        const std::optional<ProcReader::Stat> stat = pid == m_self ? std::nullopt : m_proc.stat(pid);
+        if (stat && (stat->state == 'T' || (judgeFrom && stat->startTime >= *judgeFrom))) {
+            m_toJudge.push_back(pid);
+        } else {
+            m_known[pid] = Known{*id, true};
+        }
+    }
+    for (const auto& [pid, launch] : m_launches) {
+        addToPoll(launch.pidfd, PidFdTag, pid);
     }
 }
 
@@ -250,6 +271,10 @@ void ExecWatcher::run() {
     ::prctl(PR_SET_NAME, "ExecWatcher");
     // The retry steps after an IN_OPEN are tens of microseconds apart.
     ::prctl(PR_SET_TIMERSLACK, 1UL);
+    for (const pid_t pid : m_toJudge) {
+        examine(pid, std::nullopt);
+    }
+    m_toJudge.clear();
     std::array<epoll_event, 64> events;
     while (!m_quit) {
         const int count = ::epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), -1);
@@ -274,7 +299,7 @@ void ExecWatcher::run() {
                 break;
             case SweepTimerTag:
                 drain(m_sweepTimer);
-                sweep();
+                sweep(++m_sweepTicks % kFullSweepEvery == 0);
                 break;
             case PidFdTag:
                 reportExit(pid);
@@ -289,38 +314,35 @@ void ExecWatcher::run() {
 void ExecWatcher::readConnector() {
     m_connectorEvents.clear();
     const bool complete = m_connector->read([this](const ProcConnector::Event& event) {
-        std::string executable;
+        std::optional<FileId> id;
         if (event.kind == ProcConnector::Event::Kind::Exec) {
-            executable = m_proc.executable(event.tgid);
+            id = m_proc.identity(event.tgid);
         }
-        m_connectorEvents.emplace_back(event, std::move(executable));
+        m_connectorEvents.emplace_back(event, id);
     });
-    // Watched programs are held first; the other events of the batch follow in their order.
-    for (auto& [event, executable] : m_connectorEvents) {
-        if (event.kind == ProcConnector::Event::Kind::Exec && m_watch.entryFor(executable)) {
-            examine(event.tgid, executable);
+    // Watched programs are held first; the other execs of the batch follow in their order.
+    for (const auto& [event, id] : m_connectorEvents) {
+        if (event.kind == ProcConnector::Event::Kind::Exec && id && mayBeWatched(*id)) {
+            examine(event.tgid, id);
         }
     }
-    for (auto& [event, executable] : m_connectorEvents) {
+    for (const auto& [event, id] : m_connectorEvents) {
         if (event.kind == ProcConnector::Event::Kind::Exec) {
-            examine(event.tgid, std::move(executable));
+            examine(event.tgid, id);
             continue;
         }
         if (event.pid != event.tgid) {
             continue; // a thread ended, not its process
         }
-        // The pid may be handed out again. A launch is forgotten through its pidfd, or here when it has none.
+        // The pid may be handed out again. A launch is forgotten through its pidfd.
         const auto known = m_known.find(event.tgid);
         if (known != m_known.end() && !known->second.launch) {
             m_known.erase(known);
-        }
-        const auto launch = m_launches.find(event.tgid);
-        if (launch != m_launches.end() && launch->second.pidfd < 0) {
-            reportExit(event.tgid);
+            m_loaderPending.erase(event.tgid);
         }
     }
     if (!complete) {
-        sweep();
+        sweep(true);
     }
 }
 
@@ -343,7 +365,7 @@ void ExecWatcher::readOpenWatch() {
         startOpenLookup();
     }
     if (overflowed) {
-        sweep();
+        sweep(true);
     }
     if (changed) {
         // A package update replaces the file: the new one must be watched.
@@ -388,7 +410,7 @@ void ExecWatcher::continueOpenLookup() {
     // Nothing new ran the file: a read, or an exec by an older process, which only a look at every
     // process finds.
     if (!m_openFound) {
-        sweep();
+        sweep(true);
     }
     m_openStep = -1;
     m_recent.clear();
@@ -409,7 +431,7 @@ void ExecWatcher::armOpenTimer(std::chrono::microseconds delay) {
 void ExecWatcher::lookAtNewProcesses() {
     const pid_t last = m_proc.lastPid();
     if (last <= 0) {
-        sweep();
+        sweep(true);
         return;
     }
     const pid_t maxPid = m_proc.maxPid() > 0 ? m_proc.maxPid() : kPidMaxLimit;
@@ -428,13 +450,16 @@ void ExecWatcher::lookAtNewProcesses() {
     if (m_recent.size() > kMaxRecent) {
         m_recent.erase(m_recent.begin(), m_recent.end() - kMaxRecent);
     }
-    // Only a process running a watched program can have opened the file; the others are left to the
-    // sweep, so that this look stays short.
+    // Only a process running a watched file, or the loader that is mapping one, can have opened it; the
+    // others are left to the sweep, so that this look stays short.
     for (auto it = m_recent.rbegin(); it != m_recent.rend(); ++it) {
-        std::string executable = m_proc.executable(*it);
-        if (m_watch.entryFor(executable)) {
-            examine(*it, std::move(executable));
+        const std::optional<FileId> id = m_proc.identity(*it);
+        if (id && mayBeWatched(*id)) {
+            examine(*it, id);
         }
+    }
+    for (const pid_t pid : std::vector<pid_t>(m_loaderPending.begin(), m_loaderPending.end())) {
+        examine(pid, std::nullopt);
     }
 }
 
@@ -442,6 +467,7 @@ void ExecWatcher::lookAtNewProcesses() {
 void ExecWatcher::forgetStale(pid_t from, pid_t to) {
     for (auto it = m_known.begin(); it != m_known.end();) {
         if (!it->second.launch && handedOutBetween(it->first, from, to)) {
+            m_loaderPending.erase(it->first);
             it = m_known.erase(it);
         } else {
             ++it;
@@ -449,108 +475,242 @@ void ExecWatcher::forgetStale(pid_t from, pid_t to) {
     }
 }
 
-void ExecWatcher::sweep() {
+bool ExecWatcher::mayBeWatched(const FileId& id) const {
+    return m_watch.byIdentity.count(id) != 0 || m_loaders.count(id) != 0;
+}
+
+// Looks at the processes not known yet; with `everyProcess`, also at those whose executable changed.
+void ExecWatcher::sweep(bool everyProcess) {
     const pid_t last = m_proc.lastPid();
+    if (!everyProcess && last > 0 && lookAtPidsSince(last)) {
+        return;
+    }
     if (last > 0) {
         forgetStale(m_sweepLastPid, last);
         m_sweepLastPid = last;
     }
     std::vector<pid_t> pids = m_proc.processIds();
     std::sort(pids.begin(), pids.end());
-    std::vector<pid_t> gone;
     for (auto it = m_known.begin(); it != m_known.end();) {
-        if (std::binary_search(pids.begin(), pids.end(), it->first)) {
-            ++it;
-        } else if (it->second.launch) {
-            // A launch is normally forgotten through its pidfd; one without (no descriptor left) ends here.
-            const auto launch = m_launches.find(it->first);
-            if (launch != m_launches.end() && launch->second.pidfd < 0) {
-                gone.push_back(it->first);
-            }
+        // A launch is forgotten through its pidfd.
+        if (it->second.launch || std::binary_search(pids.begin(), pids.end(), it->first)) {
             ++it;
         } else {
+            m_loaderPending.erase(it->first);
             it = m_known.erase(it);
         }
     }
-    for (const pid_t pid : gone) {
-        reportExit(pid);
-    }
 
-    std::vector<std::pair<pid_t, std::string>> changed;
+    std::vector<std::pair<pid_t, std::optional<FileId>>> changed;
     for (auto it = pids.rbegin(); it != pids.rend(); ++it) {
         const auto known = m_known.find(*it);
-        if (known != m_known.end() && known->second.executable.empty()) {
+        const bool pending = known != m_known.end() && known->second.loaderLooks > 0;
+        if (known != m_known.end() && !pending && (!everyProcess || !known->second.readable)) {
             continue;
         }
-        std::string executable = m_proc.executable(*it);
-        if (known == m_known.end() || known->second.executable != executable) {
-            changed.emplace_back(*it, std::move(executable));
+        std::optional<FileId> id = m_proc.identity(*it);
+        if (known == m_known.end() || pending || known->second.id != id.value_or(FileId{})) {
+            changed.emplace_back(*it, id);
         }
     }
     // Watched programs are held first.
-    for (const auto& [pid, executable] : changed) {
-        if (m_watch.entryFor(executable)) {
-            examine(pid, executable);
+    for (const auto& [pid, id] : changed) {
+        if (id && m_watch.byIdentity.count(*id) != 0) {
+            examine(pid, id);
         }
     }
-    for (auto& [pid, executable] : changed) {
-        examine(pid, std::move(executable));
+    for (const auto& [pid, id] : changed) {
+        examine(pid, id);
     }
-    armFileWatches();
+    if (everyProcess) {
+        armFileWatches();
+    }
 }
 
-void ExecWatcher::examine(pid_t pid, std::string executable) {
-    const auto known = m_known.find(pid);
-    if (known != m_known.end() && known->second.executable == executable) {
-        return; // nothing changed, or the process executed its own program again
+// The cheap look of the periodic sweep: only the pids handed out since the last look, each read directly;
+// nothing at all when none was. False when too many were handed out for that, so that /proc must be listed.
+bool ExecWatcher::lookAtPidsSince(pid_t last) {
+    const pid_t maxPid = m_proc.maxPid() > 0 ? m_proc.maxPid() : kPidMaxLimit;
+    const pid_t from = m_sweepLastPid;
+    const pid_t count = last >= from ? last - from : maxPid - from + last;
+    if (count > kMaxNewPids) {
+        return false;
     }
-    if (executable.empty()) {
+    forgetStale(from, last);
+    m_sweepLastPid = last;
+    std::vector<std::pair<pid_t, FileId>> fresh;
+    for (pid_t pid = last; pid != from; pid = pid > 1 ? pid - 1 : maxPid - 1) {
+        if (m_known.count(pid) == 0) {
+            if (const std::optional<FileId> id = m_proc.identity(pid)) {
+                fresh.emplace_back(pid, *id);
+            }
+        }
+    }
+    for (const auto& [pid, id] : fresh) {
+        if (m_watch.byIdentity.count(id) != 0) {
+            examine(pid, id);
+        }
+    }
+    for (const auto& [pid, id] : fresh) {
+        examine(pid, id);
+    }
+    for (const pid_t pid : std::vector<pid_t>(m_loaderPending.begin(), m_loaderPending.end())) {
+        examine(pid, std::nullopt);
+    }
+    return true;
+}
+
+bool ExecWatcher::isDynamicLoader(const FileId& id, const std::string& executable) const {
+    if (m_loaders.count(id) != 0) {
+        return true;
+    }
+    const std::string_view name = baseName(executable);
+    return name == "ld.so" || (name.substr(0, 3) == "ld-" && name.find(".so") != std::string_view::npos);
+}
+
+// The program a process run by the dynamic loader runs: the one named on its command line (ld.so [OPTIONS]
+// PROGRAM ...), or a watched file the loader has mapped. `mapped` tells whether the loader has got as far
+// as mapping its program, after which nothing changes any more.
+const WatchEntry* ExecWatcher::loadedProgram(pid_t pid, std::string& program, FileId& programId, bool& mapped) const {
+    static const std::unordered_set<std::string_view> kOptionsWithValue = {
+        "--library-path", "--preload", "--audit", "--argv0", "--glibc-hwcaps-prepend", "--glibc-hwcaps-mask"};
+    const std::vector<std::string> args = m_proc.arguments(pid);
+    const WatchEntry* entry = nullptr;
+    std::optional<FileId> named;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i].rfind("--", 0) == 0) {
+            i += kOptionsWithValue.count(args[i]) != 0 ? 1 : 0;
+            continue;
+        }
+        if ((named = m_proc.identityFor(pid, args[i]))) {
+            program = args[i];
+            programId = *named;
+            entry = m_watch.entryFor(*named, baseName(program));
+        }
+        break;
+    }
+    mapped = false;
+    for (const auto& [id, path] : m_proc.mappedFiles(pid)) {
+        mapped |= named && id == *named;
+        if (const auto watched = m_watch.byIdentity.find(id); !entry && watched != m_watch.byIdentity.end()) {
+            entry = &m_watch.entries[watched->second];
+            program = path;
+            programId = id;
+        }
+    }
+    mapped |= entry != nullptr;
+    return entry;
+}
+
+// Settles a process that may have started a program: a watched program is held and reported; anything else
+// is only remembered.
+void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
+    const auto known = m_known.find(pid);
+    const bool pending = known != m_known.end() && known->second.loaderLooks > 0;
+    if (!id) {
+        id = m_proc.identity(pid);
+    }
+    if (!id) {
         if (known == m_known.end()) {
-            m_known.emplace(pid, Known{});
+            m_known.emplace(pid, Known{}); // gone, a kernel thread, or another user's
         }
         return;
     }
-    const std::optional<ProcReader::Status> status = m_proc.status(pid);
-    if (!status || status->tgid != pid) {
-        return; // gone, or a thread of a process
+    if (known != m_known.end() && known->second.readable && known->second.id == *id && !pending) {
+        return; // nothing changed, or the process executed its own program again
     }
     const bool wasLaunch = known != m_known.end() && known->second.launch;
-    m_known[pid] = Known{executable, wasLaunch};
-    if (status->realUid != m_uid || m_proc.executable(status->parent) == executable) {
-        return; // another user's process, or a helper child of an application
-    }
-    if (wasLaunch) {
-        // A reported launch that runs another program now: its end is reported under the new name.
-        reportExit(pid);
-    }
-    reportLaunch(pid, executable);
-}
+    const int looksLeft = pending ? known->second.loaderLooks - 1 : kLoaderLooks;
+    m_loaderPending.erase(pid);
 
-void ExecWatcher::reportLaunch(pid_t pid, const std::string& executable) {
-    const QString* entry = m_watch.entryFor(executable);
-    int pidfd = -1;
-    if (entry || (!m_connector && m_unwatchedPidFds < kMaxUnwatchedPidFds)) {
-        pidfd = openPidFd(pid);
-        if (pidfd < 0 && errno == ESRCH) {
-            m_known.erase(pid);
-            return;
+    const std::string executable = m_proc.executable(pid);
+    std::string program = executable;
+    FileId programId = *id;
+    const WatchEntry* entry = m_watch.entryFor(*id, baseName(executable));
+    int loaderLooks = 0;
+    if (!entry && isDynamicLoader(*id, executable)) {
+        bool mapped = false;
+        entry = loadedProgram(pid, program, programId, mapped);
+        if (!entry && !mapped) {
+            loaderLooks = std::max(looksLeft, 0);
         }
     }
-    bool held = false;
-    if (entry && pid > 1 && pid != m_self) {
-        // Through the pidfd the signal cannot reach another process that took over the pid.
-        held = pidfd >= 0 ? signalPidFd(pidfd, SIGSTOP) : ::kill(pid, SIGSTOP) == 0;
-        m_openFound = true;
+    bool launch = false;
+    if (entry) {
+        // Not a launch: gone, a thread of a process, another user's process, or a helper child of an
+        // application, which runs its parent's program.
+        const std::optional<ProcReader::Status> status = m_proc.status(pid);
+        launch =
+            status && status->tgid == pid && status->realUid == m_uid && m_proc.identity(status->parent) != programId;
     }
-    const QString name = nameOf(executable);
-    const QString path = entry ? *entry : QFile::decodeName(QByteArray::fromStdString(executable));
-    m_known[pid] = Known{executable, true};
-    m_launches[pid] = Launch{pidfd, name, path, !entry};
-    if (pidfd >= 0) {
-        addToPoll(pidfd, PidFdTag, pid);
-        m_unwatchedPidFds += entry ? 0 : 1;
+    if (wasLaunch) {
+        reportExit(pid); // the launch runs another program now
     }
-    m_sink(Event{Event::Kind::Launch, pid, name, path, held});
+    m_known[pid] = Known{*id, true, false, loaderLooks};
+    if (loaderLooks > 0) {
+        m_loaderPending.insert(pid);
+    }
+    if (launch) {
+        reportLaunch(pid, *entry, program);
+    }
+}
+
+void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program) {
+    if (pid <= 1 || pid == m_self) {
+        return;
+    }
+    const int fd = pidfd::open(pid);
+    if (fd < 0) {
+        m_known.erase(pid);
+        return;
+    }
+    // Through the pidfd the signal cannot reach another process that took over the pid.
+    const bool held = pidfd::sendSignal(fd, SIGSTOP);
+    m_openFound = true;
+    std::vector<int> family = held ? holdFamily(pid) : std::vector<int>{};
+
+    const QString name = decoded(baseName(program));
+    m_known[pid].launch = true;
+    m_launches[pid] = Launch{fd, name, entry.path, entry.name};
+    addToPoll(fd, PidFdTag, pid);
+
+    ProcessHandlePtr process;
+    if (const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0); own >= 0) {
+        process = std::make_shared<PidFdProcess>(pid, own, std::move(family));
+    } else {
+        for (const int member : family) {
+            ::close(member);
+        }
+    }
+    m_sink(Event{Event::Kind::Launch, pid, name, entry.path, entry.name, held, std::move(process)});
+}
+
+// Stops the processes a held launch started before its stop took effect, and theirs; each pass finds
+// what forked while the one before was stopping its parents.
+std::vector<int> ExecWatcher::holdFamily(pid_t pid) {
+    std::vector<int> fds;
+    std::vector<pid_t> members{pid};
+    for (int pass = 0; pass < 3; ++pass) {
+        const size_t before = members.size();
+        for (size_t i = 0; i < members.size() && members.size() < kMaxFamily; ++i) {
+            for (const pid_t child : m_proc.children(members[i])) {
+                if (std::find(members.begin(), members.end(), child) != members.end()) {
+                    continue;
+                }
+                const int fd = pidfd::open(child);
+                if (fd < 0) {
+                    continue;
+                }
+                pidfd::sendSignal(fd, SIGSTOP);
+                fds.push_back(fd);
+                members.push_back(child);
+            }
+        }
+        if (members.size() == before) {
+            break;
+        }
+    }
+    return fds;
 }
 
 void ExecWatcher::reportExit(pid_t pid) {
@@ -561,34 +721,32 @@ void ExecWatcher::reportExit(pid_t pid) {
     Launch launch = std::move(it->second);
     m_launches.erase(it);
     m_known.erase(pid);
-    if (launch.pidfd >= 0) {
-        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, launch.pidfd, nullptr);
-        ::close(launch.pidfd);
-        m_unwatchedPidFds -= launch.unwatched ? 1 : 0;
-    }
-    m_sink(Event{Event::Kind::Exit, pid, launch.name, launch.path, false});
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, launch.pidfd, nullptr);
+    ::close(launch.pidfd);
+    m_sink(Event{Event::Kind::Exit, pid, launch.name, launch.path, launch.entryName, false, nullptr});
 }
 
 void ExecWatcher::armFileWatches() {
     if (m_inotify < 0) {
+        m_watch.refreshIdentities();
         return;
     }
     for (auto it = m_fileWatches.begin(); it != m_fileWatches.end();) {
-        if (m_watch.byExecutable.count(it->first) == 0) {
+        if (m_watch.executables.count(it->first) == 0) {
             const std::string executable = (it++)->first;
             dropFileWatch(executable);
         } else {
             ++it;
         }
     }
-    for (const auto& [executable, entry] : m_watch.byExecutable) {
-        struct stat file {};
-        if (::stat(executable.c_str(), &file) != 0) {
+    bool replaced = false;
+    for (const auto& [executable, entry] : m_watch.executables) {
+        const std::optional<FileId> id = identityOf(executable);
+        if (!id) {
             continue;
         }
         const auto existing = m_fileWatches.find(executable);
-        if (existing != m_fileWatches.end() && existing->second.device == file.st_dev &&
-            existing->second.inode == file.st_ino) {
+        if (existing != m_fileWatches.end() && existing->second.id == *id) {
             continue;
         }
         const int wd = ::inotify_add_watch(m_inotify, executable.c_str(), kFileWatchMask);
@@ -598,7 +756,11 @@ void ExecWatcher::armFileWatches() {
         if (existing != m_fileWatches.end() && existing->second.wd != wd) {
             dropFileWatch(executable);
         }
-        m_fileWatches[executable] = FileWatch{wd, file.st_dev, file.st_ino};
+        m_fileWatches[executable] = FileWatch{wd, *id};
+        replaced = true;
+    }
+    if (replaced) {
+        m_watch.refreshIdentities();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ProcessControl.h"
 #include "platform/linux/ProcConnector.h"
 #include "platform/linux/ProcReader.h"
 #include "platform/linux/WatchList.h"
@@ -16,18 +17,24 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace platform {
 
-// Finds application launches and their ends on a thread of its own, and stops a launch of a watched
-// executable there and then, before anything else runs. Three sources, fastest first:
+// Finds launches of the watched programs and their ends on a thread of its own, and stops such a launch
+// there and then, with the processes it has started by then, before anything else runs. Every other
+// launch is settled on this thread: it is never signalled and never reported. Three sources, fastest
+// first:
 //  - the kernel's process connector (exec events), when this process may subscribe;
 //  - inotify IN_OPEN on the watched executables (an exec opens its file), followed by a look at the pids
 //    handed out since, retried for a short bounded time because the exec may not have completed yet;
-//  - a sweep of /proc at a fixed interval, which catches what the others missed.
-// A process's end is seen through its pidfd.
+//  - a look at the processes not seen before at a fixed interval, and at every process every few
+//    intervals, which catches what the others missed.
+// A program is watched by the identity of its file (every hard link of it), or by its process name; a
+// process run by the dynamic loader (ld.so PROGRAM) is judged by the program the loader maps. A launch's
+// end is seen through its pidfd.
 class ExecWatcher {
 public:
     enum Layer : unsigned { Connector = 0x1, OpenWatch = 0x2, Sweep = 0x4 };
@@ -36,9 +43,11 @@ public:
         enum class Kind { Launch, Exit };
         Kind kind = Kind::Launch;
         qint64 pid = 0;
-        QString name;
-        QString path;
+        QString name;      // file name of the program the process runs
+        QString path;      // the watched entry's path
+        QString entryName; // the name the watched entry is stored under
         bool held = false;
+        ProcessHandlePtr process; // a launch: the held process with the processes held with it
     };
     // Called on the watcher thread, in the order the events were found.
     using Sink = std::function<void(Event&&)>;
@@ -48,8 +57,11 @@ public:
     ExecWatcher(const ExecWatcher&) = delete;
     ExecWatcher& operator=(const ExecWatcher&) = delete;
 
-    // Starts watching with the layers asked for that are available; returns those. The processes running at
-    // this moment are not launches. Launches reported earlier that ended meanwhile are forgotten unreported.
+    // Starts watching with the layers asked for that are available; returns those. `sweepInterval` is how
+    // often new processes are looked at. What runs at this moment is no launch, except a stopped process
+    // of a watched program (a launch held by an earlier run of the program that ended meanwhile) and, at
+    // the first start, what started since this program did. Launches reported earlier that ended
+    // meanwhile are forgotten unreported.
     unsigned start(unsigned layers, std::chrono::milliseconds sweepInterval);
     // Stops the thread. Launches reported so far stay known, so their ends are reported after a restart.
     void stop();
@@ -58,22 +70,21 @@ public:
     // May be called from any thread, running or not; while running, returns once the watcher uses the list.
     void setWatchList(WatchList list);
 
-    // Resumes a launch this watcher held; only while stopped.
-    void resume(qint64 pid);
-
     // Whether this process may subscribe to the process connector.
     static bool connectorPermitted();
 
 private:
     struct Known {
-        std::string executable; // empty: unreadable, not looked at again until its pid is handed out anew
+        FileId id;
+        bool readable = false; // false: not looked at again until its pid is handed out anew
         bool launch = false;
+        int loaderLooks = 0; // > 0: run by the dynamic loader, which has not mapped its program yet
     };
     struct Launch {
         int pidfd = -1;
         QString name;
         QString path;
-        bool unwatched = true;
+        QString entryName;
     };
 
     void run();
@@ -84,11 +95,16 @@ private:
     void startOpenLookup();
     void continueOpenLookup();
     void lookAtNewProcesses();
-    void sweep();
+    void sweep(bool everyProcess);
+    bool lookAtPidsSince(pid_t last);
     void recordBaseline();
     void forgetStale(pid_t from, pid_t to);
-    void examine(pid_t pid, std::string executable);
-    void reportLaunch(pid_t pid, const std::string& executable);
+    bool mayBeWatched(const FileId& id) const;
+    void examine(pid_t pid, std::optional<FileId> id);
+    bool isDynamicLoader(const FileId& id, const std::string& executable) const;
+    const WatchEntry* loadedProgram(pid_t pid, std::string& program, FileId& programId, bool& mapped) const;
+    void reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program);
+    std::vector<int> holdFamily(pid_t pid);
     void reportExit(pid_t pid);
     void armFileWatches();
     void dropFileWatch(const std::string& executable);
@@ -100,6 +116,8 @@ private:
     ProcReader m_proc;
     const uid_t m_uid;
     const pid_t m_self;
+    std::unordered_set<FileId, FileIdHash> m_loaders;
+    bool m_startedBefore = false;
 
     unsigned m_layers = 0;
     int m_epoll = -1;
@@ -107,8 +125,9 @@ private:
     int m_inotify = -1;
     int m_sweepTimer = -1;
     int m_openTimer = -1;
+    unsigned m_sweepTicks = 0;
     std::unique_ptr<ProcConnector> m_connector;
-    std::vector<std::pair<ProcConnector::Event, std::string>> m_connectorEvents; // with the new executable
+    std::vector<std::pair<ProcConnector::Event, std::optional<FileId>>> m_connectorEvents;
     std::thread m_thread;
     std::atomic<bool> m_quit = false;
 
@@ -119,12 +138,12 @@ private:
 
     std::unordered_map<pid_t, Known> m_known;
     std::unordered_map<pid_t, Launch> m_launches;
-    size_t m_unwatchedPidFds = 0;
+    std::vector<pid_t> m_toJudge; // found at the start, judged first on the thread
+    std::unordered_set<pid_t> m_loaderPending;
 
     struct FileWatch {
         int wd = -1;
-        unsigned long device = 0;
-        unsigned long inode = 0;
+        FileId id;
     };
     std::unordered_map<std::string, FileWatch> m_fileWatches;
 

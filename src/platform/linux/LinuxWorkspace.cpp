@@ -33,11 +33,12 @@ LinuxWorkspace::LinuxWorkspace(const WatchOptions& options, QObject* parent) : W
     // their order.
     m_watcher = std::make_unique<ExecWatcher>([this](ExecWatcher::Event&& event) {
         const bool launch = event.kind == ExecWatcher::Event::Kind::Launch;
-        if (event.held) {
+        if (event.held && event.process) {
             const std::lock_guard lock(m_heldMutex);
-            m_heldInFlight.insert(event.pid);
+            m_heldInFlight[event.pid] = event.process;
         }
-        const QVariantMap info = userInfo(event.name, event.pid, event.path, event.held);
+        const QVariantMap info =
+            userInfo(event.name, event.pid, event.path, event.held, event.entryName, event.process);
         const quint64 generation = m_generation;
         QMetaObject::invokeMethod(
             this, [this, generation, launch, info] { deliver(generation, launch, info); }, Qt::QueuedConnection);
@@ -72,10 +73,11 @@ void LinuxWorkspace::stop() {
     m_watcher->stop();
     m_running = false;
     m_activeLayers = {};
-    // No notification of this run is delivered any more: a launch held for one would stay stopped for good.
+    // No notification of this run is delivered any more: a launch held for one would stay stopped for good,
+    // and letting it run would let it past its lock. It has run none of its own code yet.
     const std::lock_guard lock(m_heldMutex);
-    for (const qint64 pid : m_heldInFlight) {
-        m_watcher->resume(pid);
+    for (const auto& [pid, process] : m_heldInFlight) {
+        process->send(ProcessControl::Signal::Kill);
     }
     m_heldInFlight.clear();
 }

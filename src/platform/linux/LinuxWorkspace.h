@@ -7,7 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace platform {
 
@@ -24,7 +24,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(WatchLayers)
 
 struct WatchOptions {
     WatchLayers layers = {WatchLayer::Connector, WatchLayer::OpenWatch, WatchLayer::Sweep};
-    std::chrono::milliseconds sweepInterval{2000};
+    // How often the processes not seen before are looked at; every process is looked at every few times.
+    std::chrono::milliseconds sweepInterval{500};
 };
 
 // The workspace notifications on Linux, found by an ExecWatcher thread and posted to the main thread.
@@ -56,9 +57,9 @@ private:
     WatchLayers m_activeLayers;
     // Posted notifications carry the generation they were found in; those of an earlier run are dropped.
     quint64 m_generation = 0;
-    // Held launches whose notification is on its way to the main thread: resumed if stop() overtakes it.
+    // Held launches whose notification is on its way to the main thread: ended if stop() overtakes it.
     std::mutex m_heldMutex;
-    std::unordered_set<qint64> m_heldInFlight;
+    std::unordered_map<qint64, ProcessHandlePtr> m_heldInFlight;
 };
 
 } // namespace platform

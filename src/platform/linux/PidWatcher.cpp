@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <limits>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -42,9 +43,7 @@ bool PidWatcher::watch(qint64 pid) {
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
     if (pidfd >= 0) {
         m_pid = pid;
-        m_pidfd = pidfd;
-        m_notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &PidWatcher::reportExit);
+        watchDescriptor(pidfd);
         return true;
     }
     if (errno == ESRCH || !isRunning(pid)) {
@@ -52,10 +51,38 @@ bool PidWatcher::watch(qint64 pid) {
     }
     // No pidfd here (kernel before 5.3, or refused by a sandbox).
     m_pid = pid;
+    pollUntilEnded();
+    return true;
+}
+
+bool PidWatcher::watch(const ProcessHandlePtr& handle) {
+    stop();
+    if (!handle || handle->hasEnded()) {
+        return false;
+    }
+    m_pid = handle->pid();
+    if (handle->endDescriptor() >= 0) {
+        const int pidfd = ::fcntl(handle->endDescriptor(), F_DUPFD_CLOEXEC, 0);
+        if (pidfd >= 0) {
+            watchDescriptor(pidfd);
+            return true;
+        }
+    }
+    m_handle = handle;
+    pollUntilEnded();
+    return true;
+}
+
+void PidWatcher::pollUntilEnded() {
     m_pollTimer = new QTimer(this);
     connect(m_pollTimer, &QTimer::timeout, this, &PidWatcher::checkStillRunning);
     m_pollTimer->start(kPollIntervalMs);
-    return true;
+}
+
+void PidWatcher::watchDescriptor(int pidfd) {
+    m_pidfd = pidfd;
+    m_notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &PidWatcher::reportExit);
 }
 
 void PidWatcher::stop() {
@@ -74,6 +101,7 @@ void PidWatcher::stop() {
         m_pollTimer->deleteLater();
         m_pollTimer = nullptr;
     }
+    m_handle.reset();
     m_pid = 0;
 }
 
@@ -85,7 +113,7 @@ void PidWatcher::reportExit() {
 }
 
 void PidWatcher::checkStillRunning() {
-    if (!isRunning(m_pid)) {
+    if (m_handle ? m_handle->hasEnded() : !isRunning(m_pid)) {
         reportExit();
     }
 }

@@ -17,16 +17,20 @@ public:
     ~PidWatcher() override;
 
     bool watch(qint64 pid) override;
+    bool watch(const ProcessHandlePtr& handle) override;
     void stop() override;
 
 private:
     void reportExit();
     void checkStillRunning();
+    void watchDescriptor(int pidfd);
+    void pollUntilEnded();
 
     qint64 m_pid = 0;
     int m_pidfd = -1;
     QSocketNotifier* m_notifier = nullptr;
     QTimer* m_pollTimer = nullptr;
+    ProcessHandlePtr m_handle; // polled when it offers no descriptor
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "ProcReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -7,6 +8,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -75,6 +79,155 @@ std::string ProcReader::executable(pid_t pid) const {
         view.remove_suffix(deleted.size());
     }
     return std::string(view);
+}
+
+std::optional<FileId> ProcReader::identity(pid_t pid) const {
+    char path[32];
+    std::snprintf(path, sizeof path, "%d/exe", static_cast<int>(pid));
+    struct stat file {};
+    if (::fstatat(m_proc, path, &file, 0) != 0) {
+        return std::nullopt;
+    }
+    return FileId{file.st_dev, file.st_ino};
+}
+
+std::optional<ProcReader::Stat> ProcReader::stat(pid_t pid) const {
+    char path[32];
+    std::snprintf(path, sizeof path, "%d/stat", static_cast<int>(pid));
+    char buffer[1024];
+    const ssize_t length = readSmallFile(m_proc, path, buffer, sizeof buffer - 1);
+    if (length <= 0) {
+        return std::nullopt;
+    }
+    // The command name in parentheses may hold blanks and parentheses itself: the fields follow the last ')'.
+    const std::string_view text(buffer, static_cast<size_t>(length));
+    const size_t close = text.rfind(')');
+    if (close == std::string_view::npos || close + 2 >= text.size()) {
+        return std::nullopt;
+    }
+    Stat result;
+    result.state = text[close + 2];
+    // The start time is the 22nd field; the state is the 3rd.
+    size_t at = close + 2;
+    for (int field = 3; field < 22; ++field) {
+        at = text.find(' ', at);
+        if (at == std::string_view::npos) {
+            return std::nullopt;
+        }
+        ++at;
+    }
+    std::from_chars(text.data() + at, text.data() + text.size(), result.startTime);
+    return result;
+}
+
+std::vector<pid_t> ProcReader::children(pid_t pid) const {
+    std::vector<pid_t> result;
+    char path[48];
+    std::snprintf(path, sizeof path, "%d/task", static_cast<int>(pid));
+    const int tasks = ::openat(m_proc, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tasks < 0) {
+        return result;
+    }
+    alignas(dirent64) char entries[4096];
+    long length = 0;
+    while ((length = ::syscall(SYS_getdents64, tasks, entries, sizeof entries)) > 0) {
+        for (long offset = 0; offset < length;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+            offset += entry->d_reclen;
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9') {
+                continue;
+            }
+            char file[300];
+            std::snprintf(file, sizeof file, "%s/children", entry->d_name);
+            const int fd = ::openat(tasks, file, O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                continue;
+            }
+            char list[4096];
+            const ssize_t read = ::read(fd, list, sizeof list);
+            ::close(fd);
+            for (const char *p = list, *end = list + std::max<ssize_t>(read, 0); p < end;) {
+                long child = 0;
+                const auto parsed = std::from_chars(p, end, child);
+                if (parsed.ptr == p) {
+                    ++p;
+                    continue;
+                }
+                result.push_back(static_cast<pid_t>(child));
+                p = parsed.ptr;
+            }
+        }
+    }
+    ::close(tasks);
+    return result;
+}
+
+std::vector<std::pair<FileId, std::string>> ProcReader::mappedFiles(pid_t pid) const {
+    std::vector<std::pair<FileId, std::string>> files;
+    char path[32];
+    std::snprintf(path, sizeof path, "%d/maps", static_cast<int>(pid));
+    const int fd = ::openat(m_proc, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return files;
+    }
+    std::string text;
+    char buffer[8192];
+    ssize_t length = 0;
+    // A process run by hand with the loader maps a few dozen files; a large map is not read to its end.
+    while (text.size() < 256 * 1024 && (length = ::read(fd, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(length));
+    }
+    ::close(fd);
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        // address perms offset major:minor inode path
+        unsigned major = 0;
+        unsigned minor = 0;
+        unsigned long long inode = 0;
+        int pathAt = 0;
+        const std::string copy(line);
+        if (std::sscanf(copy.c_str(), "%*s %*s %*s %x:%x %llu %n", &major, &minor, &inode, &pathAt) < 3 || inode == 0 ||
+            pathAt <= 0 || static_cast<size_t>(pathAt) >= copy.size() || copy[pathAt] != '/') {
+            continue;
+        }
+        const FileId id{static_cast<dev_t>(makedev(major, minor)), static_cast<ino_t>(inode)};
+        if (files.empty() || !(files.back().first == id)) {
+            files.emplace_back(id, copy.substr(static_cast<size_t>(pathAt)));
+        }
+    }
+    return files;
+}
+
+std::vector<std::string> ProcReader::arguments(pid_t pid) const {
+    std::vector<std::string> args;
+    char path[32];
+    std::snprintf(path, sizeof path, "%d/cmdline", static_cast<int>(pid));
+    char buffer[4096];
+    const ssize_t length = readSmallFile(m_proc, path, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < length;) {
+        const size_t size = ::strnlen(buffer + at, static_cast<size_t>(length - at));
+        args.emplace_back(buffer + at, size);
+        at += static_cast<ssize_t>(size) + 1;
+    }
+    return args;
+}
+
+std::optional<FileId> ProcReader::identityFor(pid_t pid, const std::string& file) const {
+    std::string path = file;
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    if (path.front() != '/') {
+        path = std::to_string(pid) + "/cwd/" + path;
+    }
+    struct stat info {};
+    if (::fstatat(m_proc, path.c_str(), &info, 0) != 0) {
+        return std::nullopt;
+    }
+    return FileId{info.st_dev, info.st_ino};
 }
 
 std::optional<ProcReader::Status> ProcReader::status(pid_t pid) const {

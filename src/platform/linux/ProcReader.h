@@ -1,11 +1,23 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace platform {
+
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+struct FileIdHash {
+    size_t operator()(const FileId& id) const noexcept { return std::hash<ino_t>()(id.inode) ^ (id.device << 1); }
+};
 
 // The few /proc reads the exec watcher makes, with plain system calls relative to an open /proc folder:
 // they sit on the path between a process's exec and its hold, so they avoid every allocation they can.
@@ -16,6 +28,11 @@ public:
         pid_t parent = 0;
         uid_t realUid = static_cast<uid_t>(-1);
     };
+    // The state letter and start time (clock ticks after boot) of /proc/PID/stat.
+    struct Stat {
+        char state = '?';
+        unsigned long long startTime = 0;
+    };
 
     ProcReader();
     ~ProcReader();
@@ -25,7 +42,19 @@ public:
     // The process's resolved executable; empty when it cannot be read (gone, a kernel thread, a zombie, or
     // another user's process without the privilege). A " (deleted)" mark of a replaced file is dropped.
     std::string executable(pid_t pid) const;
+    // The identity (device, inode) of the process's executable, which hard links share; nullopt when it
+    // cannot be read.
+    std::optional<FileId> identity(pid_t pid) const;
     std::optional<Status> status(pid_t pid) const;
+    std::optional<Stat> stat(pid_t pid) const;
+    // The processes that `pid`'s threads started and that have not ended.
+    std::vector<pid_t> children(pid_t pid) const;
+    // The files mapped into the process, each once, with the identity /proc gives for it.
+    std::vector<std::pair<FileId, std::string>> mappedFiles(pid_t pid) const;
+    // The process's arguments (argv), as far as they fit a page.
+    std::vector<std::string> arguments(pid_t pid) const;
+    // The identity of `path` as the process sees it (a relative path is taken from its working folder).
+    std::optional<FileId> identityFor(pid_t pid, const std::string& path) const;
     // Every process (thread-group leaders only), in the order /proc lists them.
     std::vector<pid_t> processIds() const;
     // The pid most recently handed out in our pid namespace; 0 when it cannot be read.

@@ -1,5 +1,7 @@
 #include "SignalProcessControl.h"
 
+#include "platform/linux/PidFd.h"
+
 #include <limits>
 #include <signal.h>
 #include <unistd.h>
@@ -7,28 +9,31 @@
 namespace platform {
 namespace {
 
-int signalNumber(ProcessControl::Signal signal) {
-    switch (signal) {
-    case ProcessControl::Signal::Stop:
-        return SIGSTOP;
-    case ProcessControl::Signal::Continue:
-        return SIGCONT;
-    case ProcessControl::Signal::Terminate:
-        return SIGTERM;
-    }
-    return 0;
+// pid 0 and negative pids address whole process groups, 1 is init; stopping ourselves would hang the
+// program for good.
+bool signallable(qint64 pid) {
+    return pid > 1 && pid <= std::numeric_limits<pid_t>::max() && pid != ::getpid();
 }
 
 } // namespace
 
 bool SignalProcessControl::send(qint64 pid, Signal signal) {
-    // pid 0 and negative pids address whole process groups, 1 is init; stopping ourselves would hang
-    // the program for good.
-    if (pid <= 1 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid()) {
+    if (!signallable(pid)) {
         return false;
     }
-    const int number = signalNumber(signal);
+    const int number = pidfd::signalNumber(signal);
     return number != 0 && ::kill(static_cast<pid_t>(pid), number) == 0;
+}
+
+ProcessHandlePtr SignalProcessControl::open(qint64 pid) {
+    if (!signallable(pid)) {
+        return nullptr;
+    }
+    const int fd = pidfd::open(static_cast<pid_t>(pid));
+    if (fd < 0) {
+        return nullptr;
+    }
+    return std::make_shared<PidFdProcess>(static_cast<pid_t>(pid), fd);
 }
 
 } // namespace platform

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 namespace platform {
 namespace {
 
@@ -83,27 +85,56 @@ QString watchedExecutable(const QString& entryPath) {
 WatchList WatchList::from(const QList<WatchedApplication>& apps) {
     WatchList list;
     for (const WatchedApplication& app : apps) {
+        const size_t index = list.entries.size();
+        list.entries.push_back({app.processName, app.path});
         const QString executable = watchedExecutable(app.path);
         if (!executable.isEmpty()) {
-            // The first entry of an executable names it, as in the protected list's order.
-            list.byExecutable.try_emplace(QFile::encodeName(executable).toStdString(), app.path);
+            list.executables.try_emplace(QFile::encodeName(executable).toStdString(), index);
         }
         if (!app.processName.isEmpty()) {
-            list.byName.try_emplace(QFile::encodeName(app.processName).toStdString(), app.path);
+            list.byName.try_emplace(QFile::encodeName(app.processName).toStdString(), index);
         }
     }
+    list.refreshIdentities();
     return list;
 }
 
-const QString* WatchList::entryFor(const std::string& executable) const {
-    if (const auto it = byExecutable.find(executable); it != byExecutable.end()) {
-        return &it->second;
+void WatchList::refreshIdentities() {
+    byIdentity.clear();
+    for (const auto& [executable, index] : executables) {
+        struct stat file {};
+        if (::stat(executable.c_str(), &file) == 0) {
+            // Two entries of one file: the first in the list names it.
+            auto [it, added] = byIdentity.try_emplace(FileId{file.st_dev, file.st_ino}, index);
+            if (!added && index < it->second) {
+                it->second = index;
+            }
+        }
+    }
+}
+
+const WatchEntry* WatchList::entryFor(const FileId& id, std::string_view name) const {
+    if (const auto it = byIdentity.find(id); it != byIdentity.end()) {
+        return &entries[it->second];
     }
     if (byName.empty()) {
         return nullptr;
     }
-    const auto it = byName.find(executable.substr(executable.rfind('/') + 1));
-    return it != byName.end() ? &it->second : nullptr;
+    const auto it = byName.find(std::string(name));
+    return it != byName.end() ? &entries[it->second] : nullptr;
+}
+
+const WatchEntry* WatchList::entryFor(const std::string& executable) const {
+    struct stat file {};
+    if (::stat(executable.c_str(), &file) != 0) {
+        file = {};
+    }
+    return entryFor(FileId{file.st_dev, file.st_ino}, baseName(executable));
+}
+
+std::string_view baseName(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace platform

@@ -1,0 +1,126 @@
+// A launch that Sentrel holds never outlives Sentrel unchecked: asked to end, Sentrel refuses it; killed,
+// the Sentrel that starts next gives it its lock.
+#include "core/DataStore.h"
+#include "core/GlobalProperties.h"
+#include "core/MasterPassword.h"
+#include "mainwindow/Window1.h"
+#include "platform/Services.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+char stateOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) {
+        return '-';
+    }
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : '-';
+}
+
+bool eventually(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 15000);
+}
+
+class HeldLaunch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A name of its own: every Sentrel and test on the machine watches this user's launches.
+        m_name = QStringLiteral("held%1").arg(QCoreApplication::applicationPid());
+        m_program = QDir(m_home.path()).filePath(m_name);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), m_program));
+        QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        // The data file a user who protects the program has, written by the program's own store.
+        GlobalProperties::resetAll();
+        ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("secret1")));
+        GlobalProperties::blockApps = {m_name};
+        GlobalProperties::blockAppsRealName = {m_program};
+        GlobalProperties::blockAppsDisplayName = {m_name};
+        ASSERT_TRUE(GlobalMethodes::Save_Data());
+        GlobalProperties::resetAll();
+        delete Window1::existingInstance();
+    }
+
+    void TearDown() override {
+        for (QProcess* process : {&m_sentrel, &m_app}) {
+            if (process->processId() > 1) {
+                ::kill(pid_t(process->processId()), SIGKILL);
+            }
+            process->waitForFinished(5000);
+        }
+    }
+
+    void startSentrel() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_home.path());
+        env.insert("XDG_CONFIG_HOME", m_home.configHome());
+        env.insert("XDG_DATA_HOME", m_home.dataHome());
+        env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_runtime.path() + "/no-bus");
+        m_sentrel.setProcessEnvironment(env);
+        m_sentrel.start(QStringLiteral(SENTREL_EXECUTABLE), {});
+        ASSERT_TRUE(m_sentrel.waitForStarted());
+        ASSERT_TRUE(eventually([&] { return QFile::exists(m_runtime.path() + "/sentrel/instance"); }));
+    }
+
+    // The protected program, started the way `trap '' TERM; exec program` does: it ignores SIGTERM.
+    qint64 startProtected() {
+        m_app.setChildProcessModifier([] { ::signal(SIGTERM, SIG_IGN); });
+        m_app.start(m_program, {QDir(m_home.path()).filePath("marker")});
+        return m_app.waitForStarted() ? m_app.processId() : 0;
+    }
+
+    TempHome m_home;
+    QTemporaryDir m_runtime;
+    QString m_name;
+    QString m_program;
+    QProcess m_sentrel;
+    QProcess m_app;
+};
+
+TEST_F(HeldLaunch, IsRefusedWhenSentrelIsAskedToEnd) {
+    startSentrel();
+    const qint64 app = startProtected();
+    ASSERT_TRUE(eventually([&] { return stateOf(app) == 'T'; }));
+
+    ::kill(pid_t(m_sentrel.processId()), SIGTERM);
+    ASSERT_TRUE(m_sentrel.waitForFinished(15000));
+    EXPECT_EQ(m_sentrel.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(eventually([&] { return m_app.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(m_app.exitStatus(), QProcess::CrashExit); // killed, not let go
+}
+
+TEST_F(HeldLaunch, GetsItsLockFromTheNextSentrelWhenSentrelWasKilled) {
+    startSentrel();
+    const qint64 app = startProtected();
+    ASSERT_TRUE(eventually([&] { return stateOf(app) == 'T'; }));
+    ::kill(pid_t(m_sentrel.processId()), SIGKILL);
+    ASSERT_TRUE(m_sentrel.waitForFinished(15000));
+    EXPECT_EQ(stateOf(app), 'T');
+
+    // The next Sentrel (as the login helper starts it) holds it behind a lock of its own: ending that
+    // Sentrel in order refuses it.
+    startSentrel();
+    QTest::qWait(1000);
+    EXPECT_EQ(stateOf(app), 'T');
+    ::kill(pid_t(m_sentrel.processId()), SIGTERM);
+    ASSERT_TRUE(m_sentrel.waitForFinished(15000));
+    EXPECT_TRUE(eventually([&] { return m_app.state() == QProcess::NotRunning; }));
+}
+
+} // namespace

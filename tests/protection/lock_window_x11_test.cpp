@@ -1,0 +1,124 @@
+// The lock window against a real X server: what a window manager does to it (close it, minimise it,
+// unmap it) never ends the lock without its outcome. The test's own X connection plays the window manager.
+#include "lock_window_fixture.h"
+
+#include "support/X11Session.h"
+
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class WindowManagerRequests : public LockWindowTest {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            GTEST_SKIP() << "no X display";
+        }
+        LockWindowTest::SetUp();
+        m_wm = xcb_connect(X11Session::display().constData(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(m_wm), 0);
+    }
+
+    void TearDown() override {
+        if (m_wm != nullptr) {
+            xcb_disconnect(m_wm);
+        }
+        LockWindowTest::TearDown();
+    }
+
+    xcb_atom_t atom(const char* name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(m_wm, xcb_intern_atom(m_wm, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t value = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return value;
+    }
+
+    xcb_window_t window() const { return xcb_window_t(lockWindow->winId()); }
+
+    bool mapped() {
+        xcb_get_window_attributes_reply_t* reply =
+            xcb_get_window_attributes_reply(m_wm, xcb_get_window_attributes(m_wm, window()), nullptr);
+        const bool viewable = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        return viewable;
+    }
+
+    // What a window manager sends on Alt+F4 or a click on a close button.
+    void sendDelete() {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window();
+        message.type = atom("WM_PROTOCOLS");
+        message.data.data32[0] = atom("WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_wm, 0, window(), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(m_wm);
+    }
+
+    // What a window manager does to minimise a window (or to show the desktop): the window is iconic and
+    // unmapped.
+    void iconify() {
+        const uint32_t state[] = {3 /* IconicState */, XCB_NONE};
+        xcb_change_property(m_wm, XCB_PROP_MODE_REPLACE, window(), atom("WM_STATE"), atom("WM_STATE"), 32, 2, state);
+        const xcb_atom_t hidden = atom("_NET_WM_STATE_HIDDEN");
+        xcb_change_property(m_wm, XCB_PROP_MODE_REPLACE, window(), atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1,
+                            &hidden);
+        unmap();
+    }
+
+    void unmap() {
+        xcb_unmap_window(m_wm, window());
+        xcb_flush(m_wm);
+    }
+
+    xcb_connection_t* m_wm = nullptr;
+};
+
+TEST_F(WindowManagerRequests, CloseRefusesTheLockAndFreesTheRoadOnlyThen) {
+    const LockRecord lock{QStringLiteral("editor"), 700, QString()};
+    GlobalProperties::currentblockedApp = lock.name;
+    bool lockAfterClose = true;
+    const bool stillUp = runWhileShown(lock, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mapped(); }, 5000));
+        sendDelete();
+        QTest::qWaitFor([&] { return !lockWindow->isVisible(); }, 5000);
+        lockAfterClose = lockWindow->lock().has_value();
+    });
+    EXPECT_FALSE(stillUp);
+    EXPECT_FALSE(lockAfterClose);
+    EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Kill}}));
+    EXPECT_TRUE(GlobalProperties::currentblockedApp.isEmpty());
+}
+
+TEST_F(WindowManagerRequests, MinimisedOrUnmappedWindowComesBackForTheSameLock) {
+    const LockRecord lock{QStringLiteral("editor"), 700, QString()};
+    bool backAfterIconify = false;
+    bool backAfterUnmap = false;
+    bool sameLock = false;
+    const bool stillUp = runWhileShown(lock, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mapped(); }, 5000));
+        iconify();
+        QTest::qWait(300);
+        backAfterIconify = QTest::qWaitFor([&] { return mapped() && !lockWindow->isMinimized(); }, 5000);
+        unmap();
+        QTest::qWait(300);
+        backAfterUnmap = QTest::qWaitFor([&] { return mapped(); }, 5000);
+        sameLock = lockWindow->lock() && lockWindow->lock()->pid == 700 && lockWindow->isVisible();
+        EXPECT_TRUE(signals_->calls().isEmpty());
+        press(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(stillUp);
+    EXPECT_TRUE(backAfterIconify);
+    EXPECT_TRUE(backAfterUnmap);
+    EXPECT_TRUE(sameLock);
+    EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Kill}}));
+}
+
+} // namespace

@@ -6,14 +6,13 @@
 #include "core/Pictures.h"
 #include "core/StoreFile.h"
 #include "core/Translations.h"
+#include "mainwindow/StoreMessage.h"
 #include "mainwindow/Window1.h"
 #include "platform/Paths.h"
 #include "widgets/lists/Appearance.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/ListCellTV.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <optional>
@@ -21,9 +20,6 @@
 namespace {
 
 const QString kSeparator = QStringLiteral("!!!");
-
-// True while a log file that could not be read or parsed still stands where the next save would write.
-bool damagedFileInPlace = false;
 
 QString logFilePath() {
     return platform::Paths::appDataFolder() + QStringLiteral("/SentrelDatabase.plist");
@@ -36,16 +32,10 @@ LogObject& logDictionary() {
     return *GlobalProperties::LogDictionary;
 }
 
-// Renames a damaged log file to a name of its own, so that the user's record survives the next save.
-bool keepDamagedFileAside() {
-    const QString path = logFilePath();
-    const QString stamp = Clock::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(aside); ++n) {
-        aside = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
-    }
-    damagedFileInPlace = !QFile::rename(path, aside);
-    return !damagedFileInPlace;
+// The user's record survives under a name of its own, and the user learns where.
+void keepDamagedFileAside(const QString& path) {
+    StoreMessage::showDamaged(QStringLiteral("The access log could not be read, so it starts empty."), path,
+                              StoreFile::keepAside(path));
 }
 
 QPixmap eventPicture(bool refused) {
@@ -63,18 +53,18 @@ namespace GlobalMethodes {
 bool load_logdatabase() {
     LogObject& log = logDictionary();
     log.clear();
-    damagedFileInPlace = false;
     const QString path = logFilePath();
-    if (QFileInfo::exists(path)) {
-        QByteArray bytes;
+    QByteArray bytes;
+    const StoreFile::ReadResult result = StoreFile::read(path, StoreFile::kLargeStoreCap, bytes);
+    if (result != StoreFile::ReadResult::Missing) {
         std::optional<LogObject> loaded;
-        if (StoreFile::readAll(path, bytes)) {
+        if (result == StoreFile::ReadResult::Read) {
             loaded = LogObject::fromJson(bytes);
         }
         if (loaded) {
             log = std::move(*loaded);
         } else {
-            keepDamagedFileAside();
+            keepDamagedFileAside(path);
         }
     }
     fill_Log(log);
@@ -111,9 +101,6 @@ bool fill_Log(const LogObject& log) {
 }
 
 bool save_logdatabase() {
-    if (damagedFileInPlace && !keepDamagedFileAside()) {
-        return false; // never write over a log the user may still want back
-    }
     return StoreFile::writeAtomically(logFilePath(), logDictionary().toJson());
 }
 

@@ -9,8 +9,8 @@ class LogObject;
 // folder, and the log list on the main window's log page.
 namespace GlobalMethodes {
 
-// Reads the log file into LogDictionary and builds the log list from it. A file that cannot be parsed
-// is moved aside (its bytes kept) and the log starts empty. Always true.
+// Reads the log file into LogDictionary and builds the log list from it. A file that cannot be read or
+// parsed is moved aside (its bytes kept), the user is told where, and the log starts empty. Always true.
 bool load_logdatabase();
 
 // Appends the rows of `log` to the log list (a header row per day, then that day's events) and reloads

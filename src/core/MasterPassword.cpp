@@ -21,7 +21,8 @@ const QString kScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 constexpr qint64 kMinIterations = 100000;
-constexpr qint64 kMaxIterations = 10000000;
+// Far above what we write, yet low enough that one try never holds the window up for long.
+constexpr qint64 kMaxIterations = 2000000;
 
 using Key = std::array<unsigned char, kKeyBytes>;
 

@@ -27,7 +27,7 @@ inline constexpr int kIterations = 600000;
 // A new verifier for `password`, or an empty text when the secure random source fails.
 QString make(const QString& password);
 
-// Four fields, the scheme, an iteration count from 100000 to 10000000, a 16-byte salt and a 32-byte key.
+// Four fields, the scheme, an iteration count from 100000 to 2000000, a 16-byte salt and a 32-byte key.
 bool isWellFormed(const QString& verifier);
 
 // True when `entry` derives the key of a well-formed verifier (compared in constant time).

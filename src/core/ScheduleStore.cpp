@@ -4,6 +4,7 @@
 #include "core/DateProbe.h"
 #include "core/GlobalProperties.h"
 #include "core/StoreFile.h"
+#include "mainwindow/StoreMessage.h"
 #include "mainwindow/Window1.h"
 #include "platform/Paths.h"
 #include "widgets/lists/Listbox.h"
@@ -132,7 +133,11 @@ bool save_chedulesdatabase() {
 
 bool load_chedulesdatabase() {
     QByteArray bytes;
-    StoreFile::readAll(schedulesFilePath(), bytes);
+    const QString path = schedulesFilePath();
+    if (StoreFile::read(path, StoreFile::kLargeStoreCap, bytes) == StoreFile::ReadResult::Damaged) {
+        StoreMessage::showDamaged(QStringLiteral("The schedules could not be read, so Sentrel starts without them."),
+                                  path, StoreFile::keepAside(path));
+    }
     GlobalProperties::DatumCluster.clear();
     if (bytes.isEmpty()) {
         return true;

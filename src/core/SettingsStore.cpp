@@ -4,6 +4,7 @@
 #include "core/HotKeyShortcut.h"
 #include "core/StoreFile.h"
 #include "core/Translations.h"
+#include "mainwindow/StoreMessage.h"
 #include "mainwindow/Window1.h"
 #include "platform/Paths.h"
 
@@ -66,7 +67,13 @@ bool Save_Prefs() {
 bool Load_Prefs() {
     Window1& window = *Window1::instance();
     QByteArray bytes;
-    if (StoreFile::readAll(settingsFilePath(), bytes)) {
+    const QString path = settingsFilePath();
+    const StoreFile::ReadResult result = StoreFile::read(path, StoreFile::kSmallStoreCap, bytes);
+    if (result == StoreFile::ReadResult::Damaged) {
+        StoreMessage::showDamaged(
+            QStringLiteral("The settings could not be read, so Sentrel starts with its default settings."), path,
+            StoreFile::keepAside(path));
+    } else if (result == StoreFile::ReadResult::Read) {
         const QString text = QString::fromUtf8(bytes);
         LoadingGuard guard(window);
         // Plain substring tests over the whole text: a missing key, a "0" line or anything else means off.

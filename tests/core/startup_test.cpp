@@ -1,3 +1,5 @@
+#include "core/DataFile.h"
+#include "core/FirstRun.h"
 #include "core/GlobalProperties.h"
 #include "core/SettingsStore.h"
 #include "core/StartupSequence.h"
@@ -14,7 +16,9 @@
 #include "support/TempHome.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -127,6 +131,35 @@ TEST_F(StartupSequence, ObserversAreRegisteredAndLaunchesWatched) {
     EXPECT_TRUE(GlobalProperties::NotificationCenter->hasObserver(
         GlobalProperties::notifications1.get(), NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification));
     EXPECT_TRUE(m_workspace->isRunning());
+}
+
+// The user learns of a damaged data file while the rest of the start-up still brings protection up.
+TEST_F(StartupSequence, DamagedDataFileIsToldAndTheFirstRunFollows) {
+    const QString path = DataFile::path();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xff\xfe<\0k\0e\0y\0");
+    file.close();
+    FirstRun::requested = false;
+
+    Window1::instance();
+
+    QStringList messages;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+            messages << box->text();
+            delete box;
+        }
+    }
+    const QStringList aside =
+        QDir(QFileInfo(path).absolutePath()).entryList({QFileInfo(path).fileName() + ".damaged-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(aside.first()));
+    EXPECT_TRUE(FirstRun::requested);
+    EXPECT_TRUE(GlobalProperties::NotificationCenter->hasObserver(
+        GlobalProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
 }
 
 TEST_F(StartupSequence, CameraStatusDecidesWhetherPhotosMayBeTaken) {

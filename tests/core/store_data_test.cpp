@@ -114,34 +114,11 @@ TEST_F(DataStore, LoadingTable) {
          {"", ""},
          kVerifier,
          false},
-        {"damaged base64 yields what it can",
-         dataFile(base64("a%%%/p/a%%%A***").insert(4, "*!\xff").insert(12, " "), kVerifier),
-         {"a"},
-         {"/p/a"},
+        {"list without its closing \"=\"",
+         dataFile(base64("ab%%%/p%%%A***").replace("=", ""), kVerifier),
+         {"ab"},
+         {"/p"},
          {"A"},
-         kVerifier,
-         false},
-        {"password key before the list key",
-         kHeader + "<key>ituneswp " + kVerifier + "</key>\r <false/>\r<key>itunesdata " + base64("a%%%/p/a%%%A***") +
-             "</key>\r <false/>\r</dict>\r</plist>\r",
-         {"a"},
-         {"/p/a"},
-         {"A"},
-         "",
-         true},
-        {"damaged verifier is kept",
-         dataFile("", "pbkdf2-sha256$99999$AAECAwQFBgcICQoLDA0ODw==$AAAA"),
-         {},
-         {},
-         {},
-         "pbkdf2-sha256$99999$AAECAwQFBgcICQoLDA0ODw==$AAAA",
-         false},
-        {"no keys at all", "garbage", {}, {}, {}, "", true},
-        {"verifier without its closing key",
-         kHeader + "<key>itunesdata </key>\r<key>ituneswp " + kVerifier,
-         {},
-         {},
-         {},
          kVerifier,
          false},
     };
@@ -159,13 +136,75 @@ TEST_F(DataStore, LoadingTable) {
         EXPECT_EQ(window->ListboxBlockedApps()->ListCount(), c.apps.size()) << c.label;
         EXPECT_EQ(window->PrefPassword()->text(), c.verifier) << c.label;
         EXPECT_EQ(FirstRun::requested, c.firstRun) << c.label;
+        EXPECT_TRUE(takeMessages().isEmpty()) << c.label;
     }
-    // A damaged verifier counts as a password that no entry opens.
-    writeFile(dataPath(),
-              dataFile("", "pbkdf2-sha256$10000001$AAECAwQFBgcICQoLDA0ODw==$" + kVerifier.split('$').last()));
-    GlobalMethodes::Load_Data();
-    EXPECT_TRUE(GlobalMethodes::hasMasterPassword());
-    EXPECT_FALSE(GlobalMethodes::verifyMasterPassword("correct horse"));
+}
+
+// A file that cannot be understood is never taken for an empty list: protection would silently be off.
+TEST_F(DataStore, DamagedFileIsKeptAsideAndTheFirstRunFollows) {
+    const QByteArray good = dataFile(base64("a%%%/p/a%%%A***"), kVerifier);
+    const QByteArray key = kVerifier.split('$').last();
+    const auto withCount = [&](const QByteArray& count) {
+        return dataFile(base64("a%%%/p/a%%%A***"), "pbkdf2-sha256$" + count + "$AAECAwQFBgcICQoLDA0ODw==$" + key);
+    };
+    QByteArray random(300, '\0');
+    for (int i = 0; i < random.size(); ++i) {
+        random[i] = char((i * 151 + 7) % 256);
+    }
+    const QString utf16 = QString::fromLatin1(good);
+    const struct {
+        const char* label;
+        QByteArray file;
+    } cases[] = {
+        {"empty", ""},
+        {"truncated inside the verifier", good.left(good.indexOf("$AAEC"))},
+        {"truncated before the password", good.left(good.indexOf("<key>ituneswp"))},
+        {"random bytes", random},
+        {"UTF-16", QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2)},
+        {"list not base64", dataFile(base64("a%%%/p/a%%%A***").insert(4, "*!\xff"), kVerifier)},
+        {"list not UTF-8", dataFile(QByteArray("\xff\xfe%%%***").toBase64(), kVerifier)},
+        {"earlier form not base64", dataFile(base64("a%%%/p/a%%%A***"), "pa$$word")},
+        {"no keys at all", "garbage"},
+        {"password key before the list key", kHeader + "<key>ituneswp " + kVerifier +
+                                                 "</key>\r <false/>\r<key>itunesdata " + base64("a%%%/p/a%%%A***") +
+                                                 "</key>\r <false/>\r</dict>\r</plist>\r"},
+        {"verifier without its closing key", kHeader + "<key>itunesdata </key>\r<key>ituneswp " + kVerifier},
+        {"999999999 iterations", withCount("999999999")},
+        {"-600000 iterations", withCount("-600000")},
+        {"10000000 iterations", withCount("10000000")},
+        {"99999 iterations", withCount("99999")},
+        {"salt of 15 bytes", dataFile("", "pbkdf2-sha256$600000$AAECAwQFBgcICQoLDA0O$" + key)},
+        {"key of 31 bytes", dataFile("", "pbkdf2-sha256$600000$AAECAwQFBgcICQoLDA0ODw==$" + key.left(40) + "==")},
+    };
+    for (const auto& c : cases) {
+        GlobalProperties::resetAll();
+        window->ListboxBlockedApps()->DeleteAllRows();
+        window->PrefPassword()->clear();
+        FirstRun::requested = false;
+        QDir(platform::Paths::preferencesFolder()).removeRecursively();
+        writeFile(dataPath(), c.file);
+
+        EXPECT_TRUE(GlobalMethodes::Load_Data()) << c.label;
+        EXPECT_TRUE(GlobalProperties::blockApps.isEmpty()) << c.label;
+        EXPECT_EQ(window->ListboxBlockedApps()->ListCount(), 0) << c.label;
+        EXPECT_FALSE(GlobalMethodes::hasMasterPassword()) << c.label;
+        EXPECT_TRUE(FirstRun::requested) << c.label;
+
+        const QStringList aside =
+            QDir(platform::Paths::preferencesFolder()).entryList({"musicf72.plist.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << c.label;
+        const QString kept = platform::Paths::preferencesFolder() + "/" + aside.first();
+        EXPECT_EQ(readFile(kept), c.file) << c.label;
+        EXPECT_FALSE(QFileInfo::exists(dataPath())) << c.label;
+        const QStringList messages = takeMessages();
+        ASSERT_EQ(messages.size(), 1) << c.label;
+        EXPECT_TRUE(messages.first().contains(kept)) << c.label;
+        EXPECT_EQ(messages.first().count("\n\n"), 1) << c.label;
+
+        // The first run's save makes a fresh file and leaves the kept copy alone.
+        ASSERT_TRUE(GlobalMethodes::Save_Data()) << c.label;
+        EXPECT_EQ(readFile(kept), c.file) << c.label;
+    }
 }
 
 TEST_F(DataStore, MissingFileOpensTheFirstRunWindow) {

@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalBlocker>
 
 #include <gtest/gtest.h>
@@ -45,6 +47,7 @@ protected:
     }
 
     void TearDown() override {
+        takeMessages();
         Clock::resetInstance();
         GlobalProperties::resetAll();
         platform::Services::reset();
@@ -60,6 +63,18 @@ protected:
     static void setOption(QCheckBox* box, bool on) {
         const QSignalBlocker blocker(box);
         box->setChecked(on);
+    }
+
+    // The texts of the messages on screen, which are then closed; messages never wait for the user.
+    static QStringList takeMessages() {
+        QStringList texts;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                texts << box->text();
+                delete box;
+            }
+        }
+        return texts;
     }
 
     static QByteArray readFile(const QString& path) {

@@ -157,6 +157,10 @@ TEST_F(LogStore, UnparsableFileIsKeptAside) {
         restart();
         EXPECT_EQ(list()->ListCount(), 0);
         EXPECT_TRUE(GlobalProperties::LogDictionary->isEmpty());
+        const QStringList messages = takeMessages();
+        ASSERT_EQ(messages.size(), 1);
+        ASSERT_EQ(keptAside().size(), 1);
+        EXPECT_TRUE(messages.first().contains(keptAside().first()));
 
         MockClock::install(QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
         GlobalMethodes::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false);
@@ -167,6 +171,17 @@ TEST_F(LogStore, UnparsableFileIsKeptAside) {
         ASSERT_TRUE(reread.has_value());
         EXPECT_EQ(reread->count(), 1);
     }
+}
+
+// A byte-order mark and a day given twice are both the user's history: shown, kept and saved again.
+TEST_F(LogStore, ByteOrderMarkAndRepeatedDayKeepTheHistory) {
+    writeFile(logPath(), "\xEF\xBB\xBF{\"D\":\"a!!!\",\"D\":\"b!!!\"}");
+    restart();
+    EXPECT_EQ(rows(), (QStringList{"D", "a", "b"}));
+    EXPECT_TRUE(keptAside().isEmpty());
+    EXPECT_TRUE(takeMessages().isEmpty());
+    ASSERT_TRUE(GlobalMethodes::save_logdatabase());
+    EXPECT_EQ(readFile(logPath()), QByteArray("{\"D\":\"a!!!b!!!\"}"));
 }
 
 TEST_F(LogStore, BlankFileIsAnEmptyLog) {

@@ -1,4 +1,4 @@
-#include "core/MasterPassword.h"
+#include "core/PasswordVerifier.h"
 
 #include <QString>
 #include <QStringList>

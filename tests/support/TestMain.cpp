@@ -1,6 +1,6 @@
+#include "app/Sentrel.h"
 #include "core/FileTypes1.h"
 #include "core/GlobalProperties.h"
-#include "core/Sentrel.h"
 #include "platform/Services.h"
 #include "platform/fake/FakeLoginItems.h"
 #include "platform/fake/FakeWorkspace.h"

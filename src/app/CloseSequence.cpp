@@ -1,8 +1,8 @@
 // Closing the main window is the one way out of the program; switching protection decides whether the
 // login helper keeps the program running.
+#include "core/AppServices.h"
 #include "core/GlobalProperties.h"
-#include "core/Sentrel.h"
-#include "core/SettingsStore.h"
+#include "mainwindow/SettingsStore.h"
 #include "mainwindow/Window1.h"
 #include "platform/LoginItems.h"
 #include "platform/Services.h"

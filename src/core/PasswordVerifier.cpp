@@ -1,9 +1,6 @@
-#include "core/MasterPassword.h"
-
-#include "mainwindow/Window1.h"
+#include "core/PasswordVerifier.h"
 
 #include <QByteArray>
-#include <QLineEdit>
 #include <QStringList>
 
 #include <openssl/crypto.h>
@@ -123,32 +120,3 @@ bool matches(const QString& verifier, const QString& entry) {
 }
 
 } // namespace PasswordVerifier
-
-namespace GlobalMethodes {
-
-bool setMasterPassword(const QString& password) {
-    if (password.isEmpty()) {
-        Window1::instance()->PrefPassword()->clear();
-        return true;
-    }
-    const QString verifier = PasswordVerifier::make(password);
-    if (verifier.isEmpty()) {
-        return false;
-    }
-    Window1::instance()->PrefPassword()->setText(verifier);
-    return true;
-}
-
-bool hasMasterPassword() {
-    return !Window1::instance()->PrefPassword()->text().isEmpty();
-}
-
-bool verifyMasterPassword(const QString& entry) {
-    const QString verifier = Window1::instance()->PrefPassword()->text();
-    if (verifier.isEmpty()) {
-        return entry.isEmpty();
-    }
-    return PasswordVerifier::matches(verifier, entry);
-}
-
-} // namespace GlobalMethodes

@@ -1,6 +1,6 @@
+#include "app/Sentrel.h"
 #include "core/GlobalProperties.h"
-#include "core/MasterPassword.h"
-#include "core/Sentrel.h"
+#include "mainwindow/MasterPassword.h"
 #include "mainwindow/Window1.h"
 #include "support/TempHome.h"
 
@@ -41,7 +41,7 @@ protected:
 TEST_F(Reopen, IgnoredUntilStartUpHasCompleted) {
     startedHidden(true);
     GlobalProperties::LockIsRunning = false;
-    App()->Event_NewDocument();
+    Sentrel::instance()->Event_NewDocument();
     EXPECT_TRUE(m_window->EnableButton()->isEnabled());
     EXPECT_FALSE(m_window->Timer1()->isActive());
 }
@@ -49,7 +49,7 @@ TEST_F(Reopen, IgnoredUntilStartUpHasCompleted) {
 TEST_F(Reopen, IgnoredWhileTheWindowIsVisible) {
     startedHidden(true);
     m_window->show();
-    App()->Event_NewDocument();
+    Sentrel::instance()->Event_NewDocument();
     EXPECT_TRUE(m_window->EnableButton()->isEnabled());
     EXPECT_TRUE(m_window->LabelChangePW()->isEnabled());
     EXPECT_FALSE(m_window->Timer1()->isActive());
@@ -57,7 +57,7 @@ TEST_F(Reopen, IgnoredWhileTheWindowIsVisible) {
 
 TEST_F(Reopen, WithAPasswordArmsTheGateWithoutShowingTheWindow) {
     startedHidden(true);
-    App()->Event_NewDocument();
+    Sentrel::instance()->Event_NewDocument();
     EXPECT_FALSE(m_window->EnableButton()->isEnabled());
     EXPECT_FALSE(m_window->LabelChangePW()->isEnabled());
     EXPECT_TRUE(m_window->Timer1()->isActive());
@@ -68,7 +68,7 @@ TEST_F(Reopen, WithAPasswordArmsTheGateWithoutShowingTheWindow) {
 
 TEST_F(Reopen, WithoutAPasswordOnlyDisablesTheControls) {
     startedHidden(false);
-    App()->Event_NewDocument();
+    Sentrel::instance()->Event_NewDocument();
     EXPECT_FALSE(m_window->EnableButton()->isEnabled());
     EXPECT_FALSE(m_window->LabelChangePW()->isEnabled());
     EXPECT_FALSE(m_window->Timer1()->isActive());
@@ -76,5 +76,5 @@ TEST_F(Reopen, WithoutAPasswordOnlyDisablesTheControls) {
 }
 
 TEST(Application, NeverRefusesToQuit) {
-    EXPECT_FALSE(App()->Event_CancelClose());
+    EXPECT_FALSE(Sentrel::instance()->Event_CancelClose());
 }

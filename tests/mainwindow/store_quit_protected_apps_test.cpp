@@ -1,6 +1,6 @@
 #include "store_fixture.h"
 
-#include "core/QuitProtectedApps.h"
+#include "mainwindow/QuitProtectedApps.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,13 +1,7 @@
-#include "core/ScheduleStore.h"
+#include "core/ScheduleFile.h"
 
 #include "core/Clock.h"
-#include "core/DateProbe.h"
-#include "core/GlobalProperties.h"
-#include "core/StoreFile.h"
-#include "mainwindow/StoreMessage.h"
-#include "mainwindow/Window1.h"
 #include "platform/Paths.h"
-#include "widgets/lists/Listbox.h"
 
 #include <QHash>
 #include <QStringList>
@@ -29,10 +23,6 @@ const std::array<QString, KeyCount> kKeys = {
     QStringLiteral("day="),     QStringLiteral("starthour="), QStringLiteral("startminute="),
     QStringLiteral("endhour="), QStringLiteral("endminute="),
 };
-
-QString schedulesFilePath() {
-    return platform::Paths::appDataFolder() + QStringLiteral("/Chedules.plist");
-}
 
 // A value runs to the end of its line, so a line break inside it would start a line of its own.
 QString oneLine(QString value) {
@@ -106,10 +96,13 @@ EntryLines readEntryLines(const QStringList& lines) {
 
 } // namespace
 
-namespace GlobalMethodes {
+namespace ScheduleFile {
 
-bool save_chedulesdatabase() {
-    const auto& entries = GlobalProperties::DatumCluster;
+QString path() {
+    return platform::Paths::appDataFolder() + QStringLiteral("/Chedules.plist");
+}
+
+QByteArray format(const std::vector<std::shared_ptr<DateProbe>>& entries) {
     QString text = kCountKey + QString::number(qint64(entries.size()) - 1) + kLineEnd;
     for (size_t i = 0; i < entries.size(); ++i) {
         const DateProbe& entry = *entries[i];
@@ -128,21 +121,11 @@ bool save_chedulesdatabase() {
             text += prefix + kKeys[key] + values[key] + kLineEnd;
         }
     }
-    return StoreFile::writeAtomically(schedulesFilePath(), text.toUtf8());
+    return text.toUtf8();
 }
 
-bool load_chedulesdatabase() {
-    QByteArray bytes;
-    const QString path = schedulesFilePath();
-    if (StoreFile::read(path, StoreFile::kLargeStoreCap, bytes) == StoreFile::ReadResult::Damaged) {
-        StoreMessage::showDamaged(QStringLiteral("The schedules could not be read, so Sentrel starts without them."),
-                                  path, StoreFile::keepAside(path));
-    }
-    GlobalProperties::DatumCluster.clear();
-    if (bytes.isEmpty()) {
-        return true;
-    }
-
+std::vector<std::shared_ptr<DateProbe>> parse(const QByteArray& bytes) {
+    std::vector<std::shared_ptr<DateProbe>> result;
     const QStringList lines = QString::fromUtf8(bytes).split(kLineEnd);
     qint64 last = 0;
     for (const QString& line : lines) {
@@ -165,19 +148,9 @@ bool load_chedulesdatabase() {
         entry->day = numberValue(value(Day));
         entry->HourStart = todayAt(numberValue(value(StartHour)), numberValue(value(StartMinute)));
         entry->HourEnd = todayAt(numberValue(value(EndHour)), numberValue(value(EndMinute)));
-        GlobalProperties::DatumCluster.push_back(std::move(entry));
+        result.push_back(std::move(entry));
     }
-    fillListbox();
-    return true;
+    return result;
 }
 
-void fillListbox() {
-    Listbox* list = Window1::instance()->ListboxDatum();
-    list->DeleteAllRows();
-    for (const auto& entry : GlobalProperties::DatumCluster) {
-        list->AddRow(QStringList{QString()});
-        list->setCellCheck(list->LastIndex(), 0, entry->Enabled);
-    }
-}
-
-} // namespace GlobalMethodes
+} // namespace ScheduleFile

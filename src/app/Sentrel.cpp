@@ -1,7 +1,8 @@
-#include "core/Sentrel.h"
+#include "app/Sentrel.h"
 
+#include "app/MenuBar1.h"
 #include "core/GlobalProperties.h"
-#include "core/MasterPassword.h"
+#include "mainwindow/MasterPassword.h"
 #include "mainwindow/Window1.h"
 
 #include <QDeadlineTimer>
@@ -73,6 +74,10 @@ void Sentrel::setFrontmost(bool front) {
     }
 }
 
+QMenuBar* Sentrel::mainMenuBar() {
+    return MenuBar1::instance();
+}
+
 void Sentrel::requestQuit() {
     if (Window1* window = Window1::existingInstance()) {
         window->close();
@@ -81,6 +86,6 @@ void Sentrel::requestQuit() {
     }
 }
 
-Sentrel* App() {
+Sentrel* Sentrel::instance() {
     return qobject_cast<Sentrel*>(QCoreApplication::instance());
 }

@@ -1,6 +1,6 @@
-#include "core/MenuBar1.h"
+#include "app/MenuBar1.h"
 
-#include "core/Sentrel.h"
+#include "app/Sentrel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "core/ProgramEntry.h"
+#include "app/ProgramEntry.h"
 
+#include "app/MenuBar1.h"
+#include "app/Sentrel.h"
 #include "core/FileTypes1.h"
 #include "core/GlobalProperties.h"
-#include "core/MenuBar1.h"
-#include "core/Sentrel.h"
 #include "mainwindow/Window1.h"
 #include "platform/InstanceGuard.h"
 
@@ -19,18 +19,19 @@ const char* const kInstanceName = "sentrel";
 
 int _Main(int& argc, char** argv) {
     _EarlyStartup(argc, argv);
-    std::unique_ptr<Sentrel> app(App());
+    std::unique_ptr<Sentrel> app(Sentrel::instance());
 
     // A second start hands over to the running program, which opens its settings, and leaves.
-    auto* guard = new platform::InstanceGuard(QString::fromLatin1(kInstanceName), App());
+    auto* guard = new platform::InstanceGuard(QString::fromLatin1(kInstanceName), Sentrel::instance());
     if (!guard->claim()) {
         return 0;
     }
-    QObject::connect(guard, &platform::InstanceGuard::reopenRequested, App(), &Sentrel::Event_NewDocument);
+    QObject::connect(guard, &platform::InstanceGuard::reopenRequested, Sentrel::instance(),
+                     &Sentrel::Event_NewDocument);
 
     _LateStartup();
-    QTimer::singleShot(0, App(), &Sentrel::Event_Open);
-    const int code = App()->exec();
+    QTimer::singleShot(0, Sentrel::instance(), &Sentrel::Event_Open);
+    const int code = Sentrel::instance()->exec();
     // The shared state holds Qt objects: let them go while the application object still exists.
     GlobalProperties::resetAll();
     delete Window1::existingInstance();

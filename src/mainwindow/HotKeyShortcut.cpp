@@ -1,4 +1,4 @@
-#include "core/HotKeyShortcut.h"
+#include "mainwindow/HotKeyShortcut.h"
 
 #include "access/CarbonHotKeyMBS.h"
 #include "core/GlobalProperties.h"

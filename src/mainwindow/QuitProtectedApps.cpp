@@ -1,4 +1,4 @@
-#include "core/QuitProtectedApps.h"
+#include "mainwindow/QuitProtectedApps.h"
 
 #include "core/GlobalProperties.h"
 #include "mainwindow/Window1.h"

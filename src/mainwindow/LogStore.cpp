@@ -1,4 +1,4 @@
-#include "core/LogStore.h"
+#include "mainwindow/LogStore.h"
 
 #include "core/Clock.h"
 #include "core/GlobalProperties.h"

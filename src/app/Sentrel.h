@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/AppServices.h"
+
 #include <QApplication>
 #include <QString>
 
 // The application object: version data, the open and re-open events, and the event-loop services the
 // rest of the program uses (spinning the loop, bringing the program to the front).
-class Sentrel : public QApplication {
+class Sentrel : public QApplication, public AppServices {
     Q_OBJECT
 
 public:
@@ -20,13 +22,13 @@ public:
     // The running program was started again: open the settings behind the password gate.
     void Event_NewDocument();
 
-    // Runs the event loop inside the caller: one pass for ms < 0, otherwise for ms milliseconds.
-    void DoEvents(qint64 ms);
-    // Runs the event loop, yielding to other threads, until `ticks` sixtieths of a second have passed.
-    void waitTicks(int ticks);
+    // The running application object, or null.
+    static Sentrel* instance();
 
-    // Brings the program's visible windows to the front.
-    void setFrontmost(bool front);
+    void DoEvents(qint64 ms) override;
+    void waitTicks(int ticks) override;
+    void setFrontmost(bool front) override;
+    QMenuBar* mainMenuBar() override;
 
     // Every way out closes the main window first, so its close handling decides whether we quit.
     static void requestQuit();
@@ -40,6 +42,3 @@ public:
     QString LongVersion;
     QString Description;
 };
-
-// The application object.
-Sentrel* App();

@@ -1,7 +1,7 @@
 #include "store_fixture.h"
 
-#include "core/SettingsStore.h"
 #include "core/Translations.h"
+#include "mainwindow/SettingsStore.h"
 #include "platform/Paths.h"
 
 #include <QPushButton>

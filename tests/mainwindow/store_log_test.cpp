@@ -1,9 +1,9 @@
 #include "store_fixture.h"
 
-#include "core/LogStore.h"
 #include "core/MockClock.h"
 #include "core/Pictures.h"
 #include "core/Translations.h"
+#include "mainwindow/LogStore.h"
 #include "platform/Paths.h"
 #include "widgets/lists/Appearance.h"
 #include "widgets/lists/ListCellTV.h"

@@ -1,10 +1,10 @@
-#include "core/DataStore.h"
+#include "mainwindow/DataStore.h"
 
 #include "core/DataFile.h"
 #include "core/FirstRun.h"
 #include "core/GlobalProperties.h"
-#include "core/MasterPassword.h"
 #include "core/StoreFile.h"
+#include "mainwindow/MasterPassword.h"
 #include "mainwindow/StoreMessage.h"
 #include "mainwindow/Window1.h"
 #include "widgets/lists/ListBoxNSScroll.h"

@@ -52,7 +52,7 @@ public:
             if (!pair.isArray() || pair.array().size() != 2) {
                 return false;
             }
-            object.setValue(pair.array().at(0).toString(), pair.array().at(1));
+            object.appendValue(pair.array().at(0).toString(), pair.array().at(1));
             skipSpace();
             if (take('}')) {
                 return true;
@@ -152,6 +152,16 @@ void LogObject::setValue(const QString& name, const QJsonValue& value) {
     }
 }
 
+void LogObject::appendValue(const QString& name, const QJsonValue& value) {
+    const int index = indexOf(name);
+    if (index < 0) {
+        m_members.append({name, value});
+        return;
+    }
+    QJsonValue& existing = m_members[index].second;
+    existing = textOf(existing) + textOf(value);
+}
+
 void LogObject::remove(const QString& name) {
     const int index = indexOf(name);
     if (index >= 0) {
@@ -182,7 +192,9 @@ QByteArray LogObject::toJson() const {
     return json + '}';
 }
 
-std::optional<LogObject> LogObject::fromJson(const QByteArray& json) {
+std::optional<LogObject> LogObject::fromJson(const QByteArray& text) {
+    // A byte-order mark is allowed before UTF-8 text and says nothing more.
+    const QByteArray json = text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
     LogObject object;
     if (json.trimmed().isEmpty()) {
         return object;

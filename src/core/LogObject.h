@@ -23,6 +23,8 @@ public:
 
     // Replaces the value of an existing member in its place, or adds a new member at the end.
     void setValue(const QString& name, const QJsonValue& value);
+    // Adds a new member at the end, or joins the value's text to that of an existing member in its place.
+    void appendValue(const QString& name, const QJsonValue& value);
     void remove(const QString& name);
     void clear() { m_members.clear(); }
 
@@ -32,10 +34,10 @@ public:
     // Compact JSON text in member order, UTF-8, with no line end.
     QByteArray toJson() const;
 
-    // Reads a JSON text whose top level is an object; white space alone counts as an empty object.
-    // Nothing when the text is not valid JSON or its top level is not an object. A name given twice keeps
-    // its first place and its last value.
-    static std::optional<LogObject> fromJson(const QByteArray& json);
+    // Reads a JSON text whose top level is an object, after a UTF-8 byte-order mark if there is one; white
+    // space alone counts as an empty object. Nothing when the text is not valid JSON or its top level is
+    // not an object. A day given twice keeps its first place, and its events of both, in file order.
+    static std::optional<LogObject> fromJson(const QByteArray& text);
 
 private:
     int indexOf(const QString& name) const;

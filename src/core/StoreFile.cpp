@@ -1,9 +1,12 @@
 #include "core/StoreFile.h"
 
+#include "core/Clock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 namespace StoreFile {
 
@@ -12,6 +15,16 @@ namespace {
 constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOwnerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// Damaged stores that could not be moved aside: no save may write over them.
+QSet<QString>& damagedInPlace() {
+    static QSet<QString> paths;
+    return paths;
+}
+
+QString cleanPath(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
 
 } // namespace
 
@@ -38,6 +51,13 @@ bool writeAtomically(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty() || !ensureFolder(QFileInfo(path).absolutePath())) {
         return false;
     }
+    if (damagedInPlace().contains(cleanPath(path))) {
+        const QFileInfo damaged(path);
+        if ((damaged.exists() || damaged.isSymLink()) && keepAside(path).isEmpty()) {
+            return false; // never write over a damaged store the user may still want back
+        }
+        damagedInPlace().remove(cleanPath(path));
+    }
     QSaveFile file(path);
     // Unbuffered: a buffered write fails only inside commit(), which then renames the short file into
     // place all the same.
@@ -52,13 +72,43 @@ bool writeAtomically(const QString& path, const QByteArray& bytes) {
     return file.commit();
 }
 
-bool readAll(const QString& path, QByteArray& bytes) {
+ReadResult read(const QString& path, qint64 cap, QByteArray& bytes) {
+    bytes.clear();
+    damagedInPlace().remove(cleanPath(path));
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        return ReadResult::Missing;
+    }
+    if (!info.isFile() || info.size() > cap) {
+        return ReadResult::Damaged;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return false;
+        return ReadResult::Damaged;
     }
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    // One byte over the cap tells a file that grew since it was looked at.
+    bytes = file.read(cap + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > cap) {
+        bytes.clear();
+        return ReadResult::Damaged;
+    }
+    return ReadResult::Read;
+}
+
+QString keepAside(const QString& path) {
+    const QString stamp = Clock::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = path + QStringLiteral(".damaged-") + stamp;
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
+        aside = base + QLatin1Char('-') + QString::number(n);
+    }
+    // A directory rename: it moves a file, a folder or a symbolic link itself alike.
+    if (!QDir().rename(path, aside)) {
+        damagedInPlace().insert(cleanPath(path));
+        return {};
+    }
+    damagedInPlace().remove(cleanPath(path));
+    return aside;
 }
 
 } // namespace StoreFile

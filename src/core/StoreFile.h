@@ -22,7 +22,23 @@ bool writeAtomically(const QString& path, const QByteArray& bytes);
 // Creates `path` and its missing parents with owner-only permissions; true when it exists as a folder.
 bool ensureFolder(const QString& path);
 
-// The whole content of the file; false when it does not exist or cannot be read.
-bool readAll(const QString& path, QByteArray& bytes);
+// Caps well above any real use: a larger store is damaged, never read whole.
+inline constexpr qint64 kSmallStoreCap = qint64(1) << 20;  // settings and data files
+inline constexpr qint64 kLargeStoreCap = qint64(64) << 20; // log and schedules
+
+enum class ReadResult {
+    Missing, // nothing stands at the path
+    Read,    // `bytes` holds the whole file
+    Damaged, // something stands there that is not a regular file of at most `cap` bytes that can be read
+};
+
+// Reads a store without trusting it: only a regular file (a symbolic link counts by its target), only up
+// to `cap` bytes, and special files (a pipe, a device) are never opened.
+ReadResult read(const QString& path, qint64 cap, QByteArray& bytes);
+
+// Moves a damaged store out of the way under a name of its own ("<name>.damaged-<stamp>"), so that its
+// bytes survive the next save. Returns the new path, or an empty text when it could not be moved; until a
+// later read or move succeeds, writeAtomically() then refuses to write over it.
+QString keepAside(const QString& path);
 
 } // namespace StoreFile

@@ -1,7 +1,7 @@
 #include "mainwindow/Window1.h"
 
 #include "core/GlobalProperties.h"
-#include "core/MenuBar1.h"
+#include "core/AppServices.h"
 #include "core/Translations.h"
 #include "mainwindow/Canvas.h"
 #include "mainwindow/ControlSettings.h"
@@ -113,7 +113,9 @@ Window1::~Window1() {
 }
 
 void Window1::Layout() {
-    setMenuBar(MenuBar1::instance());
+    if (AppServices* app = App()) {
+        setMenuBar(app->mainMenuBar());
+    }
 
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("Window1Content"));
@@ -413,8 +415,7 @@ bool Window1::eventFilter(QObject* watched, QEvent* event) {
 
 #define SENTREL_MENU_ITEM(accessor)                                                                                    \
     QAction* Window1::accessor() const {                                                                               \
-        auto* bar = qobject_cast<MenuBar1*>(menuBar());                                                                \
-        return bar != nullptr ? bar->item(QStringLiteral(#accessor)) : nullptr;                                        \
+        return menuBar()->findChild<QAction*>(QStringLiteral(#accessor));                                              \
     }
 SENTREL_MENU_ITEM(EditMenu)
 SENTREL_MENU_ITEM(EditSelectAll)

@@ -73,7 +73,12 @@ bool hide(const QString& path) {
     content.append(entry.line).append('\n');
 
     QSaveFile file(entry.listPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+    // Readable by every file manager like any desktop file, and never writable by others, whatever the
+    // umask says.
+    constexpr QFileDevice::Permissions kListPermissions =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kListPermissions) ||
+        file.write(content) != content.size()) {
         return false;
     }
     return file.commit();

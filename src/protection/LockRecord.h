@@ -12,5 +12,5 @@ struct LockRecord {
     QString path; // the application's entry or executable, for its icon
     // The held process itself: every signal of the lock goes through it, so none can reach another
     // process that took over the number after this one ended.
-    platform::ProcessHandlePtr process;
+    platform::ProcessHandlePtr process = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "core/GlobalProperties.h"
 #include "core/ScheduleTest.h"
-#include "core/Sentrel.h"
+#include "core/AppServices.h"
 #include "mainwindow/Window1.h"
 #include "platform/Biometrics.h"
 #include "platform/Workspace.h"

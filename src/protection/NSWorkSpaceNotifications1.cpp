@@ -1,7 +1,7 @@
 #include "protection/NSWorkSpaceNotifications1.h"
 
 #include "core/GlobalProperties.h"
-#include "core/Sentrel.h"
+#include "core/AppServices.h"
 #include "platform/ProcessTable.h"
 #include "platform/Services.h"
 

@@ -1,10 +1,10 @@
 #include "protection/WindowSpinner.h"
 
 #include "core/GlobalProperties.h"
-#include "core/LogStore.h"
-#include "core/MasterPassword.h"
+#include "mainwindow/LogStore.h"
+#include "mainwindow/MasterPassword.h"
 #include "core/Pictures.h"
-#include "core/Sentrel.h"
+#include "core/AppServices.h"
 #include "core/Translations.h"
 #include "mainwindow/Canvas.h"
 #include "platform/ProcessExitWatcher.h"
@@ -438,7 +438,7 @@ void WindowSpinner::Event_Open() {
         const QRect area = screen->geometry();
         move(area.left() + (area.width() - width()) / 2, area.top() + area.height() / 3);
     }
-    if (Sentrel* app = App()) {
+    if (AppServices* app = App()) {
         app->setFrontmost(true);
     }
     update();

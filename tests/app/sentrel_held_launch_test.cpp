@@ -1,8 +1,8 @@
 // A launch that Sentrel holds never outlives Sentrel unchecked: asked to end, Sentrel refuses it; killed,
 // the Sentrel that starts next gives it its lock.
-#include "core/DataStore.h"
+#include "mainwindow/DataStore.h"
 #include "core/GlobalProperties.h"
-#include "core/MasterPassword.h"
+#include "mainwindow/MasterPassword.h"
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
 #include "support/TempHome.h"

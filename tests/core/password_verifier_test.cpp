@@ -1,4 +1,4 @@
-#include "core/MasterPassword.h"
+#include "core/PasswordVerifier.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,7 +53,10 @@ TEST(PasswordVerifier, RefusesMalformedVerifiers) {
         QString verifier;
     } cases[] = {
         {"99999 iterations", "pbkdf2-sha256$99999$" + kSalt + "$" + key},
-        {"10000001 iterations", "pbkdf2-sha256$10000001$" + kSalt + "$" + key},
+        {"2000001 iterations", "pbkdf2-sha256$2000001$" + kSalt + "$" + key},
+        {"10000000 iterations", "pbkdf2-sha256$10000000$" + kSalt + "$" + key},
+        {"999999999 iterations", "pbkdf2-sha256$999999999$" + kSalt + "$" + key},
+        {"negative count", "pbkdf2-sha256$-600000$" + kSalt + "$" + key},
         {"leading zero", "pbkdf2-sha256$0100000$" + kSalt + "$" + key},
         {"signed count", "pbkdf2-sha256$+100000$" + kSalt + "$" + key},
         {"salt of 15 bytes", "pbkdf2-sha256$100000$AAECAwQFBgcICQoLDA0O$" + key},
@@ -69,7 +72,7 @@ TEST(PasswordVerifier, RefusesMalformedVerifiers) {
         EXPECT_FALSE(PasswordVerifier::isWellFormed(c.verifier)) << c.label;
         EXPECT_FALSE(PasswordVerifier::matches(c.verifier, QStringLiteral("correct horse"))) << c.label;
     }
-    EXPECT_TRUE(PasswordVerifier::isWellFormed("pbkdf2-sha256$10000000$" + kSalt + "$" + key));
+    EXPECT_TRUE(PasswordVerifier::isWellFormed("pbkdf2-sha256$2000000$" + kSalt + "$" + key));
 }
 
 TEST(PasswordVerifier, MakesA90CharacterVerifierWithAFreshSaltEachTime) {

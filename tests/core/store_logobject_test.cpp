@@ -48,11 +48,20 @@ TEST(LogObject, ReadsAnyValidJsonObjectInItsOrder) {
     EXPECT_EQ(LogObject::textOf(read->valueAt(4)), QString());
 }
 
-TEST(LogObject, DuplicateNameKeepsFirstPlaceAndLastValue) {
-    const auto read = LogObject::fromJson("{\"a\":\"1\",\"b\":\"2\",\"a\":\"3\"}");
+// A day given twice loses none of its events, also at the next save.
+TEST(LogObject, DuplicateDayKeepsFirstPlaceAndBothEvents) {
+    const auto read = LogObject::fromJson("{\"D\":\"a!!!\",\"E\":\"x!!!\",\"D\":\"b!!!\"}");
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(names(*read), (QStringList{"a", "b"}));
-    EXPECT_EQ(read->value("a").toString(), QStringLiteral("3"));
+    EXPECT_EQ(names(*read), (QStringList{"D", "E"}));
+    EXPECT_EQ(read->value("D").toString(), QStringLiteral("a!!!b!!!"));
+    EXPECT_EQ(read->toJson(), QByteArray("{\"D\":\"a!!!b!!!\",\"E\":\"x!!!\"}"));
+}
+
+TEST(LogObject, ByteOrderMarkBeforeTheTextIsAccepted) {
+    const auto read = LogObject::fromJson("\xEF\xBB\xBF{\"D\":\"a!!!\"}");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->value("D").toString(), QStringLiteral("a!!!"));
+    EXPECT_FALSE(LogObject::fromJson("\xEF\xBB{\"D\":\"a!!!\"}").has_value()); // half a mark is damage
 }
 
 TEST(LogObject, EmptyOrBlankTextIsAnEmptyLogAndDamageIsRefused) {

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -61,4 +63,15 @@ TEST_F(HiddenList, RefusesMissingItem) {
     EXPECT_FALSE(Files::hide(m_folder + "/absent"));
     EXPECT_FALSE(QFile::exists(listPath()));
     EXPECT_FALSE(Files::isHidden(m_folder + "/absent"));
+}
+
+// The list is for every file manager to read, and for no one else to write, whatever the umask.
+TEST_F(HiddenList, ListIsWrittenReadableByAllWritableByTheOwner) {
+    const mode_t old = ::umask(0);
+    const bool hidden = Files::hide(m_folder + "/Sentrel");
+    ::umask(old);
+    ASSERT_TRUE(hidden);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(listPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
 }

@@ -34,7 +34,7 @@ protected:
     xcb_atom_t atom(const char* name) {
         xcb_intern_atom_reply_t* reply =
             xcb_intern_atom_reply(m_wm, xcb_intern_atom(m_wm, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t value = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return value;
     }
@@ -88,7 +88,7 @@ TEST_F(WindowManagerRequests, CloseRefusesTheLockAndFreesTheRoadOnlyThen) {
     const bool stillUp = runWhileShown(lock, [&] {
         ASSERT_TRUE(QTest::qWaitFor([&] { return mapped(); }, 5000));
         sendDelete();
-        QTest::qWaitFor([&] { return !lockWindow->isVisible(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !lockWindow->isVisible(); }, 5000));
         lockAfterClose = lockWindow->lock().has_value();
     });
     EXPECT_FALSE(stillUp);

@@ -1,8 +1,8 @@
 #include "support/TestRun.h"
 
+#include "app/Sentrel.h"
 #include "core/FileTypes1.h"
 #include "core/GlobalProperties.h"
-#include "core/Sentrel.h"
 #include "platform/Services.h"
 #include "platform/fake/FakeLoginItems.h"
 #include "platform/fake/FakeWorkspace.h"

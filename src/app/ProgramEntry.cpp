@@ -1,0 +1,86 @@
+#include "app/ProgramEntry.h"
+
+#include "app/CloseSequence.h"
+#include "app/MenuBar1.h"
+#include "app/Sentrel.h"
+#include "core/FileTypes1.h"
+#include "core/GlobalProperties.h"
+#include "mainwindow/Window1.h"
+#include "platform/InstanceGuard.h"
+#include "platform/TerminationSignals.h"
+
+#include <QTimer>
+
+#include <memory>
+
+namespace ProgramEntry {
+
+namespace {
+const char* const kInstanceName = "sentrel";
+}
+
+int _Main(int& argc, char** argv) {
+    _EarlyStartup(argc, argv);
+    std::unique_ptr<Sentrel> app(Sentrel::instance());
+
+    // A second start hands over to the running program, which opens its settings, and leaves.
+    auto* guard = new platform::InstanceGuard(QString::fromLatin1(kInstanceName), Sentrel::instance());
+    if (!guard->claim()) {
+        return 0;
+    }
+    QObject::connect(guard, &platform::InstanceGuard::reopenRequested, Sentrel::instance(),
+                     &Sentrel::Event_NewDocument);
+    if (auto* termination = platform::TerminationSignals::install(Sentrel::instance())) {
+        QObject::connect(termination, &platform::TerminationSignals::received, Sentrel::instance(),
+                         [] { GlobalMethodes::closeOnTerminationSignal(); });
+    }
+
+    _LateStartup();
+    QTimer::singleShot(0, Sentrel::instance(), &Sentrel::Event_Open);
+    const int code = Sentrel::instance()->exec();
+    // The shared state holds Qt objects: let them go while the application object still exists.
+    GlobalProperties::resetAll();
+    delete Window1::existingInstance();
+    return code;
+}
+
+void _EarlyStartup(int& argc, char** argv) {
+    // High-DPI scaling is always on in Qt 6, and colours follow the desktop's palette at paint time.
+    _InitFileTypes();
+    _NewAppInstance(argc, argv);
+    _ApplicationAddMenuHandlers();
+}
+
+void _InitFileTypes() {
+    FileTypes1::_Initialize();
+}
+
+void _NewAppInstance(int& argc, char** argv) {
+    auto* app = new Sentrel(argc, argv);
+    app->Constructor();
+    app->MajorVersion = 1;
+    app->MinorVersion = 4;
+    app->BugVersion = 1;
+    app->NonReleaseVersion = 9;
+    app->StageCode = 3;
+    app->ShortVersion = QStringLiteral("1.4.1");
+    app->Description = QStringLiteral("Password Protect Your Applications");
+    app->LongVersion = QStringLiteral("Sentrel 1.4.1");
+    app->setApplicationName(QStringLiteral("Sentrel"));
+    app->setApplicationVersion(app->ShortVersion);
+    app->setApplicationDisplayName(QStringLiteral("Sentrel!"));
+    app->setDesktopFileName(QStringLiteral("sentrel"));
+    MenuBar1::instance();
+}
+
+void _ApplicationAddMenuHandlers() {}
+
+void _LateStartup() {
+    _MakeDefaultView();
+}
+
+void _MakeDefaultView() {
+    Window1::instance();
+}
+
+} // namespace ProgramEntry

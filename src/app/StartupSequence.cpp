@@ -1,0 +1,136 @@
+// The program's start-up, run once by the main window's open event, as one list of steps.
+#include "app/StartupSequence.h"
+
+#include "access/CarbonHotKeyMBS.h"
+#include "access/MyCocoaStatusItemMBS.h"
+#include "app/Sentrel.h"
+#include "core/GlobalProperties.h"
+#include "core/LogObject.h"
+#include "core/Pictures.h"
+#include "core/StoreFile.h"
+#include "mainwindow/DataStore.h"
+#include "mainwindow/HotKeyShortcut.h"
+#include "mainwindow/LogStore.h"
+#include "mainwindow/ScheduleStore.h"
+#include "mainwindow/SettingsStore.h"
+#include "mainwindow/Window1.h"
+#include "platform/Camera.h"
+#include "platform/DesktopServices.h"
+#include "platform/Files.h"
+#include "platform/HotKey.h"
+#include "platform/Paths.h"
+#include "protection/MyAVFoundationMBS.h"
+#include "protection/NSWorkSpaceNotifications.h"
+#include "protection/NSWorkSpaceNotifications1.h"
+#include "protection/Shell.h"
+#include "protection/Sleeping.h"
+#include "protection/WorkspaceNotifications.h"
+#include "widgets/effects/NSVisualEffectView.h"
+#include "widgets/effects/interfaceKit.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QTimer>
+
+namespace {
+
+constexpr int kHotKeyCode = 34; // the I key
+constexpr int kHotKeyModifiers = platform::HotKey::kControl | platform::HotKey::kOption | platform::HotKey::kCommand;
+constexpr qint64 kHotKeyFlags = 0x1C0000;
+constexpr int kStartupCompleteDelayMs = 1500;
+constexpr qint64 kFullSizeContentView = 0x8000;
+
+void createHiddenFolder(const QString& path) {
+    StoreFile::ensureFolder(path);
+    platform::Files::hide(path);
+}
+
+} // namespace
+
+namespace GlobalMethodes {
+
+void itisrunning() {
+    GlobalProperties::LockIsRunning = true;
+}
+
+} // namespace GlobalMethodes
+
+void Window1::Event_Open() {
+    using namespace GlobalProperties;
+
+    widthCache = 950;
+    HeightCache = 500;
+    widthCache1 = 950;
+    HeightCache1 = 500;
+
+    openControls();
+
+    if (NSVisualEffectView::available()) {
+        interfaceKit::titleVisibility(this, interfaceKit::Hidden);
+        interfaceKit::setStyleMask(this, interfaceKit::styleMask(this) + kFullSizeContentView);
+        interfaceKit::titlebarAppearsTransparent(this, true);
+        setContentSize(contentSize().width(), kDesignHeight);
+    }
+
+    p = std::make_shared<CarbonHotKeyMBS>();
+    p->AddKey(kHotKeyCode, kHotKeyModifiers, CarbonHotKeyMBS::OSTypeFromString(GlobalMethodes::kHotKeySignature),
+              GlobalMethodes::kHotKeyId);
+
+    blockApps.clear();
+    blockAppsRealName.clear();
+    blockAppsDisplayName.clear();
+    DatumCluster.clear();
+
+    AVFoundation = std::make_shared<MyAVFoundationMBS>();
+
+    flagsCache = kHotKeyFlags;
+    keyCache = kHotKeyCode;
+
+    LogDictionary = std::make_shared<LogObject>();
+
+    const QString dataFolder = platform::Paths::appDataFolder();
+    createHiddenFolder(dataFolder);
+    createHiddenFolder(QDir(dataFolder).filePath(QStringLiteral("Stills")));
+
+    // Protection goes live as soon as the protected list is known, before the log and the schedules,
+    // which can be large: launches found meanwhile are held, and judged once the loaders are done.
+    GlobalMethodes::Load_Data();
+    KillProcessMain = std::make_shared<Shell>();
+    WorkSpaceCenter = std::make_shared<NSWorkspaceMBS>();
+    NotificationCenter = WorkSpaceCenter->notificationCenter();
+    notifications = std::make_shared<NSWorkSpaceNotifications>();
+    notifications1 = std::make_shared<NSWorkSpaceNotifications1>();
+    NotificationCenter->addObserver(notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
+    NotificationCenter->addObserver(notifications1.get(),
+                                    NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
+
+    GlobalMethodes::load_logdatabase();
+    GlobalMethodes::Load_Prefs();
+    GlobalMethodes::load_chedulesdatabase();
+
+    if (!PrefStatusMenu()->isChecked()) {
+        eStatusItem = std::make_shared<MyCocoaStatusItemMBS>();
+        eStatusItem->CreateMenu(lockStatus());
+    }
+
+    if (!QuenorEnabled) {
+        show();
+    }
+
+    wn = std::make_shared<Sleeping>();
+    if (wn->Valid()) {
+        wn->setCallEvents(true);
+    }
+
+    App()->setFrontmost(true);
+
+    platform::Camera& camera = platform::Services::camera();
+    const QString status = GlobalMethodes::StatusToText(camera.authorizationStatus());
+    if (status == QLatin1String("Not Determined")) {
+        camera.requestAccess();
+    } else {
+        CameraAvailable = status != QLatin1String("Denied");
+    }
+
+    QTimer::singleShot(kStartupCompleteDelayMs, this, &GlobalMethodes::itisrunning);
+}

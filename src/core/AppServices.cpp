@@ -1,0 +1,7 @@
+#include "core/AppServices.h"
+
+#include <QCoreApplication>
+
+AppServices* App() {
+    return dynamic_cast<AppServices*>(QCoreApplication::instance());
+}

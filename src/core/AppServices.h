@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QMenuBar;
+
+// The few services of the application object that the rest of the program uses: spinning the event loop
+// inside a handler, bringing the program to the front, and the program's menu bar. The application object
+// implements them; code below it reaches them here without knowing the application object.
+class AppServices {
+public:
+    virtual ~AppServices() = default;
+
+    // Runs the event loop inside the caller: one pass for ms < 0, otherwise for ms milliseconds.
+    virtual void DoEvents(qint64 ms) = 0;
+    // Runs the event loop, yielding to other threads, until `ticks` sixtieths of a second have passed.
+    virtual void waitTicks(int ticks) = 0;
+    // Brings the program's visible windows to the front.
+    virtual void setFrontmost(bool front) = 0;
+    // The program's one menu bar, which the main window shows (there is no global menu bar here).
+    virtual QMenuBar* mainMenuBar() = 0;
+};
+
+// The running application object's services; null while there is none.
+AppServices* App();

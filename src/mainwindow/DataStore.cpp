@@ -1,0 +1,105 @@
+#include "mainwindow/DataStore.h"
+
+#include "core/DataFile.h"
+#include "core/FirstRun.h"
+#include "core/GlobalProperties.h"
+#include "core/StoreFile.h"
+#include "mainwindow/MasterPassword.h"
+#include "mainwindow/StoreMessage.h"
+#include "mainwindow/Window1.h"
+#include "widgets/lists/ListBoxNSScroll.h"
+
+#include <QByteArray>
+#include <QLineEdit>
+
+#include <optional>
+
+namespace {
+
+void loadApplications(const QList<DataFile::Application>& applications) {
+    ListBoxNSScroll* list = Window1::instance()->ListboxBlockedApps();
+    for (const DataFile::Application& application : applications) {
+        list->AddRow(QString());
+        list->setCell(list->LastIndex(), 1, application.processName);
+        list->setCell(list->LastIndex(), 2, application.path);
+        GlobalProperties::blockApps.append(application.processName);
+        GlobalProperties::blockAppsRealName.append(application.path);
+        GlobalProperties::blockAppsDisplayName.append(application.displayName);
+    }
+    list->doRefresh();
+}
+
+// Returns true when the password came in the earlier form (the password itself in Base64) and was turned
+// into a verifier, so the file must be written again.
+bool loadPassword(DataFile::Content& content) {
+    if (!content.verifier.isEmpty()) {
+        Window1::instance()->PrefPassword()->setText(content.verifier);
+        return false;
+    }
+    const bool converted =
+        GlobalMethodes::setMasterPassword(content.earlierPassword) && !content.earlierPassword.isEmpty();
+    // The plain password must not linger in freed memory.
+    content.earlierPassword.fill(QLatin1Char('\0'));
+    return converted;
+}
+
+// Nothing of a damaged file is taken: its bytes go aside, the user is told, and the program starts as if
+// there had never been a file, so the first run sets a master password again.
+void startOverFromDamagedFile(const QString& path) {
+    const QString aside = StoreFile::keepAside(path);
+    StoreMessage::showDamaged(QStringLiteral("The list of protected applications and the master password could not "
+                                             "be read, so no application is protected until you set them again."),
+                              path, aside);
+    GlobalMethodes::showFirstRunWindow();
+}
+
+} // namespace
+
+namespace GlobalMethodes {
+
+bool Save_Data() {
+    QList<DataFile::Application> applications;
+    for (qsizetype i = 0; i < GlobalProperties::blockApps.size(); ++i) {
+        applications.append({GlobalProperties::blockApps.at(i), GlobalProperties::blockAppsRealName.value(i),
+                             GlobalProperties::blockAppsDisplayName.value(i)});
+    }
+    const QByteArray text =
+        DataFile::format(applications, GlobalProperties::Logdatabase, Window1::instance()->PrefPassword()->text());
+    return StoreFile::writeAtomically(DataFile::path(), text);
+}
+
+bool Load_Data() {
+    const QString path = DataFile::path();
+    if (path.isEmpty()) {
+        return true;
+    }
+    QByteArray bytes;
+    switch (StoreFile::read(path, StoreFile::kSmallStoreCap, bytes)) {
+    case StoreFile::ReadResult::Missing:
+        showFirstRunWindow();
+        return true;
+    case StoreFile::ReadResult::Damaged:
+        startOverFromDamagedFile(path);
+        return true;
+    case StoreFile::ReadResult::Read:
+        break;
+    }
+    std::optional<DataFile::Content> content = DataFile::parse(bytes);
+    if (!content) {
+        startOverFromDamagedFile(path);
+        return true;
+    }
+    GlobalProperties::blockedApps = content->listText;
+    loadApplications(content->applications);
+    if (loadPassword(*content)) {
+        // The earlier form kept the password itself; the verifier replaces it on disk at once.
+        Save_Data();
+    }
+    if (!hasMasterPassword()) {
+        // Protected applications must never stand behind an empty password.
+        showFirstRunWindow();
+    }
+    return true;
+}
+
+} // namespace GlobalMethodes

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/DataFile.h" // isStorableApplication
+
+#include <QString>
+
+// The protected-application and password file in the running program: the list of protected
+// applications in the shared arrays and the list control, and the master-password verifier.
+namespace GlobalMethodes {
+
+// Writes the three application arrays and the verifier in PrefPassword to the file. False when the file
+// could not be written.
+bool Save_Data();
+
+// Reads the file into the application arrays, the protected-applications list and PrefPassword. Opens
+// the first-run window when the file is missing or sets no master password. A file that cannot be read
+// or understood is kept aside, the user is told where, and the program goes on as on a first start.
+// Always true.
+bool Load_Data();
+
+} // namespace GlobalMethodes

@@ -1,0 +1,48 @@
+#include "mainwindow/HotKeyShortcut.h"
+
+#include "access/CarbonHotKeyMBS.h"
+#include "core/GlobalProperties.h"
+#include "mainwindow/Window1.h"
+#include "platform/HotKey.h"
+
+namespace {
+
+constexpr qint64 kShiftFlag = 1 << 17;
+constexpr qint64 kControlFlag = 1 << 18;
+constexpr qint64 kOptionFlag = 1 << 19;
+constexpr qint64 kCommandFlag = 1 << 20;
+
+} // namespace
+
+namespace GlobalMethodes {
+
+int hotKeyModifiers(qint64 flags) {
+    int modifiers = 0;
+    if (flags & kControlFlag) {
+        modifiers |= platform::HotKey::kControl;
+    }
+    if (flags & kOptionFlag) {
+        modifiers |= platform::HotKey::kOption;
+    }
+    if (flags & kCommandFlag) {
+        modifiers |= platform::HotKey::kCommand;
+    }
+    if (flags & kShiftFlag) {
+        modifiers |= platform::HotKey::kShift;
+    }
+    return modifiers;
+}
+
+void setKeyShortCut(bool on) {
+    Window1* window = Window1::existingInstance();
+    if (window == nullptr || !window->p) {
+        return;
+    }
+    window->p->RemoveKey();
+    if (on) {
+        window->p->AddKey(int(GlobalProperties::keyCache), hotKeyModifiers(GlobalProperties::flagsCache),
+                          CarbonHotKeyMBS::OSTypeFromString(kHotKeySignature), kHotKeyId);
+    }
+}
+
+} // namespace GlobalMethodes

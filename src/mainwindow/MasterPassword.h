@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The master password in the running program: its verifier lives in the hidden field
+// Window1::PrefPassword, and every part sets, tests and checks it only here.
+namespace GlobalMethodes {
+
+// Makes a verifier with a fresh salt and puts it into PrefPassword; an empty password clears it (no master
+// password). Does not save. False, with PrefPassword unchanged, when no secure random salt could be had.
+bool setMasterPassword(const QString& password);
+
+// True when PrefPassword holds a verifier, well formed or damaged.
+bool hasMasterPassword();
+
+// True when `entry` is the master password; with none set, true only for an empty entry.
+bool verifyMasterPassword(const QString& entry);
+
+} // namespace GlobalMethodes

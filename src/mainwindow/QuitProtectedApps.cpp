@@ -1,0 +1,88 @@
+#include "mainwindow/QuitProtectedApps.h"
+
+#include "core/GlobalProperties.h"
+#include "mainwindow/Window1.h"
+#include "platform/ProcessControl.h"
+#include "platform/ProcessTable.h"
+#include "platform/Services.h"
+#include "widgets/lists/ListBoxNSScroll.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QList>
+#include <QTimer>
+
+namespace {
+
+// The sleep handler spins 1500 ms after this call, and the system waits 5 s by default before it sleeps.
+constexpr int kWaitBudgetMs = 3000;
+constexpr int kPollMs = 10;
+
+qint64 ownUid() {
+    const auto self = platform::Services::processTable().process(QCoreApplication::applicationPid());
+    return self ? self->uid : -1;
+}
+
+bool isRunning(qint64 pid, const QString& name) {
+    const auto info = platform::Services::processTable().process(pid);
+    return info && info->state != 'Z' && info->state != 'X' && info->name == name;
+}
+
+// Lets the event loop run until none of the processes is left or the deadline has passed.
+void waitUntilEnded(const QList<qint64>& pids, const QString& name, const QDeadlineTimer& deadline) {
+    for (;;) {
+        bool anyRunning = false;
+        for (const qint64 pid : pids) {
+            anyRunning = anyRunning || isRunning(pid, name);
+        }
+        if (!anyRunning || deadline.hasExpired()) {
+            return;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(kPollMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+// Asks each of the user's processes of that name to quit; false when a request could not be delivered.
+bool requestQuit(const QString& name, qint64 uid, QList<qint64>& asked) {
+    bool delivered = true;
+    for (const platform::ProcessInfo& process : platform::Services::processTable().processesNamed(name)) {
+        if (uid >= 0 && process.uid != uid) {
+            continue; // other users' programs are not ours to close
+        }
+        if (platform::Services::processControl().send(process.pid, platform::ProcessControl::Signal::Terminate)) {
+            asked.append(process.pid);
+        } else {
+            delivered = false;
+        }
+    }
+    return delivered;
+}
+
+} // namespace
+
+namespace GlobalMethodes {
+
+bool killallBlockedApps() {
+    ListBoxNSScroll* list = Window1::instance()->ListboxBlockedApps();
+    const QDeadlineTimer deadline(kWaitBudgetMs);
+    const qint64 uid = ownUid();
+    bool allDelivered = true;
+    for (int row = 0; row < list->ListCount(); ++row) {
+        const QString name = list->Cell(row, 1);
+        QList<qint64> asked;
+        if (!name.isEmpty()) {
+            allDelivered = requestQuit(name, uid, asked) && allDelivered;
+        }
+        waitUntilEnded(asked, name, deadline);
+        const qsizetype at = GlobalProperties::goApps.indexOf(name);
+        if (!name.isEmpty() && at >= 0) {
+            GlobalProperties::goApps.remove(at, name.size());
+        }
+    }
+    return allDelivered;
+}
+
+} // namespace GlobalMethodes

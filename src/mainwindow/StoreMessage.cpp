@@ -1,0 +1,20 @@
+#include "mainwindow/StoreMessage.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace StoreMessage {
+
+void showDamaged(const QString& whatHappened, const QString& path, const QString& aside) {
+    const QString where =
+        aside.isEmpty()
+            ? QStringLiteral("The damaged file was left at \u201C%1\u201D and will not be written over.").arg(path)
+            : QStringLiteral("The damaged file was kept as \u201C%1\u201D.").arg(aside);
+    auto* box = new QMessageBox(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                                whatHappened + QStringLiteral("\n\n") + where, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+}
+
+} // namespace StoreMessage

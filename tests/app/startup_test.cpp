@@ -1,0 +1,203 @@
+#include "app/StartupSequence.h"
+#include "core/DataFile.h"
+#include "core/FirstRun.h"
+#include "core/GlobalProperties.h"
+#include "mainwindow/SettingsStore.h"
+#include "mainwindow/Window1.h"
+#include "platform/DesktopServices.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeWorkspace.h"
+#include "protection/NSWorkSpaceNotifications.h"
+#include "protection/NSWorkSpaceNotifications1.h"
+#include "protection/WorkspaceNotifications.h"
+#include "support/TempHome.h"
+
+#include <QCheckBox>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using platform::fake::DesktopRecord;
+
+namespace {
+
+class StartupSequence : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GlobalProperties::resetAll();
+        m_record = std::make_shared<DesktopRecord>();
+        auto record = m_record;
+        platform::Services::setHotKeyFactory([record] { return std::make_unique<platform::fake::FakeHotKey>(record); });
+        platform::Services::setStatusItemFactory(
+            [record] { return std::make_unique<platform::fake::FakeStatusItem>(record); });
+        platform::Services::setSleepNotifierFactory(
+            [record] { return std::make_unique<platform::fake::FakeSleepNotifier>(record); });
+        useCamera(platform::Camera::Authorized);
+        auto workspace = std::make_unique<platform::FakeWorkspace>();
+        m_workspace = workspace.get();
+        platform::Services::setWorkspace(std::move(workspace));
+    }
+
+    void TearDown() override {
+        restart();
+        platform::Services::resetDesktop();
+        platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
+    }
+
+    void useCamera(int status) {
+        auto camera = std::make_unique<platform::fake::FakeCamera>(m_record, status);
+        m_camera = camera.get();
+        platform::Services::setCamera(std::move(camera));
+    }
+
+    // Ends the running window and shared state as quitting the program would.
+    void restart() {
+        delete Window1::existingInstance();
+        GlobalProperties::resetAll();
+    }
+
+    // Starts once with the given options and saves them, so the next start reads them.
+    void saveSettings(bool hideStatusMenu, bool protection) {
+        Window1* window = Window1::instance();
+        window->PrefStatusMenu()->setChecked(hideStatusMenu);
+        GlobalProperties::QuenorEnabled = protection;
+        ASSERT_TRUE(GlobalMethodes::Save_Prefs());
+        restart();
+        *m_record = DesktopRecord();
+    }
+
+    TempHome m_home;
+    std::shared_ptr<DesktopRecord> m_record;
+    platform::fake::FakeCamera* m_camera = nullptr;
+    platform::FakeWorkspace* m_workspace = nullptr;
+};
+
+} // namespace
+
+TEST_F(StartupSequence, FirstStartShowsTheWindowWithTrayItemAndNoHotKey) {
+    Window1* window = Window1::instance();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(m_record->statusItemsShown, 1);
+    EXPECT_FALSE(m_record->hotKeyRegistered);
+    EXPECT_EQ(window->widthCache, 950);
+    EXPECT_EQ(window->HeightCache1, 500);
+    EXPECT_EQ(GlobalProperties::keyCache, 34);
+    EXPECT_EQ(GlobalProperties::flagsCache, 0x1C0000);
+    EXPECT_TRUE(GlobalProperties::LogDictionary != nullptr);
+    EXPECT_TRUE(GlobalProperties::KillProcessMain != nullptr);
+    EXPECT_TRUE(m_record->sleepEventsOn);
+}
+
+TEST_F(StartupSequence, HiddenStatusMenuMeansHotKeyInstead) {
+    saveSettings(true, false);
+    Window1::instance();
+    EXPECT_EQ(m_record->statusItemsShown, 0);
+    EXPECT_EQ(GlobalProperties::eStatusItem, nullptr);
+    ASSERT_TRUE(m_record->hotKeyRegistered);
+    EXPECT_EQ(m_record->hotKeyCode, 34);
+    EXPECT_EQ(m_record->hotKeyModifiers, 6400);
+    EXPECT_EQ(m_record->hotKeySignature, 0x4D425347u); // "MBSG"
+    EXPECT_EQ(m_record->hotKeyId, 5);
+}
+
+TEST_F(StartupSequence, ProtectionOnStartsWithoutAWindow) {
+    saveSettings(false, true);
+    Window1* window = Window1::instance();
+    EXPECT_TRUE(GlobalProperties::QuenorEnabled);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(StartupSequence, DataFolderAndStillsAreMadeAndHidden) {
+    const QString data = platform::Paths::appDataFolder();
+    Window1::instance();
+    EXPECT_TRUE(QDir(data).exists());
+    EXPECT_TRUE(QDir(data + "/Stills").exists());
+    EXPECT_TRUE(platform::Files::isHidden(data));
+    EXPECT_TRUE(platform::Files::isHidden(data + "/Stills"));
+    EXPECT_EQ(QFile::permissions(data) & (QFile::ReadOther | QFile::ReadGroup), 0);
+}
+
+TEST_F(StartupSequence, ObserversAreRegisteredAndLaunchesWatched) {
+    Window1::instance();
+    ASSERT_TRUE(GlobalProperties::NotificationCenter);
+    EXPECT_TRUE(GlobalProperties::NotificationCenter->hasObserver(
+        GlobalProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
+    EXPECT_TRUE(GlobalProperties::NotificationCenter->hasObserver(
+        GlobalProperties::notifications1.get(), NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification));
+    EXPECT_TRUE(m_workspace->isRunning());
+}
+
+// The user learns of a damaged data file while the rest of the start-up still brings protection up.
+TEST_F(StartupSequence, DamagedDataFileIsToldAndTheFirstRunFollows) {
+    const QString path = DataFile::path();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xff\xfe<\0k\0e\0y\0");
+    file.close();
+    FirstRun::requested = false;
+
+    Window1::instance();
+
+    QStringList messages;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+            messages << box->text();
+            delete box;
+        }
+    }
+    const QStringList aside =
+        QDir(QFileInfo(path).absolutePath()).entryList({QFileInfo(path).fileName() + ".damaged-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(aside.first()));
+    EXPECT_TRUE(FirstRun::requested);
+    EXPECT_TRUE(GlobalProperties::NotificationCenter->hasObserver(
+        GlobalProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
+}
+
+TEST_F(StartupSequence, CameraStatusDecidesWhetherPhotosMayBeTaken) {
+    struct Case {
+        int status;
+        bool available;
+        int requests;
+    };
+    const Case cases[] = {
+        {platform::Camera::NotDetermined, false, 1},
+        {platform::Camera::Restricted, true, 0},
+        {platform::Camera::Denied, false, 0},
+        {platform::Camera::Authorized, true, 0},
+        {7, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        *m_record = DesktopRecord();
+        useCamera(c.status);
+        Window1::instance();
+        EXPECT_EQ(GlobalProperties::CameraAvailable, c.available);
+        EXPECT_EQ(m_record->accessRequests, c.requests);
+        restart();
+    }
+}
+
+TEST_F(StartupSequence, AnsweredCameraRequestDecidesOnlyWhileUnavailable) {
+    useCamera(platform::Camera::NotDetermined);
+    Window1::instance();
+    ASSERT_FALSE(GlobalProperties::CameraAvailable);
+    m_camera->answer(true, platform::Camera::Authorized);
+    EXPECT_TRUE(GlobalProperties::CameraAvailable);
+    m_camera->answer(false, platform::Camera::Denied); // already available: left alone
+    EXPECT_TRUE(GlobalProperties::CameraAvailable);
+}
+
+TEST_F(StartupSequence, StartUpCompletesAfterAPause) {
+    Window1::instance();
+    EXPECT_FALSE(GlobalProperties::LockIsRunning);
+    EXPECT_TRUE(QTest::qWaitFor([] { return GlobalProperties::LockIsRunning; }, 10000));
+}

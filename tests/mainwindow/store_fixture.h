@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "core/FirstRun.h"
+#include "core/GlobalProperties.h"
+#include "core/LogObject.h"
+#include "mainwindow/Window1.h"
+#include "platform/Services.h"
+#include "platform/fake/FakeSystemInfo.h"
+#include "support/TempHome.h"
+#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ListBoxTV.h"
+#include "widgets/lists/Listbox.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalBlocker>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A fresh home folder, the shared state at its start values, the main window's lists empty and its
+// options off, and a machine serial number the test knows.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_home = std::make_unique<TempHome>();
+        platform::Services::setSystemInfo(std::make_unique<platform::FakeSystemInfo>(QStringLiteral("abc123")));
+        window = Window1::instance();
+        GlobalProperties::resetAll();
+        GlobalProperties::LogDictionary = std::make_shared<LogObject>();
+        Clock::resetInstance();
+        FirstRun::requested = false;
+        window->cocoaListbox()->DeleteAllRows();
+        window->ListboxBlockedApps()->DeleteAllRows();
+        window->ListboxDatum()->DeleteAllRows();
+        window->PrefPassword()->clear();
+        for (QCheckBox* box : options()) {
+            setOption(box, false);
+        }
+    }
+
+    void TearDown() override {
+        takeMessages();
+        Clock::resetInstance();
+        GlobalProperties::resetAll();
+        platform::Services::reset();
+        m_home.reset();
+    }
+
+    QList<QCheckBox*> options() const {
+        return {window->PrefStatusMenu(), window->PrefQuitBlockedafterSleep(), window->PrefCloseWindow(),
+                window->PrefTakePhoto(), window->PrefUseTouchID()};
+    }
+
+    // Sets a check box the way the program's own code does, without a user's click and its messages.
+    static void setOption(QCheckBox* box, bool on) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(on);
+    }
+
+    // The texts of the messages on screen, which are then closed; messages never wait for the user.
+    static QStringList takeMessages() {
+        QStringList texts;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                texts << box->text();
+                delete box;
+            }
+        }
+        return texts;
+    }
+
+    static QByteArray readFile(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    Window1* window = nullptr;
+
+private:
+    std::unique_ptr<TempHome> m_home;
+};

@@ -1,0 +1,138 @@
+#include "store_fixture.h"
+
+#include "core/Translations.h"
+#include "mainwindow/SettingsStore.h"
+#include "platform/Paths.h"
+
+#include <QPushButton>
+
+namespace {
+
+const QByteArray kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD "
+                           "PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"><plist version=\"1.0\">"
+                           "<dict>\r";
+
+// Protection on, "Hide Status Menu" and "Use Touch ID to unlock" on, the other options off.
+const QByteArray kMixed = kHeader + "<key>PrefStealthMode 1</key>\r <false/>\r"
+                                    "<key>PrefStatusMenu 1</key>\r <false/>\r"
+                                    "<key>PrefQuitBlockedafterSleep 0</key>\r <false/>\r"
+                                    "<key>PrefCloseWindow 0</key>\r <false/>\r"
+                                    "<key>PrefTakePhoto 0</key>\r <false/>\r"
+                                    "<key>PrefUseTouchID 1</key>\r <false/>\r"
+                                    "</dict>\r</plist>\r";
+
+const QByteArray kAllOff = kHeader + "<key>PrefStealthMode 0</key>\r <false/>\r"
+                                     "<key>PrefStatusMenu 0</key>\r <false/>\r"
+                                     "<key>PrefQuitBlockedafterSleep 0</key>\r <false/>\r"
+                                     "<key>PrefCloseWindow 0</key>\r <false/>\r"
+                                     "<key>PrefTakePhoto 0</key>\r <false/>\r"
+                                     "<key>PrefUseTouchID 0</key>\r <false/>\r"
+                                     "</dict>\r</plist>\r";
+
+QString settingsPath() {
+    return platform::Paths::appDataFolder() + QStringLiteral("/com.varnok.Sentrel.plist");
+}
+
+class SettingsStore : public StoreTest {
+protected:
+    // protection, then the five check boxes in file order
+    std::vector<bool> state() const {
+        std::vector<bool> values{GlobalProperties::QuenorEnabled};
+        for (QCheckBox* box : options()) {
+            values.push_back(box->isChecked());
+        }
+        return values;
+    }
+
+    void setState(const std::vector<bool>& values) {
+        GlobalProperties::QuenorEnabled = values[0];
+        for (int i = 0; i < 5; ++i) {
+            setOption(options()[i], values[i + 1]);
+        }
+    }
+};
+
+TEST_F(SettingsStore, WritesGoldenBytes) {
+    const struct {
+        std::vector<bool> state;
+        QByteArray file;
+    } cases[] = {
+        {{false, false, false, false, false, false}, kAllOff},
+        {{true, true, false, false, false, true}, kMixed},
+    };
+    for (const auto& c : cases) {
+        setState(c.state);
+        ASSERT_TRUE(GlobalMethodes::Save_Prefs());
+        const QByteArray written = readFile(settingsPath());
+        EXPECT_EQ(written, c.file);
+        EXPECT_FALSE(written.contains('\n'));
+    }
+}
+
+TEST_F(SettingsStore, LoadsTheOptionsFromSubstrings) {
+    const struct {
+        const char* label;
+        QByteArray file;
+        std::vector<bool> state;
+    } cases[] = {
+        {"mixed", kMixed, {true, true, false, false, false, true}},
+        {"every key 0", kAllOff, {false, false, false, false, false, false}},
+        {"one bare key", "PrefStatusMenu 1", {false, true, false, false, false, false}},
+        {"all on, anywhere in the text",
+         "x PrefUseTouchID 1 PrefTakePhoto 1PrefCloseWindow 1\nPrefQuitBlockedafterSleep 1 PrefStatusMenu 1 "
+         "PrefStealthMode 1",
+         {true, true, true, true, true, true}},
+        {"other spelling switches nothing",
+         "PrefStealthMode  1 prefstatusmenu 1 PrefTakePhoto 0",
+         {false, false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        writeFile(settingsPath(), c.file);
+        setState({!c.state[0], !c.state[1], !c.state[2], !c.state[3], !c.state[4], !c.state[5]});
+        window->EnableButton()->setText(QStringLiteral("caption before"));
+
+        EXPECT_TRUE(GlobalMethodes::Load_Prefs());
+        EXPECT_EQ(state(), c.state) << c.label;
+        EXPECT_EQ(window->EnableButton()->text(),
+                  c.state[0] ? Translations::t_disablequenor() : Translations::t_enablequenor())
+            << c.label;
+        EXPECT_FALSE(window->isLoadingPreferences);
+    }
+}
+
+TEST_F(SettingsStore, LoaderSetsTheBoxesBehindTheLoadingGuard) {
+    writeFile(settingsPath(), kMixed);
+    std::vector<bool> guardSeen;
+    for (QCheckBox* box : options()) {
+        QObject::connect(box, &QCheckBox::toggled, window, [&] { guardSeen.push_back(window->isLoadingPreferences); });
+    }
+    GlobalMethodes::Load_Prefs();
+    for (QCheckBox* box : options()) {
+        QObject::disconnect(box, &QCheckBox::toggled, window, nullptr);
+    }
+    EXPECT_EQ(guardSeen, std::vector<bool>({true, true})); // the two boxes that changed
+    EXPECT_FALSE(window->isLoadingPreferences);
+}
+
+TEST_F(SettingsStore, WithoutAFileEverythingStaysAsItWas) {
+    window->EnableButton()->setText(Translations::t_enablequenor());
+    EXPECT_TRUE(GlobalMethodes::Load_Prefs());
+    EXPECT_EQ(state(), std::vector<bool>(6, false));
+    EXPECT_EQ(window->EnableButton()->text(), Translations::t_enablequenor());
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+}
+
+TEST_F(SettingsStore, ReadsBackWhatItWrote) {
+    const std::vector<bool> written{true, false, true, false, true, false};
+    setState(written);
+    ASSERT_TRUE(GlobalMethodes::Save_Prefs());
+    const QByteArray file = readFile(settingsPath());
+
+    setState(std::vector<bool>(6, false));
+    GlobalMethodes::Load_Prefs();
+    EXPECT_EQ(state(), written);
+    ASSERT_TRUE(GlobalMethodes::Save_Prefs());
+    EXPECT_EQ(readFile(settingsPath()), file);
+}
+
+} // namespace

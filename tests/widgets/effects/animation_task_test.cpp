@@ -3,7 +3,7 @@
 #include "widgets/effects/AnimationTask.h"
 
 #include "core/GlobalProperties.h"
-#include "core/MockClock.h"
+#include "frame_clock.h"
 
 #include <QObject>
 #include <QStringList>
@@ -39,26 +39,17 @@ private:
 class AnimationTasks : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_start = QDateTime(QDate(2026, 5, 1), QTime(12, 0));
-        m_clock = &MockClock::install(m_start);
         QObject::connect(&m_coordinator, &Coordinator::TaskRemoved, &m_item,
                          [this](Task* task) { m_removed.append(task); });
         GlobalProperties::animGedaan = false;
     }
-    void TearDown() override { Clock::resetInstance(); }
-
     std::shared_ptr<RecordingTask> task(const QString& name, double durationMs, QObject* item = nullptr) {
         return std::make_shared<RecordingTask>(item != nullptr ? item : &m_item, name, durationMs * 1000, &m_journal);
     }
 
-    // One tick at `ms` milliseconds after the start.
-    void tickAt(qint64 ms) {
-        m_clock->setCurrentDateTime(m_start.addMSecs(ms));
-        m_coordinator.Animator_Action();
-    }
+    void tickAt(qint64 ms) { m_clock.tickAt(m_coordinator, ms); }
 
-    QDateTime m_start;
-    MockClock* m_clock = nullptr;
+    FrameClock m_clock;
     QObject m_item;
     Coordinator m_coordinator;
     QStringList m_journal;
@@ -184,7 +175,7 @@ TEST_F(AnimationTasks, ATaskAddedTwiceIsDrivenTwiceAndTheTimerRestarts) {
 
 TEST_F(AnimationTasks, TheSharedCoordinatorIsOneAndTheClockIsInMicroseconds) {
     EXPECT_EQ(SharedCoordinator(), SharedCoordinator());
-    EXPECT_EQ(now(), double(m_start.toMSecsSinceEpoch()) * 1000);
+    EXPECT_EQ(now(), double(m_clock.start().toMSecsSinceEpoch()) * 1000);
     auto a = task("a", 10);
     EXPECT_EQ(a->ElapsedTime(), now()); // nothing started yet
 }

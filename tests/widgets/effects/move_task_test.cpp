@@ -2,7 +2,7 @@
 #include "widgets/effects/Curve.h"
 #include "widgets/effects/MoveTask.h"
 
-#include "core/MockClock.h"
+#include "frame_clock.h"
 
 #include <QWidget>
 
@@ -18,20 +18,12 @@ namespace {
 class MoveTaskFrames : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_start = QDateTime(QDate(2026, 5, 1), QTime(12, 0));
-        m_clock = &MockClock::install(m_start);
         m_control = new QWidget(&m_parent);
         m_control->setGeometry(100, 50, 100, 40);
     }
-    void TearDown() override { Clock::resetInstance(); }
+    void tickAt(qint64 ms) { m_clock.tickAt(m_coordinator, ms); }
 
-    void tickAt(qint64 ms) {
-        m_clock->setCurrentDateTime(m_start.addMSecs(ms));
-        m_coordinator.Animator_Action();
-    }
-
-    QDateTime m_start;
-    MockClock* m_clock = nullptr;
+    FrameClock m_clock;
     QWidget m_parent;
     QWidget* m_control = nullptr;
     Coordinator m_coordinator;

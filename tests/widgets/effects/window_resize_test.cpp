@@ -105,19 +105,35 @@ TEST(ResizeWindow, AClockThatStandsStillCannotHoldTheProgram) {
 
 TEST(FadeModule, FadeOutThenInEndsFullyVisibleWithoutMovingTheControl) {
     QWidget window;
+    window.resize(200, 100);
     auto* control = new QLabel(QStringLiteral("page"), &window);
     control->setGeometry(10, 10, 100, 30);
+    control->setAutoFillBackground(true);
+    QPalette white = control->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    control->setPalette(white);
+    const QColor background = window.palette().color(QPalette::Window);
+    ASSERT_NE(background, QColor(Qt::white));
     window.show();
+    auto colourAtControl = [&] {
+        return window.grab().toImage().pixelColor(12, 12);
+    };
     EXPECT_EQ(FadeModule::opacity(control), 1.0);
+    EXPECT_EQ(colourAtControl(), QColor(Qt::white));
 
     FadeModule::FadeOut(control);
     QTRY_COMPARE_WITH_TIMEOUT(FadeModule::opacity(control), 0.0, 5000);
     EXPECT_TRUE(control->isVisible());
     EXPECT_TRUE(control->isEnabled());
     EXPECT_EQ(control->geometry(), QRect(10, 10, 100, 30));
+    EXPECT_EQ(colourAtControl(), background);
+    // Faded out, it stays faded where it moves.
+    control->move(12, 10);
+    EXPECT_EQ(colourAtControl(), background);
 
     FadeModule::FadeIn(control);
     QTRY_COMPARE_WITH_TIMEOUT(FadeModule::opacity(control), 1.0, 5000);
+    EXPECT_EQ(colourAtControl(), QColor(Qt::white));
     // A fade-in that follows a fade-out at once wins over it.
     FadeModule::FadeOut(control);
     FadeModule::FadeIn(control);

@@ -20,13 +20,13 @@ QByteArray bundlePictureSource(const QString& name) {
 
 NSToolbarButton::NSToolbarButton(int page, const QString& label, const QByteArray& iconSource, QSize iconSize,
                                  const QString& toolTip)
-    : m_page(page) {
+    : m_page(page), m_iconShapeSize(iconSize) {
     setObjectName(label);
     setText(label);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
-    setIconSize(iconSize);
+    setIconSize(kIconBox);
     setIcon(QIcon(new TemplateIconEngine(iconSource, iconSize)));
     setToolTip(toolTip);
 }

@@ -10,8 +10,13 @@ class NSToolbarButton : public QToolButton {
     Q_OBJECT
 
 public:
+    // The box every item's icon is drawn in, so that the labels stand on one line.
+    static constexpr QSize kIconBox{24, 24};
+
     // The page of the main window's page panel the button shows.
     int page() const { return m_page; }
+    // The icon's own size in points, inside the shared box.
+    QSize iconShapeSize() const { return m_iconShapeSize; }
 
     // The click: switches the window the button sits in to its page.
     virtual void Event_Action();
@@ -22,6 +27,7 @@ protected:
 
 private:
     int m_page;
+    QSize m_iconShapeSize;
 };
 
 // "Options": the protected-applications page.

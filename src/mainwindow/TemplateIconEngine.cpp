@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <QSvgRenderer>
 
+#include <cmath>
+
 namespace {
 
 // The vector source drawn into `pixels`, centred and keeping its proportions.
@@ -44,33 +46,35 @@ QPixmap TemplateIconEngine::render(const QSize& size, QIcon::Mode mode, qreal sc
     QPixmap pixmap(size);
     pixmap.setDevicePixelRatio(scale);
     pixmap.fill(Qt::transparent);
-    if (size.isEmpty()) {
+    if (size.isEmpty() || m_size.isEmpty()) {
         return pixmap;
     }
-    const QSizeF logical = QSizeF(size) / scale;
+    // The shape at its own size, or smaller to fit, centred in the box on whole device pixels.
+    const QSizeF box = QSizeF(size) / scale;
+    QSizeF shape = QSizeF(m_size);
+    if (shape.width() > box.width() || shape.height() > box.height()) {
+        shape = shape.scaled(box, Qt::KeepAspectRatio);
+    }
+    const qreal left = std::floor((box.width() - shape.width()) / 2 * scale) / scale;
+    const qreal top = std::floor((box.height() - shape.height()) / 2 * scale) / scale;
     QPainter g(&pixmap);
-    RetinaKit::drawPicture(g, m_picture, 0, 0, logical.width(), logical.height());
+    RetinaKit::drawPicture(g, m_picture, left, top, shape.width(), shape.height());
     g.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    g.fillRect(QRectF(QPointF(0, 0), logical), ink(mode));
+    g.fillRect(QRectF(QPointF(0, 0), box), ink(mode));
     return pixmap;
 }
 
 QSize TemplateIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State) {
-    return m_size.scaled(size, Qt::KeepAspectRatio).boundedTo(size);
+    return size;
 }
 
-QPixmap TemplateIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
-    // Asked for device pixels: the scale is how many of them the icon gets per point.
-    const QSize pixels = actualSize(size, mode, state);
-    const qreal scale = m_size.width() > 0 ? qMax<qreal>(1.0, qreal(pixels.width()) / m_size.width()) : 1.0;
-    QPixmap result = render(pixels, mode, scale);
-    result.setDevicePixelRatio(1.0);
-    return result;
+QPixmap TemplateIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) {
+    return render(size, mode, 1.0);
 }
 
-QPixmap TemplateIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) {
+QPixmap TemplateIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) {
     // `size` is in device pixels already.
-    return render(actualSize(size, mode, state), mode, scale);
+    return render(size, mode, scale);
 }
 
 void TemplateIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) {

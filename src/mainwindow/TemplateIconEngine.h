@@ -10,6 +10,8 @@
 // paint time in the palette's button-text colour, so the icon reads in light and dark palettes alike.
 // The shape is rendered at normal and double scale from its vector source, and each size is drawn
 // from the representation that matches it, so the icon stays crisp at a device pixel ratio of 2.
+// Asked for a larger box than its own size, it draws the shape at its size centred in the box, so
+// icons of different sizes can share one box and their labels one line.
 class TemplateIconEngine : public QIconEngine {
 public:
     // `svg` is the picture's vector source, fitted into `size` points keeping its proportions.

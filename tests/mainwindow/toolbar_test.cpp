@@ -102,7 +102,21 @@ TEST(NSToolbarMain, HoldsItsThreeItemsInAFixedOrder) {
         EXPECT_EQ(e.item->text(), e.label);
         EXPECT_EQ(e.button->text(), e.label);
         EXPECT_EQ(e.button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-        EXPECT_EQ(e.button->iconSize(), e.iconSize) << e.label;
+        EXPECT_EQ(e.button->iconShapeSize(), e.iconSize) << e.label;
+        EXPECT_EQ(e.button->iconSize(), NSToolbarButton::kIconBox);
+        // Drawn at its own size inside the shared box.
+        const QImage drawn = e.button->icon().pixmap(NSToolbarButton::kIconBox).toImage();
+        QRect inked;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (drawn.pixelColor(x, y).alpha() > 0) {
+                    inked |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        EXPECT_LE(inked.width(), e.iconSize.width()) << e.label;
+        EXPECT_LE(inked.height(), e.iconSize.height()) << e.label;
+        EXPECT_GE(inked.width() * inked.height(), e.iconSize.width() * e.iconSize.height() / 3) << e.label;
         EXPECT_EQ(e.button->toolTip(), e.toolTip);
         EXPECT_EQ(e.button->page(), e.page);
         EXPECT_FALSE(e.button->icon().isNull()) << e.label;

@@ -13,6 +13,7 @@ class Coordinator;
 // whose item has gone counts as cancelled. A task decides by itself when it has reached its end
 // (Completed) and may name the task that follows it. Its progress shows in three events, raised by
 // Perform: Started at the first frame, Perform at every frame, Completed after the final one.
+// Tasks are shared: make them with std::make_shared, as the coordinator and the chain hold them so.
 class Task : public QObject, public std::enable_shared_from_this<Task> {
     Q_OBJECT
 

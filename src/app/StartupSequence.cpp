@@ -26,7 +26,6 @@
 #include "protection/Sleeping.h"
 #include "protection/WorkspaceNotifications.h"
 #include "widgets/effects/NSVisualEffectView.h"
-#include "widgets/effects/interfaceKit.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -38,7 +37,6 @@ constexpr int kHotKeyCode = 34; // the I key
 constexpr int kHotKeyModifiers = platform::HotKey::kControl | platform::HotKey::kOption | platform::HotKey::kCommand;
 constexpr qint64 kHotKeyFlags = 0x1C0000;
 constexpr int kStartupCompleteDelayMs = 1500;
-constexpr qint64 kFullSizeContentView = 0x8000;
 
 void createHiddenFolder(const QString& path) {
     StoreFile::ensureFolder(path);
@@ -65,10 +63,9 @@ void Window1::Event_Open() {
 
     openControls();
 
+    attachToolbar();
     if (NSVisualEffectView::available()) {
-        interfaceKit::titleVisibility(this, interfaceKit::Hidden);
-        interfaceKit::setStyleMask(this, interfaceKit::styleMask(this) + kFullSizeContentView);
-        interfaceKit::titlebarAppearsTransparent(this, true);
+        applyTitleBarSettings();
         setContentSize(contentSize().width(), kDesignHeight);
     }
 

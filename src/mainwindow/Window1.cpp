@@ -6,12 +6,15 @@
 #include "mainwindow/Canvas.h"
 #include "mainwindow/ControlSettings.h"
 #include "mainwindow/EdgeLayout.h"
+#include "mainwindow/NSToolbarMain.h"
 #include "protection/TakePhotoThread.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/NativeTableView.h"
 #include "widgets/lists/Listbox.h"
 #include "widgets/lists/PlusMinusControl.h"
+#include "widgets/effects/WindowResize.h"
+#include "widgets/effects/interfaceKit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,7 +108,6 @@ Window1::Window1() {
 Window1::~Window1() {
     MyEvents1.reset();
     p.reset();
-    MainToolbar.reset();
     AVFoundation.reset();
     if (m_TakePhotoThread1 != nullptr) {
         m_TakePhotoThread1->wait();
@@ -435,22 +437,50 @@ QRect Window1::controlRect(QWidget* control) const {
 }
 
 void Window1::setContentSize(int width, int height) {
-    m_content->resize(width, height);
-    if (QLayout* frame = layout()) {
-        frame->activate();
-    }
+    // The frame is laid out anew before the menu bar and toolbar are measured and again after the
+    // resize: a hidden window gets no resize events to do it.
+    auto layOut = [this] {
+        if (QLayout* frame = layout()) {
+            frame->invalidate();
+            frame->activate();
+        }
+    };
+    layOut();
     const QSize chrome = size() - m_content->size();
     resize(width + qMax(0, chrome.width()), height + qMax(0, chrome.height()));
-    if (QLayout* frame = layout()) {
-        frame->activate();
-    }
-    // A hidden window gets its resize events only when shown; place the controls now.
+    layOut();
     m_layout->update();
 }
 
 QSize Window1::contentSize() const {
     return m_content->size();
 }
+
+void Window1::attachToolbar() {
+    if (MainToolbar) {
+        return;
+    }
+    const QSize content = contentSize();
+    MainToolbar = new NSToolbarMain(this);
+    addToolBar(Qt::TopToolBarArea, MainToolbar);
+    MainToolbar->setVisible(true);
+    // The toolbar takes its height from the window, not from the pages.
+    setContentSize(content.width(), content.height());
+}
+
+void Window1::applyTitleBarSettings() {
+    interfaceKit::titleVisibility(this, interfaceKit::Hidden);
+    interfaceKit::setStyleMask(this, interfaceKit::styleMask(this) | interfaceKit::kStyleFullSizeContentView);
+    interfaceKit::titlebarAppearsTransparent(this, true);
+}
+
+namespace GlobalMethodes {
+
+bool ResizeWindow(qint64 width, qint64 height) {
+    return ResizeWindow(Window1::instance(), width, height);
+}
+
+} // namespace GlobalMethodes
 
 // Handlers whose whole behaviour is settled by the controls they serve.
 

@@ -33,6 +33,8 @@ class MyAVFoundationMBS;
 // live settings. One instance, reached through Window1::instance().
 class Window1 : public QMainWindow {
     Q_OBJECT
+    // The size the window is animated by: its content area's, apart from the menu bar and toolbar.
+    Q_PROPERTY(QSize contentSize READ contentSize WRITE resizeContent)
 
 public:
     // The window's content size as designed; control rectangles refer to it.
@@ -106,7 +108,13 @@ public:
     QRect controlRect(QWidget* control) const;
     // Sets the size of the content area (the window less its menu bar and toolbar).
     void setContentSize(int width, int height);
+    void resizeContent(const QSize& size) { setContentSize(size.width(), size.height()); }
     QSize contentSize() const;
+
+    // The toolbar step of the start-up: the toolbar attached and shown, then the title bar styled.
+    void attachToolbar();
+    // Hides the title, lets the content reach under the title bar and makes the bar transparent.
+    void applyTitleBarSettings();
 
     qint64 widthCache = 0;
     qint64 HeightCache = 0;
@@ -115,7 +123,8 @@ public:
     std::shared_ptr<MyEvents> MyEvents1;
     std::shared_ptr<CarbonHotKeyMBS> p;
     bool quitDemo = false;
-    std::shared_ptr<NSToolbarMain> MainToolbar;
+    // Owned by the window, as its child.
+    NSToolbarMain* MainToolbar = nullptr;
     std::shared_ptr<MyAVFoundationMBS> AVFoundation;
     bool isLoadingPreferences = false;
 
@@ -174,3 +183,10 @@ private:
     QLabel* m_LabelChangePW = nullptr;
     QCheckBox* m_CheckBox1 = nullptr;
 };
+
+namespace GlobalMethodes {
+
+// Animates the main window to the new content size around its horizontal centre (see WindowResize.h).
+bool ResizeWindow(qint64 width, qint64 height);
+
+} // namespace GlobalMethodes

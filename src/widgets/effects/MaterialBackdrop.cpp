@@ -1,5 +1,7 @@
 #include "widgets/effects/MaterialBackdrop.h"
 
+#include "widgets/effects/RetinaKit.h"
+
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
@@ -44,7 +46,7 @@ void MaterialBackdrop::setState(qint64 state) {
     update();
 }
 
-void MaterialBackdrop::setMaskImage(const QPixmap& mask) {
+void MaterialBackdrop::setMaskImage(const RKPicture& mask) {
     m_mask = mask;
     update();
 }
@@ -68,17 +70,21 @@ QColor MaterialBackdrop::tint() const {
 
 void MaterialBackdrop::paintEvent(QPaintEvent*) {
     QPainter g(this);
-    if (m_mask.isNull()) {
+    if (!m_mask.isValid()) {
         g.fillRect(rect(), tint());
         return;
     }
-    QImage layer(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(devicePixelRatioF());
+    // At the resolution of where it lands (a screen, or a picture the view is rendered into), so the
+    // mask's matching representation is used.
+    const qreal scale = g.deviceTransform().m11();
+    const qreal ratio = scale > 0 ? scale : devicePixelRatioF();
+    QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
     layer.fill(tint());
     {
         QPainter masking(&layer);
         masking.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        masking.drawPixmap(rect(), m_mask);
+        RetinaKit::drawPicture(masking, m_mask, 0, 0, width(), height());
     }
     g.drawImage(QPoint(0, 0), layer);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPixmap>
+#include "widgets/effects/RKPicture.h"
+
 #include <QWidget>
 
 // A painted stand-in for a blurred desktop material: a dark or light tint over what lies behind it.
@@ -18,7 +19,9 @@ public:
     void setBlendingMode(qint64 mode);
     qint64 state() const { return m_state; }
     void setState(qint64 state);
-    void setMaskImage(const QPixmap& mask);
+    // Only where the mask is opaque is the material drawn; the mask is stretched over the whole view.
+    void setMaskImage(const RKPicture& mask);
+    const RKPicture& maskImage() const { return m_mask; }
 
     // The colour the material is painted in at this moment.
     QColor tint() const;
@@ -33,5 +36,5 @@ private:
     qint64 m_material = 0;
     qint64 m_blendingMode = 0;
     qint64 m_state = 0;
-    QPixmap m_mask;
+    RKPicture m_mask;
 };

@@ -1,6 +1,7 @@
 #include "widgets/effects/NSVisualEffectView.h"
 
 #include "widgets/effects/MaterialBackdrop.h"
+#include "widgets/effects/RKPicture.h"
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -50,8 +51,8 @@ void NSVisualEffectView::setBlending(qint64 blending) {
     mBlending = blending;
 }
 
-void NSVisualEffectView::setMaskImage(const QPixmap& mask) {
-    if (m_view && !mask.isNull()) {
+void NSVisualEffectView::setMaskImage(const RKPicture& mask) {
+    if (m_view && mask.isValid()) {
         m_view->setMaskImage(mask);
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 class MaterialBackdrop;
+class RKPicture;
 
 // A canvas with a translucent material behind whatever is drawn over it. The material is a painted
 // backdrop view that fills the canvas from the moment the canvas opens; values assigned before then
@@ -23,8 +23,9 @@ public:
     // The backdrop's blending mode; 0 until the canvas has opened.
     qint64 blending() const;
     void setBlending(qint64 blending);
-    // Applied to the backdrop at once; ignored before the canvas opens and for a null picture.
-    void setMaskImage(const QPixmap& mask);
+    // Applied to the backdrop at once, drawn at the screen's resolution; ignored before the canvas opens
+    // and for an invalid picture.
+    void setMaskImage(const RKPicture& mask);
 
     // The hosted backdrop; null until the canvas opens.
     MaterialBackdrop* NSVisualEffectViewRef() const;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QToolButton>
+
+// The views of the main toolbar's items: a button with a template icon, its item's label and a tool
+// tip. A click switches the main window to the button's page.
+class NSToolbarButton : public QToolButton {
+    Q_OBJECT
+
+public:
+    // The box every item's icon is drawn in, so that the labels stand on one line.
+    static constexpr QSize kIconBox{24, 24};
+
+    // The page of the main window's page panel the button shows.
+    int page() const { return m_page; }
+    // The icon's own size in points, inside the shared box.
+    QSize iconShapeSize() const { return m_iconShapeSize; }
+
+    // The click: switches the window the button sits in to its page.
+    virtual void Event_Action();
+
+protected:
+    NSToolbarButton(int page, const QString& label, const QByteArray& iconSource, QSize iconSize,
+                    const QString& toolTip);
+
+private:
+    int m_page;
+    QSize m_iconShapeSize;
+};
+
+// "Options": the protected-applications page.
+class NSToolbarGeneralButton : public NSToolbarButton {
+    Q_OBJECT
+
+public:
+    NSToolbarGeneralButton();
+};
+
+// "Lock": the schedules page.
+class NSToolbarLockButton : public NSToolbarButton {
+    Q_OBJECT
+
+public:
+    NSToolbarLockButton();
+};
+
+// "Log": the log page.
+class NSToolbarLogButton : public NSToolbarButton {
+    Q_OBJECT
+
+public:
+    NSToolbarLogButton();
+};

@@ -1,0 +1,53 @@
+#include "mainwindow/NSToolbarMain.h"
+
+#include "mainwindow/NSToolbarButtons.h"
+
+#include <QAction>
+
+NSToolbarMain::NSToolbarMain(QWidget* parent) : QToolBar(parent) {
+    setObjectName(QLatin1String(kIdentifier));
+    setWindowTitle(QStringLiteral("Toolbar"));
+    // Not customisable: no moving, no floating, and no menu to hide it.
+    setMovable(false);
+    setFloatable(false);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    toggleViewAction()->setEnabled(false);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    auto addItem = [this](NSToolbarButton* button, const QString& identifier) {
+        QAction* item = addWidget(button);
+        item->setObjectName(identifier);
+        item->setText(identifier);
+        item->setIconText(identifier);
+        // Clicking the view and triggering the item are one and the same.
+        connect(button, &QToolButton::clicked, item, &QAction::trigger);
+        connect(item, &QAction::triggered, button, &NSToolbarButton::Event_Action);
+        AllowEdit.append(identifier);
+        ItemIdentifiers.append(identifier);
+        return item;
+    };
+    BtGeneral = new NSToolbarGeneralButton();
+    BtGeneralItem = addItem(BtGeneral, QStringLiteral("Options"));
+    BtLock = new NSToolbarLockButton();
+    BtLockToolItem = addItem(BtLock, QStringLiteral("Lock"));
+    BtLog = new NSToolbarLogButton();
+    BtLogItem = addItem(BtLog, QStringLiteral("Log"));
+
+    for (int i = 0; i < 5; ++i) {
+        ItemIdentifiers.append(QLatin1String(kSpaceItemIdentifier));
+        AllowEdit.append(QLatin1String(kSpaceItemIdentifier));
+    }
+}
+
+QAction* NSToolbarMain::Event_itemForItemIdentifier(const QString& identifier, bool) const {
+    if (identifier == QLatin1String("Options")) {
+        return BtGeneralItem;
+    }
+    if (identifier == QLatin1String("Lock")) {
+        return BtLockToolItem;
+    }
+    if (identifier == QLatin1String("Log")) {
+        return BtLogItem;
+    }
+    return nullptr;
+}

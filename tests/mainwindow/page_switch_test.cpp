@@ -1,0 +1,111 @@
+#include "mainwindow/NSToolbarButtons.h"
+#include "mainwindow/NSToolbarMain.h"
+#include "mainwindow/PageSwitcher.h"
+#include "mainwindow/Window1.h"
+
+#include "widgets/effects/FadeModule.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window with its toolbar, at its designed size on the protected-applications page, with the
+// remembered sizes the start-up gives it.
+class PageSwitching : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_window.widthCache = 950;
+        m_window.HeightCache = 500;
+        m_window.widthCache1 = 950;
+        m_window.HeightCache1 = 500;
+        m_window.attachToolbar();
+        m_window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+        m_toolbar = m_window.MainToolbar;
+    }
+
+    int page() const { return m_window.PagePanel1()->currentIndex(); }
+    QSize size() const { return m_window.contentSize(); }
+
+    Window1 m_window;
+    NSToolbarMain* m_toolbar = nullptr;
+};
+
+} // namespace
+
+TEST_F(PageSwitching, EachItemShowsItsPageAtItsRememberedSize) {
+    ASSERT_EQ(page(), 0);
+    ASSERT_EQ(size(), QSize(812, 500));
+    const int centre = m_window.x() + 812 / 2;
+
+    m_toolbar->BtLogItem->trigger();
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(size(), QSize(950, 500));
+    EXPECT_LE(std::abs(m_window.x() + 950 / 2 - centre), 1);
+
+    // The user makes the log page larger; it comes back at that size.
+    m_window.setContentSize(1100, 700);
+    m_toolbar->BtGeneralItem->trigger();
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(size(), QSize(950, 500));
+    EXPECT_EQ(m_window.widthCache, 1100);
+    EXPECT_EQ(m_window.HeightCache, 700);
+
+    QTest::mouseClick(m_toolbar->BtLog, Qt::LeftButton); // a click on the button is the same
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(size(), QSize(1100, 700));
+
+    m_toolbar->BtLockToolItem->trigger();
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(size(), QSize(950, 500));
+    m_window.setContentSize(800, 600);
+    m_toolbar->BtLogItem->trigger();
+    EXPECT_EQ(size(), QSize(1100, 700));
+    m_toolbar->BtLockToolItem->trigger();
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(size(), QSize(800, 600));
+    QTRY_COMPARE_WITH_TIMEOUT(FadeModule::opacity(m_window.PagePanel1()), 1.0, 5000);
+}
+
+TEST_F(PageSwitching, TheShownPagesItemChangesNothing) {
+    m_window.setContentSize(900, 480);
+    QSignalSpy changes(m_window.PagePanel1(), &QStackedWidget::currentChanged);
+    m_toolbar->BtGeneralItem->trigger();
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(size(), QSize(900, 480));
+    EXPECT_EQ(FadeModule::opacity(m_window.PagePanel1()), 1.0);
+    EXPECT_EQ(m_window.widthCache, 950);
+}
+
+TEST_F(PageSwitching, ClicksDuringASwitchWaitAndTheLastOneWins) {
+    QList<int> pages;
+    bool clicked = false;
+    double opacityOnBlankPage = -1;
+    QObject::connect(m_window.PagePanel1(), &QStackedWidget::currentChanged, &m_window, [&](int index) {
+        pages.append(index);
+        if (index == PageSwitcher::BlankPage && !clicked) {
+            clicked = true;
+            opacityOnBlankPage = FadeModule::opacity(m_window.PagePanel1());
+            // Both arrive inside the running switch; neither may start one of its own.
+            m_toolbar->BtGeneralItem->trigger();
+            QTest::mouseClick(m_toolbar->BtLock, Qt::LeftButton);
+            EXPECT_EQ(m_window.PagePanel1()->currentIndex(), PageSwitcher::BlankPage);
+        }
+    });
+
+    m_toolbar->BtLogItem->trigger();
+    EXPECT_EQ(pages, QList<int>({3, 2, 3, 1}));
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(size(), QSize(950, 500));
+    EXPECT_LT(opacityOnBlankPage, 1.0); // fading out, however far a loaded machine let it get
+    EXPECT_FALSE(PageSwitcher::of(&m_window)->isSwitching());
+
+    // Afterwards a click switches at once again.
+    m_toolbar->BtGeneralItem->trigger();
+    EXPECT_EQ(page(), 0);
+}

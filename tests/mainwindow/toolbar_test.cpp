@@ -1,0 +1,214 @@
+#include "mainwindow/NSToolbarButtons.h"
+#include "mainwindow/NSToolbarMain.h"
+#include "mainwindow/Window1.h"
+
+#include "core/GlobalProperties.h"
+#include "core/Pictures.h"
+#include "platform/DesktopServices.h"
+#include "platform/fake/FakeDesktop.h"
+#include "support/TempHome.h"
+
+#include "widgets/effects/interfaceKit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The darkest and the lightest opaque pixel of an icon.
+std::pair<int, int> inkLightness(const QPixmap& pixmap) {
+    const QImage image = pixmap.toImage();
+    int darkest = 256;
+    int lightest = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.alpha() == 255) {
+                darkest = std::min(darkest, colour.lightness());
+                lightest = std::max(lightest, colour.lightness());
+            }
+        }
+    }
+    return {darkest, lightest};
+}
+
+class PaletteScope {
+public:
+    explicit PaletteScope(const QPalette& palette) : m_saved(QApplication::palette()) {
+        QApplication::setPalette(palette);
+    }
+    ~PaletteScope() { QApplication::setPalette(m_saved); }
+
+private:
+    QPalette m_saved;
+};
+
+QPalette paletteWith(QColor window, QColor text) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::WindowText, text);
+    return palette;
+}
+
+} // namespace
+
+TEST(NSToolbarMain, HoldsItsThreeItemsInAFixedOrder) {
+    NSToolbarMain toolbar;
+    EXPECT_EQ(toolbar.objectName(), "my_application_mainToolbar");
+    EXPECT_FALSE(toolbar.isMovable());
+    EXPECT_FALSE(toolbar.isFloatable());
+    EXPECT_EQ(toolbar.contextMenuPolicy(), Qt::PreventContextMenu);
+
+    const QString space = QLatin1String(NSToolbarMain::kSpaceItemIdentifier);
+    const QStringList expected = {"Options", "Lock", "Log", space, space, space, space, space};
+    EXPECT_EQ(toolbar.Event_toolbarDefaultItemIdentifiers(), expected);
+    EXPECT_EQ(toolbar.Event_toolbarAllowedItemIdentifiers(), expected);
+
+    EXPECT_EQ(toolbar.actions(), QList<QAction*>({toolbar.BtGeneralItem, toolbar.BtLockToolItem, toolbar.BtLogItem}));
+    EXPECT_EQ(toolbar.Event_itemForItemIdentifier("Options"), toolbar.BtGeneralItem);
+    EXPECT_EQ(toolbar.Event_itemForItemIdentifier("Lock"), toolbar.BtLockToolItem);
+    EXPECT_EQ(toolbar.Event_itemForItemIdentifier("Log"), toolbar.BtLogItem);
+    EXPECT_EQ(toolbar.Event_itemForItemIdentifier("Log", false), toolbar.BtLogItem);
+    EXPECT_EQ(toolbar.Event_itemForItemIdentifier(space), nullptr);
+    EXPECT_EQ(toolbar.Event_itemForItemIdentifier("log"), nullptr);
+
+    struct Expected {
+        NSToolbarButton* button;
+        QAction* item;
+        const char* label;
+        QSize iconSize;
+        const char* toolTip;
+        int page;
+    };
+    for (const Expected& e : {
+             Expected{toolbar.BtGeneral, toolbar.BtGeneralItem, "Options", {22, 16}, "Locked Applications", 0},
+             Expected{toolbar.BtLock,
+                      toolbar.BtLockToolItem,
+                      "Lock",
+                      {20, 22},
+                      "Add Schedules for protected applications",
+                      1},
+             Expected{toolbar.BtLog, toolbar.BtLogItem, "Log", {24, 24}, "Show Log", 2},
+         }) {
+        EXPECT_EQ(toolbar.widgetForAction(e.item), e.button) << e.label;
+        EXPECT_EQ(e.item->text(), e.label);
+        EXPECT_EQ(e.button->text(), e.label);
+        EXPECT_EQ(e.button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        EXPECT_EQ(e.button->iconShapeSize(), e.iconSize) << e.label;
+        EXPECT_EQ(e.button->iconSize(), NSToolbarButton::kIconBox);
+        // Drawn at its own size inside the shared box.
+        const QImage drawn = e.button->icon().pixmap(NSToolbarButton::kIconBox).toImage();
+        QRect inked;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (drawn.pixelColor(x, y).alpha() > 0) {
+                    inked |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        EXPECT_LE(inked.width(), e.iconSize.width()) << e.label;
+        EXPECT_LE(inked.height(), e.iconSize.height()) << e.label;
+        EXPECT_GE(inked.width() * inked.height(), e.iconSize.width() * e.iconSize.height() / 3) << e.label;
+        EXPECT_EQ(e.button->toolTip(), e.toolTip);
+        EXPECT_EQ(e.button->page(), e.page);
+        EXPECT_FALSE(e.button->icon().isNull()) << e.label;
+    }
+}
+
+TEST(NSToolbarMain, IconsAreInkedForLightAndDarkPalettes) {
+    NSToolbarMain toolbar;
+    for (NSToolbarButton* button :
+         {static_cast<NSToolbarButton*>(toolbar.BtGeneral), static_cast<NSToolbarButton*>(toolbar.BtLock),
+          static_cast<NSToolbarButton*>(toolbar.BtLog)}) {
+        {
+            PaletteScope light(paletteWith(QColor(240, 240, 240), QColor(20, 20, 20)));
+            const auto [darkest, lightest] = inkLightness(button->icon().pixmap(button->iconSize()));
+            EXPECT_LE(lightest, 40) << button->text().toStdString();
+            EXPECT_GE(darkest, 0);
+        }
+        {
+            PaletteScope dark(paletteWith(QColor(30, 30, 30), QColor(235, 235, 235)));
+            const auto [darkest, lightest] = inkLightness(button->icon().pixmap(button->iconSize()));
+            EXPECT_GE(darkest, 200) << button->text().toStdString();
+            EXPECT_LE(lightest, 255);
+        }
+    }
+}
+
+TEST(NSToolbarMain, IconsAreCrispAtDevicePixelRatiosOneAndTwo) {
+    NSToolbarMain toolbar;
+    const QByteArray source = SecurityKeyTemplate();
+    ASSERT_FALSE(source.isEmpty());
+    const QIcon icon = toolbar.BtGeneral->icon();
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QPixmap drawn = icon.pixmap(QSize(22, 16), ratio);
+        const QSize pixels = (QSizeF(22, 16) * ratio).toSize();
+        ASSERT_EQ(drawn.size(), pixels) << ratio;
+        // The shape drawn straight at this many pixels: the icon must match it, not a scaled copy.
+        QImage straight(pixels, QImage::Format_ARGB32_Premultiplied);
+        straight.fill(Qt::transparent);
+        {
+            QPainter g(&straight);
+            QSvgRenderer(source).render(&g, QRectF(QPointF(0, 0), QSizeF(pixels)));
+        }
+        const QImage image = drawn.toImage();
+        int differing = 0;
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x) {
+                differing += std::abs(image.pixelColor(x, y).alpha() - straight.pixelColor(x, y).alpha()) > 8;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "at ratio " << ratio;
+    }
+}
+
+TEST(Window1, TheToolbarStepAttachesTheToolbarAndStylesTheTitleBarOnce) {
+    Window1 window;
+    window.attachToolbar();
+    ASSERT_NE(window.MainToolbar, nullptr);
+    EXPECT_EQ(window.toolBarArea(window.MainToolbar), Qt::TopToolBarArea);
+    EXPECT_FALSE(window.MainToolbar->isHidden());
+    EXPECT_EQ(window.contentSize(), QSize(812, 500)); // the toolbar does not eat into the pages
+    NSToolbarMain* first = window.MainToolbar;
+    window.attachToolbar();
+    EXPECT_EQ(window.MainToolbar, first);
+
+    const qint64 before = interfaceKit::styleMask(&window);
+    window.applyTitleBarSettings();
+    EXPECT_EQ(interfaceKit::styleMask(&window), before | interfaceKit::kStyleFullSizeContentView);
+    // Or-ed in: a second time carries nothing into the next bit.
+    window.applyTitleBarSettings();
+    EXPECT_EQ(interfaceKit::styleMask(&window), before | interfaceKit::kStyleFullSizeContentView);
+}
+
+TEST(Window1, StartsUpWithTheToolbarShownAndThePagesAtTheirDesignedSize) {
+    TempHome home;
+    GlobalProperties::resetAll();
+    auto record = std::make_shared<platform::fake::DesktopRecord>();
+    platform::Services::setHotKeyFactory([record] { return std::make_unique<platform::fake::FakeHotKey>(record); });
+    platform::Services::setStatusItemFactory(
+        [record] { return std::make_unique<platform::fake::FakeStatusItem>(record); });
+    platform::Services::setSleepNotifierFactory(
+        [record] { return std::make_unique<platform::fake::FakeSleepNotifier>(record); });
+    platform::Services::setCamera(std::make_unique<platform::fake::FakeCamera>(record, platform::Camera::Authorized));
+
+    Window1* window = Window1::instance();
+    ASSERT_NE(window->MainToolbar, nullptr);
+    EXPECT_TRUE(window->MainToolbar->isVisible());
+    EXPECT_EQ(window->toolBarArea(window->MainToolbar), Qt::TopToolBarArea);
+    EXPECT_EQ(window->contentSize(), QSize(812, 500));
+    EXPECT_TRUE(interfaceKit::styleMask(window) & interfaceKit::kStyleFullSizeContentView);
+    EXPECT_FALSE(interfaceKit::styleMask(window) & (interfaceKit::kStyleFullSizeContentView << 1));
+
+    delete window;
+    GlobalProperties::resetAll();
+    platform::Services::resetDesktop();
+}

@@ -1,0 +1,142 @@
+#include "widgets/effects/AnimationCoordinator.h"
+#include "widgets/effects/AnimationKit.h"
+#include "widgets/effects/FadeModule.h"
+#include "widgets/effects/MoveTask.h"
+#include "widgets/effects/WindowResize.h"
+
+#include "core/GlobalProperties.h"
+#include "core/MockClock.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ResizeCase {
+    int left;
+    int width;
+    int newWidth;
+    int expectedLeft;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+    *os << c.width << " wide at " << c.left << " to " << c.newWidth;
+}
+
+class ResizeKeepsCentre : public ::testing::TestWithParam<ResizeCase> {};
+
+} // namespace
+
+TEST_P(ResizeKeepsCentre, AroundTheHorizontalCentreWithTheTopFixed) {
+    const ResizeCase& c = GetParam();
+    QWidget window;
+    window.setGeometry(c.left, 40, c.width, 300);
+    const QPoint start = window.pos();
+    const int frameLeft = start.x() - c.left; // the frame's offset, should the platform add one
+
+    EXPECT_TRUE(GlobalMethodes::ResizeWindow(&window, c.newWidth, 450));
+    EXPECT_TRUE(GlobalProperties::animGedaan);
+    EXPECT_EQ(window.size(), QSize(c.newWidth, 450));
+    EXPECT_EQ(window.x(), c.expectedLeft + frameLeft);
+    EXPECT_EQ(window.y(), start.y());
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ResizeKeepsCentre,
+                         ::testing::Values(ResizeCase{100, 813, 950, 31}, ResizeCase{100, 1100, 950, 175},
+                                           ResizeCase{10, 701, 950, -114}, ResizeCase{200, 600, 600, 200}));
+
+TEST(ResizeWindow, TakesAQuarterSecondEvenWithoutAChangeOfSize) {
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(GlobalMethodes::ResizeWindow(&window, 400, 300));
+    EXPECT_GE(timer.elapsed(), 240);
+    EXPECT_EQ(window.geometry().size(), QSize(400, 300));
+}
+
+TEST(ResizeWindow, AWindowHiddenMidwayStillEndsOnItsSize) {
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    window.show();
+    QObject::connect(AnimationKit::SharedCoordinator(), &AnimationKit::Coordinator::TaskAdded, &window,
+                     [&window](AnimationKit::Task* task) {
+                         QObject::connect(task, &AnimationKit::Task::StartedEvent, &window, &QWidget::hide);
+                     });
+    EXPECT_TRUE(GlobalMethodes::ResizeWindow(&window, 500, 350));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.size(), QSize(500, 350));
+}
+
+TEST(ResizeWindow, AWindowThatGoesAwayEndsTheWait) {
+    QPointer<QWidget> window = new QWidget();
+    window->setGeometry(100, 100, 400, 300);
+    window->show();
+    QObject guard;
+    QObject::connect(AnimationKit::SharedCoordinator(), &AnimationKit::Coordinator::TaskAdded, &guard,
+                     [&window, &guard](AnimationKit::Task* task) {
+                         QObject::connect(task, &AnimationKit::Task::StartedEvent, &guard,
+                                          [&window] { QTimer::singleShot(0, [&window] { delete window.data(); }); });
+                     });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(GlobalMethodes::ResizeWindow(window, 500, 350));
+    EXPECT_TRUE(window.isNull());
+    EXPECT_LT(timer.elapsed(), GlobalMethodes::kResizeWaitLimitMs);
+}
+
+TEST(ResizeWindow, AClockThatStandsStillCannotHoldTheProgram) {
+    MockClock::install(QDateTime(QDate(2026, 5, 1), QTime(12, 0)));
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    EXPECT_FALSE(GlobalMethodes::ResizeWindow(&window, 600, 200));
+    Clock::resetInstance();
+    // Put on its size once the wait has given up.
+    EXPECT_EQ(window.size(), QSize(600, 200));
+    EXPECT_EQ(window.x(), 0);
+    QTest::qWait(30);
+    EXPECT_EQ(AnimationKit::SharedCoordinator()->taskCount(), 0);
+}
+
+TEST(FadeModule, FadeOutThenInEndsFullyVisibleWithoutMovingTheControl) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* control = new QLabel(QStringLiteral("page"), &window);
+    control->setGeometry(10, 10, 100, 30);
+    control->setAutoFillBackground(true);
+    QPalette white = control->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    control->setPalette(white);
+    const QColor background = window.palette().color(QPalette::Window);
+    ASSERT_NE(background, QColor(Qt::white));
+    window.show();
+    auto colourAtControl = [&] {
+        return window.grab().toImage().pixelColor(12, 12);
+    };
+    EXPECT_EQ(FadeModule::opacity(control), 1.0);
+    EXPECT_EQ(colourAtControl(), QColor(Qt::white));
+
+    FadeModule::FadeOut(control);
+    QTRY_COMPARE_WITH_TIMEOUT(FadeModule::opacity(control), 0.0, 5000);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_TRUE(control->isEnabled());
+    EXPECT_EQ(control->geometry(), QRect(10, 10, 100, 30));
+    EXPECT_EQ(colourAtControl(), background);
+    // Faded out, it stays faded where it moves.
+    control->move(12, 10);
+    EXPECT_EQ(colourAtControl(), background);
+
+    FadeModule::FadeIn(control);
+    QTRY_COMPARE_WITH_TIMEOUT(FadeModule::opacity(control), 1.0, 5000);
+    EXPECT_EQ(colourAtControl(), QColor(Qt::white));
+    // A fade-in that follows a fade-out at once wins over it.
+    FadeModule::FadeOut(control);
+    FadeModule::FadeIn(control);
+    QTest::qWait(FadeModule::kFadeMs + 100);
+    EXPECT_EQ(FadeModule::opacity(control), 1.0);
+}

@@ -10,6 +10,19 @@
 //
 //   launch_latency [--launches N] [--sweep-launches N] [--idle-seconds S] [--load-seconds S]
 //                  [--idle-processes N]
+//
+// With --end-to-end it measures the real program instead, as a user meets it: `sentrel` runs with a fresh
+// home whose data file protects the fixture program; the fixture is started the way a launcher starts a
+// program, once a second and then in bursts (the next start as soon as the previous lock has ended); each
+// lock is ended with Esc in the lock window when there is an X display and xdotool (else the program is
+// killed, which ends its lock). Beside the figures it prints the time the same program takes from its exec
+// to its own main() when it is not protected.
+//
+//   launch_latency --end-to-end [--launches N]
+#include "core/DataFile.h"
+#include "core/PasswordVerifier.h"
+#include "platform/Services.h"
+#include "platform/SystemInfo.h"
 #include "platform/linux/LinuxWorkspace.h"
 
 #include <QCoreApplication>
@@ -17,6 +30,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -24,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -288,6 +304,191 @@ StreamFigures measureStream(LinuxWorkspace* workspace, const Settings& settings,
     return figures;
 }
 
+// The real program, started with a home of its own that protects `program`.
+class RealSentrel {
+public:
+    RealSentrel(const QString& home, const QString& program) : m_home(home) {
+        const QString config = home + QStringLiteral("/.config");
+        QDir().mkpath(config);
+        QDir().mkpath(home + QStringLiteral("/.local/share"));
+        QDir().mkpath(runtime());
+        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString name = QFileInfo(program).fileName();
+        QFile data(config + '/' + DataFile::fileName(platform::Services::systemInfo().serialNumber()));
+        if (data.open(QIODevice::WriteOnly)) {
+            data.write(DataFile::format({{name, program, name}}, QString(), PasswordVerifier::make("bench")));
+        }
+    }
+    ~RealSentrel() { stop(); }
+
+    bool start() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_home);
+        env.insert("XDG_CONFIG_HOME", m_home + "/.config");
+        env.insert("XDG_DATA_HOME", m_home + "/.local/share");
+        env.insert("XDG_RUNTIME_DIR", runtime());
+        env.insert("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen");
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime() + "/no-bus");
+        std::vector<std::string> texts;
+        for (const QString& entry : env.toStringList()) {
+            texts.push_back(entry.toStdString());
+        }
+        std::vector<char*> envp;
+        for (std::string& text : texts) {
+            envp.push_back(text.data());
+        }
+        envp.push_back(nullptr);
+        char* const argv[] = {const_cast<char*>(SENTREL_EXECUTABLE), nullptr};
+        if (posix_spawn(&m_pid, SENTREL_EXECUTABLE, nullptr, nullptr, argv, envp.data()) != 0) {
+            return false;
+        }
+        for (int i = 0; i < 1000 && !QFile::exists(runtime() + "/sentrel/instance"); ++i) {
+            usleep(10000);
+        }
+        // Start-up goes on after the instance is claimed: the data file, then watching.
+        usleep(1500000);
+        return processState(m_pid) != '-';
+    }
+    void stop() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    QString runtime() const { return m_home + QStringLiteral("/run"); }
+
+    QString m_home;
+    pid_t m_pid = -1;
+};
+
+bool waitUntil(const std::function<bool()>& condition, double timeoutMs) {
+    for (const double start = monotonicMs(); monotonicMs() - start < timeoutMs;) {
+        if (condition()) {
+            return true;
+        }
+        usleep(1000);
+    }
+    return condition();
+}
+
+// From just before the exec until the program's main() has written its marker, unprotected.
+std::vector<double> execToMain(const QString& program, const QString& folder, int launches) {
+    std::vector<double> ms;
+    for (int i = 0; i < launches; ++i) {
+        const QString marker = folder + QStringLiteral("/free-%1").arg(i);
+        const std::string markerPath = QFile::encodeName(marker).toStdString();
+        const double start = monotonicMs();
+        const pid_t pid = spawn(QFile::encodeName(program).toStdString(), {markerPath});
+        double reached = -1;
+        for (double now = start; pid > 0 && now - start < 2000; now = monotonicMs()) {
+            if (access(markerPath.c_str(), F_OK) == 0) {
+                reached = now;
+                break;
+            }
+        }
+        if (reached >= 0) {
+            ms.push_back(reached - start);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        QFile::remove(marker);
+        usleep(20000);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms;
+}
+
+// Launches of the protected program against the real Sentrel; `pauseMs` between the end of one lock and
+// the next start (one launch a second, or a burst).
+LatencyFigures lockedLaunches(const QString& program, const QString& folder, int launches, int pauseMs, bool escape) {
+    LatencyFigures figures;
+    const std::string exe = QFile::encodeName(program).toStdString();
+    for (int i = 0; i < launches; ++i) {
+        const QString marker = folder + QStringLiteral("/locked-%1").arg(i);
+        const std::string markerPath = QFile::encodeName(marker).toStdString();
+        const double start = monotonicMs();
+        const pid_t pid = spawn(exe, {markerPath});
+        if (pid <= 0) {
+            continue;
+        }
+        ++figures.launches;
+        double stopped = -1;
+        for (double now = start; now - start < 3000; now = monotonicMs()) {
+            if (processState(pid) == 'T') {
+                stopped = monotonicMs();
+                break;
+            }
+        }
+        if (stopped >= 0) {
+            ++figures.held;
+            figures.ms.push_back(stopped - start);
+            figures.reachedMain += QFile::exists(marker) ? 1 : 0;
+        }
+        // The lock window comes up on the main thread a moment later; Esc there ends the lock.
+        if (escape) {
+            usleep(300000);
+            const pid_t xdotool = spawn("/usr/bin/xdotool", {"key", "Escape"});
+            waitpid(xdotool, nullptr, 0);
+        } else {
+            kill(pid, SIGKILL);
+        }
+        if (!waitUntil([pid] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 3000)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        QFile::remove(marker);
+        // The lock road settles for a moment after a lock before it takes the next.
+        usleep(static_cast<useconds_t>(std::max(pauseMs, 500)) * 1000);
+    }
+    std::sort(figures.ms.begin(), figures.ms.end());
+    return figures;
+}
+
+int runEndToEnd(const Settings& settings) {
+    QTemporaryDir folder;
+    const QString stem = QFileInfo(folder.path()).fileName();
+    const QString program = folder.path() + QStringLiteral("/guarded-") + stem;
+    const QString unprotected = folder.path() + QStringLiteral("/free-") + stem;
+    for (const QString& copy : {program, unprotected}) {
+        if (!QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), copy)) {
+            std::fprintf(stderr, "cannot copy the fixture program %s\n", WATCH_FIXTURE_PATH);
+            return 1;
+        }
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const bool escape = qEnvironmentVariableIsSet("DISPLAY") && QFile::exists(QStringLiteral("/usr/bin/xdotool"));
+    RealSentrel sentrel(folder.path(), program);
+    if (!sentrel.start()) {
+        std::fprintf(stderr, "sentrel did not start\n");
+        return 1;
+    }
+    const std::vector<double> bare = execToMain(unprotected, folder.path(), settings.launches);
+    std::printf("launch_latency --end-to-end: the real sentrel, uid %d, %s; locks ended by %s\n",
+                static_cast<int>(getuid()), qEnvironmentVariableIsSet("DISPLAY") ? "X display" : "offscreen",
+                escape ? "Esc in the lock window" : "killing the program");
+    std::printf("unprotected exec to main(): median %.3f ms, p95 %.3f ms (%zu launches)\n\n", percentile(bare, 0.5),
+                percentile(bare, 0.95), bare.size());
+    std::printf("%-22s %8s %9s %8s %8s %7s\n", "pace", "held", "median ms", "p95 ms", "max ms", "main()");
+    const struct {
+        const char* name;
+        int pauseMs;
+    } paces[] = {{"one launch a second", 1000}, {"bursts", 0}};
+    for (const auto& pace : paces) {
+        const LatencyFigures figures = lockedLaunches(program, folder.path(), settings.launches, pace.pauseMs, escape);
+        std::printf("%-22s %4d/%-3d %9.3f %8.3f %8.3f %6.1f%%\n", pace.name, figures.held, figures.launches,
+                    percentile(figures.ms, 0.5), percentile(figures.ms, 0.95),
+                    figures.ms.empty() ? 0.0 : figures.ms.back(),
+                    figures.held ? 100.0 * figures.reachedMain / figures.held : 0.0);
+        std::fflush(stdout);
+    }
+    std::printf("\nheld: launches seen stopped / started; times from just before the exec to the state T seen "
+                "in /proc;\nmain(): share of the held launches whose program had reached main() first.\n");
+    return 0;
+}
+
 struct LayerRun {
     const char* name;
     WatchLayers layers;
@@ -297,6 +498,10 @@ struct LayerRun {
 Settings parseSettings(const QStringList& arguments) {
     Settings settings;
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == QLatin1String("--end-to-end")) {
+            --i; // a flag without a value
+            continue;
+        }
         const QString& key = arguments[i];
         const QString& value = arguments[i + 1];
         if (key == QLatin1String("--launches")) {
@@ -322,6 +527,9 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     const Settings settings = parseSettings(app.arguments());
+    if (app.arguments().contains(QStringLiteral("--end-to-end"))) {
+        return runEndToEnd(settings);
+    }
 
     QTemporaryDir folder;
     // A name of its own: the watcher also holds programs by name.

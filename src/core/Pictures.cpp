@@ -87,8 +87,11 @@ namespace GlobalMethodes {
 
 QPixmap getThumbnail(const QFileInfo& file, qint64 size) {
     const int pixels = int(qBound(qint64(1), size, qint64(4096)));
+    // Only a file named as a picture is read as one: reading a protected program's file looks like its start
+    // to the launch watcher.
+    const bool picture = QImageReader::supportedImageFormats().contains(file.suffix().toLower().toLatin1());
     QImageReader reader(file.absoluteFilePath());
-    if (file.isFile() && reader.canRead()) {
+    if (picture && file.isFile() && reader.canRead()) {
         QSize scaled = reader.size();
         if (scaled.isValid() && (scaled.width() > pixels || scaled.height() > pixels)) {
             reader.setScaledSize(scaled.scaled(pixels, pixels, Qt::KeepAspectRatio));

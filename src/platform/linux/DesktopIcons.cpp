@@ -30,8 +30,13 @@ QPixmap entryPixmap(const QString& desktopFile, int pixelSize) {
     return pixmapOf(QIcon::fromTheme(value), pixelSize);
 }
 
+// The type is told from the name alone, never from the file's bytes: the file is often a protected
+// program, and opening it looks like its start to the launch watcher, which then spins for nothing.
 QPixmap filePixmap(const QFileInfo& file, int pixelSize) {
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(file);
+    QMimeType mime = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension);
+    if (mime.isDefault() && file.isExecutable()) {
+        mime = QMimeDatabase().mimeTypeForName(QStringLiteral("application/x-executable"));
+    }
     for (const QString& name : {mime.iconName(), mime.genericIconName()}) {
         if (name.isEmpty()) {
             continue;
@@ -41,7 +46,7 @@ QPixmap filePixmap(const QFileInfo& file, int pixelSize) {
             return themed;
         }
     }
-    return pixmapOf(QFileIconProvider().icon(file), pixelSize);
+    return pixmapOf(QFileIconProvider().icon(QAbstractFileIconProvider::File), pixelSize);
 }
 
 } // namespace

@@ -35,7 +35,9 @@ enum Tag : unsigned { WakeTag = 1, ConnectorTag, OpenWatchTag, SweepTimerTag, Op
 // last step looks at every process, for an exec by a process older than the lookup.
 constexpr auto kOpenSpin = 2000us;
 // A program that keeps opening a watched file without executing it (reading itself, an indexer) must not
-// keep the watcher spinning: after a spin that found nothing, the next one waits this long.
+// keep the watcher spinning: after this many spins that found nothing, each within this long of the one
+// before, the spin waits this long. A single stray open (an icon look-up) costs the next launch nothing.
+constexpr int kFruitlessSpinsBeforePause = 3;
 constexpr auto kFruitlessSpinPause = 1s;
 constexpr std::array kOpenSteps = {50us, 100us, 200us, 400us, 800us, 1600us, 3200us, 6400us, 12800us, 25600us, 51200us};
 // Pids handed out since the last look that one look takes in at most (newest first); older ones are left
@@ -383,8 +385,15 @@ void ExecWatcher::startOpenLookup() {
             lookAtNewProcesses();
             ::sched_yield();
         } while (!m_openFound && std::chrono::steady_clock::now() - m_openStart < kOpenSpin);
-        if (!m_openFound) {
-            m_spinAllowedFrom = std::chrono::steady_clock::now() + kFruitlessSpinPause;
+        const auto now = std::chrono::steady_clock::now();
+        if (m_openFound) {
+            m_fruitlessSpins = 0;
+        } else {
+            m_fruitlessSpins = now - m_lastFruitlessSpin < kFruitlessSpinPause ? m_fruitlessSpins + 1 : 1;
+            m_lastFruitlessSpin = now;
+            if (m_fruitlessSpins >= kFruitlessSpinsBeforePause) {
+                m_spinAllowedFrom = now + kFruitlessSpinPause;
+            }
         }
     }
     // The steps the spin has covered are skipped.

@@ -153,6 +153,8 @@ private:
     bool m_openFound = false;
     std::chrono::steady_clock::time_point m_openStart;
     std::chrono::steady_clock::time_point m_spinAllowedFrom;
+    std::chrono::steady_clock::time_point m_lastFruitlessSpin;
+    int m_fruitlessSpins = 0;
     std::vector<pid_t> m_recent;
     pid_t m_openLastPid = 0;
     pid_t m_sweepLastPid = 0;

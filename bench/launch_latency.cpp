@@ -261,8 +261,23 @@ struct StreamFigures {
     double notificationsPerExec = 0;
 };
 
+// Processes started on the whole machine since it booted (/proc/stat): what the watcher sees is every
+// start on the machine, the loaders' and any other's.
+long processesStarted() {
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : stat.readAll().split('\n')) {
+        if (line.startsWith("processes ")) {
+            return line.mid(10).trimmed().toLong();
+        }
+    }
+    return 0;
+}
+
 // Unwatched execs from one loader per core, as fast as the machine allows; `workspace` may be null (the
-// rate without any watcher).
+// rate without any watcher). The costs are per process started on the machine meanwhile.
 StreamFigures measureStream(LinuxWorkspace* workspace, const Settings& settings, const QString& folder) {
     const int loaderCount = std::max(2, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
     const std::string self = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
@@ -283,6 +298,7 @@ StreamFigures measureStream(LinuxWorkspace* workspace, const Settings& settings,
     }
     const double watcher0 = watcherThreadMs();
     const double main0 = mainThreadMs();
+    const long started0 = processesStarted();
     processEventsFor(settings.loadSeconds);
     long execs = 0;
     for (size_t i = 0; i < loaders.size(); ++i) {
@@ -295,11 +311,12 @@ StreamFigures measureStream(LinuxWorkspace* workspace, const Settings& settings,
     processEventsFor(0.3);
     StreamFigures figures;
     figures.execsPerSecond = execs / settings.loadSeconds;
-    if (workspace && execs > 0) {
+    const long started = std::max(processesStarted() - started0, execs);
+    if (workspace && started > 0) {
         const double watcher1 = watcherThreadMs();
-        figures.watcherUsPerExec = watcher0 >= 0 && watcher1 >= 0 ? (watcher1 - watcher0) * 1000 / execs : -1;
-        figures.mainUsPerExec = (mainThreadMs() - main0) * 1000 / execs;
-        figures.notificationsPerExec = static_cast<double>(notifications) / execs;
+        figures.watcherUsPerExec = watcher0 >= 0 && watcher1 >= 0 ? (watcher1 - watcher0) * 1000 / started : -1;
+        figures.mainUsPerExec = (mainThreadMs() - main0) * 1000 / started;
+        figures.notificationsPerExec = static_cast<double>(notifications) / started;
     }
     return figures;
 }

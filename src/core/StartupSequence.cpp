@@ -30,6 +30,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -90,7 +91,10 @@ void Window1::Event_Open() {
 
     const QString dataFolder = platform::Paths::appDataFolder();
     createHiddenFolder(dataFolder);
-    createHiddenFolder(QDir(dataFolder).filePath(QStringLiteral("Stills")));
+    const QString stills = QDir(dataFolder).filePath(QStringLiteral("Stills"));
+    createHiddenFolder(stills);
+    // Photos of whoever tried to open a protected program are for this user's eyes only.
+    QFile::setPermissions(stills, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     GlobalMethodes::load_logdatabase();
     GlobalMethodes::Load_Prefs();

@@ -7,7 +7,7 @@ namespace platform {
 // Sends signals to processes directly, never through a command interpreter.
 class ProcessControl {
 public:
-    enum class Signal { Stop, Continue, Terminate };
+    enum class Signal { Stop, Continue, Terminate, Kill };
 
     virtual ~ProcessControl() = default;
 

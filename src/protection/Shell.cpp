@@ -14,3 +14,11 @@ bool Shell::terminateStopped(qint64 pid) {
     send(pid, Signal::Continue);
     return terminated;
 }
+
+bool refuseHeld(const LockRecord& lock) {
+    return Shell().send(lock.pid, Shell::Signal::Kill);
+}
+
+bool resumeHeld(const LockRecord& lock) {
+    return Shell().send(lock.pid, Shell::Signal::Continue);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ProcessControl.h"
+#include "protection/LockRecord.h"
 
 #include <QtGlobal>
 
@@ -16,3 +17,8 @@ public:
     // Terminates a stopped process: it acts on the terminate signal only once it runs again.
     bool terminateStopped(qint64 pid);
 };
+
+// Ends a held launch that is refused: it ran none of its own code, so it gets nothing to handle.
+bool refuseHeld(const LockRecord& lock);
+// Lets a held launch run on.
+bool resumeHeld(const LockRecord& lock);

@@ -50,6 +50,9 @@ public:
     // Terminates the lock's process (terminate, then continue, so a stopped process really ends), hides
     // the window and ends the lock. Esc, the close mark and the auto-close come here.
     void terminateLock();
+    // Brings the unlocked application to the front: the lock's own process, else the first process whose
+    // name contains the lock's name.
+    static void bringToFront(const LockRecord& lock);
 
     void Layout();
     void CreateControls();
@@ -112,7 +115,6 @@ private:
     void closeRequest();
     void unlock(QLineEdit* field);
     void refuse(QLineEdit* field);
-    void bringToFront(const LockRecord& lock);
 
     static QPointer<WindowSpinner> s_instance;
 

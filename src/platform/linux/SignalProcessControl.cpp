@@ -15,6 +15,8 @@ int signalNumber(ProcessControl::Signal signal) {
         return SIGCONT;
     case ProcessControl::Signal::Terminate:
         return SIGTERM;
+    case ProcessControl::Signal::Kill:
+        return SIGKILL;
     }
     return 0;
 }

@@ -58,6 +58,8 @@ QProcess* PrivateSystemBus::start(const QString& program, const QStringList& arg
     auto* process = new QProcess();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
+    // A helper that looks for a session bus finds this one, rather than starting a bus that outlives it.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
     for (const auto& [key, value] : environment) {
         env.insert(key, value);
     }

@@ -156,12 +156,11 @@ void FprintdContext::endClaim() {
         return;
     }
     m_claimed = false;
-    // fprintd wants the verification stopped before the reader is released; the stop of a verification
-    // that already ended fails harmlessly.
-    const QDBusConnection bus = m_bus;
-    const QString device = m_device;
-    callAsync(bus, device, QStringLiteral("VerifyStop"), {},
-              [bus, device](const QDBusMessage&) { callAsync(bus, device, QStringLiteral("Release"), {}, nullptr); });
+    // fprintd wants the verification stopped before the reader is released (the stop of a verification
+    // that already ended fails harmlessly). Both are waited for, so that the next request finds the
+    // reader free.
+    call(m_bus, m_device, kDeviceInterface, QStringLiteral("VerifyStop"));
+    call(m_bus, m_device, kDeviceInterface, QStringLiteral("Release"));
 }
 
 void FprintdContext::finish(bool success, int errorCode, const QString& description) {

@@ -20,6 +20,7 @@
 #include "protection/WorkspaceNotifications.h"
 #include "support/PrivateSystemBus.h"
 #include "support/TempHome.h"
+#include "lock_window_wait.h"
 #include "widgets/lists/ListBoxTV.h"
 
 #include <QApplication>
@@ -223,22 +224,6 @@ protected:
         ASSERT_TRUE(waitFor([&] { return m_app->state() == QProcess::NotRunning; }));
         EXPECT_FALSE(promptShown);
         EXPECT_EQ(stateWhileAsking, 'T');
-    }
-
-    // Runs `action` once the lock window is up: it is shown modally, so the test acts from a timer that
-    // runs inside that modal loop.
-    static void whenLockWindowShows(std::function<void(WindowSpinner*)> action) {
-        auto* poll = new QTimer();
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, [poll, action] {
-            WindowSpinner* spinner = WindowSpinner::existingInstance();
-            if (spinner != nullptr && spinner->isVisible()) {
-                poll->stop();
-                poll->deleteLater();
-                action(spinner);
-            }
-        });
-        poll->start();
     }
 
     // The rows of the log list, one event each.

@@ -29,6 +29,12 @@ constexpr int kMaxCounter = 1000;
 // capture never takes their place.
 std::list<std::shared_ptr<AVCaptureSessionMBS>>& pendingSessions() {
     static std::list<std::shared_ptr<AVCaptureSessionMBS>> sessions;
+    // The camera's objects must go while the application object still exists.
+    static const bool clearedOnQuit = [] {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { sessions.clear(); });
+        return true;
+    }();
+    Q_UNUSED(clearedOnQuit);
     return sessions;
 }
 

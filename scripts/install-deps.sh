@@ -9,6 +9,8 @@ packages=(
     libssl-dev libxcb1-dev libx11-dev
     googletest libgtest-dev
     dbus xvfb xauth xdotool
+    python3-dbusmock fprintd libglib2.0-bin
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
 missing=()

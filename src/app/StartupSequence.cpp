@@ -29,6 +29,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -87,7 +88,10 @@ void Window1::Event_Open() {
 
     const QString dataFolder = platform::Paths::appDataFolder();
     createHiddenFolder(dataFolder);
-    createHiddenFolder(QDir(dataFolder).filePath(QStringLiteral("Stills")));
+    const QString stills = QDir(dataFolder).filePath(QStringLiteral("Stills"));
+    createHiddenFolder(stills);
+    // Photos of whoever tried to open a protected program are for this user's eyes only.
+    QFile::setPermissions(stills, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     // Protection goes live as soon as the protected list is known, before the log and the schedules,
     // which can be large: launches found meanwhile are held, and judged once the loaders are done.

@@ -15,8 +15,6 @@
 
 namespace {
 
-// The sleep handler spins 1500 ms after this call, and the system waits 5 s by default before it sleeps.
-constexpr int kWaitBudgetMs = 3000;
 constexpr int kPollMs = 10;
 
 qint64 ownUid() {
@@ -53,6 +51,8 @@ bool requestQuit(const QString& name, qint64 uid, QList<qint64>& asked) {
             continue; // other users' programs are not ours to close
         }
         if (platform::Services::processControl().send(process.pid, platform::ProcessControl::Signal::Terminate)) {
+            // A stopped process acts on the request only once it runs again.
+            platform::Services::processControl().send(process.pid, platform::ProcessControl::Signal::Continue);
             asked.append(process.pid);
         } else {
             delivered = false;
@@ -65,9 +65,9 @@ bool requestQuit(const QString& name, qint64 uid, QList<qint64>& asked) {
 
 namespace GlobalMethodes {
 
-bool killallBlockedApps() {
+bool killallBlockedApps(int waitBudgetMs) {
     ListBoxNSScroll* list = Window1::instance()->ListboxBlockedApps();
-    const QDeadlineTimer deadline(kWaitBudgetMs);
+    const QDeadlineTimer deadline(qMax(0, waitBudgetMs));
     const qint64 uid = ownUid();
     bool allDelivered = true;
     for (int row = 0; row < list->ListCount(); ++row) {

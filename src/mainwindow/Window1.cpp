@@ -109,9 +109,6 @@ Window1::~Window1() {
     MyEvents1.reset();
     p.reset();
     AVFoundation.reset();
-    if (m_TakePhotoThread1 != nullptr) {
-        m_TakePhotoThread1->wait();
-    }
 }
 
 void Window1::Layout() {
@@ -158,6 +155,9 @@ void Window1::_CreateControls0() {
     m_PrefPassword->setVisible(false);
 
     m_TakePhotoThread1 = named(new TakePhotoThread(this), "TakePhotoThread1");
+    m_TakePhotoThread1->RunHandler = [this](TakePhotoThread* thread) {
+        TakePhotoThread1_Run(thread);
+    };
 
     createSettingsColumn();
 

@@ -129,6 +129,8 @@ public:
     bool isLoadingPreferences = false;
 
     // Handlers of the controls' events.
+    // The intruder photo, run by TakePhotoThread1 (defined with the photo's other steps).
+    void TakePhotoThread1_Run(TakePhotoThread* thread);
     void cocoaListbox_Open(ListBoxTV* list);
     bool ListboxDatum_SortColumn(Listbox* list, qint64 column);
     void ListboxDatum_Open(Listbox* list);

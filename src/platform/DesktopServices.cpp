@@ -1,6 +1,11 @@
 #include "platform/DesktopServices.h"
 
 #include "platform/Unavailable.h"
+#include "platform/linux/FprintdBiometrics.h"
+#include "platform/linux/LogindSleepNotifier.h"
+#include "platform/linux/QtCamera.h"
+
+#include <QDBusConnection>
 
 namespace platform {
 namespace {
@@ -39,19 +44,22 @@ std::unique_ptr<StatusItem> newStatusItem() {
 }
 
 std::unique_ptr<SleepNotifier> newSleepNotifier() {
-    return make<SleepNotifier, UnavailableSleepNotifier>(desktop().sleepNotifier);
+    if (desktop().sleepNotifier) {
+        return desktop().sleepNotifier();
+    }
+    return std::make_unique<LogindSleepNotifier>(QDBusConnection::systemBus());
 }
 
 Camera& camera() {
     if (!desktop().camera) {
-        desktop().camera = std::make_unique<UnavailableCamera>();
+        desktop().camera = std::make_unique<QtCamera>();
     }
     return *desktop().camera;
 }
 
 Biometrics& biometrics() {
     if (!desktop().biometrics) {
-        desktop().biometrics = std::make_unique<UnavailableBiometrics>();
+        desktop().biometrics = std::make_unique<FprintdBiometrics>(QDBusConnection::systemBus());
     }
     return *desktop().biometrics;
 }

@@ -13,6 +13,10 @@ public:
     virtual bool isValid() const = 0;
     // Whether sleepDemand is raised at all.
     virtual void setCallEvents(bool on) = 0;
+    // How long the system waits for the handler of sleepDemand before it sleeps all the same.
+    virtual int sleepDelayMs() const { return kDefaultSleepDelayMs; }
+
+    static constexpr int kDefaultSleepDelayMs = 5000;
 
 signals:
     void sleepDemand();

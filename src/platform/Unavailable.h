@@ -34,6 +34,7 @@ class UnavailableCamera : public Camera {
 public:
     int authorizationStatus() const override { return Denied; }
     void requestAccess() override { emit accessAnswered(false); }
+    std::unique_ptr<CameraCapture> newCapture() override { return nullptr; }
 };
 
 class UnavailableBiometrics : public Biometrics {

@@ -2,9 +2,80 @@
 
 #include "core/GlobalProperties.h"
 #include "mainwindow/Window1.h"
+#include "platform/Camera.h"
+#include "platform/DesktopServices.h"
+#include "platform/Paths.h"
+#include "protection/AVCaptureSessionMBS.h"
+#include "protection/MyAVFoundationMBS.h"
 #include "protection/TakePhotoThread.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTimer>
+
+#include <list>
+
+namespace {
+
+constexpr int kStartupTicks = 50;
+// A still that has not come by then will not come; the camera is switched off.
+constexpr int kCompletionTimeoutMs = 10000;
+constexpr int kMaxCounter = 1000;
+
+// Sessions whose still has been asked for, kept until it arrives or the time-out ends them. A later
+// capture never takes their place.
+std::list<std::shared_ptr<AVCaptureSessionMBS>>& pendingSessions() {
+    static std::list<std::shared_ptr<AVCaptureSessionMBS>> sessions;
+    // The camera's objects must go while the application object still exists.
+    static const bool clearedOnQuit = [] {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { sessions.clear(); });
+        return true;
+    }();
+    Q_UNUSED(clearedOnQuit);
+    return sessions;
+}
+
+void dropPending(const std::shared_ptr<AVCaptureSessionMBS>& session) {
+    pendingSessions().remove(session);
+}
+
+void requestStill(const std::shared_ptr<AVCaptureSessionMBS>& session, const QString& fileName) {
+    pendingSessions().push_back(session);
+    const std::weak_ptr<AVCaptureSessionMBS> weak = session;
+    session->captureStillImageAsynchronously([weak, fileName](const QByteArray& jpeg) {
+        const std::shared_ptr<AVCaptureSessionMBS> own = weak.lock();
+        if (!own) {
+            return;
+        }
+        if (Window1* window = Window1::existingInstance(); window != nullptr && window->AVFoundation) {
+            window->AVFoundation->Event_captureStillImageAsynchronouslyCompleted(*own, fileName, jpeg);
+        }
+        dropPending(own);
+    });
+    QTimer::singleShot(kCompletionTimeoutMs, QCoreApplication::instance(), [weak] {
+        if (const std::shared_ptr<AVCaptureSessionMBS> own = weak.lock()) {
+            own->stopRunning();
+            dropPending(own);
+        }
+    });
+}
+
+// The name with a counter before ".jpg": "name 2.jpg".
+QString numbered(const QString& fileName, int counter) {
+    if (counter < 2) {
+        return fileName;
+    }
+    QString stem = fileName;
+    if (stem.endsWith(QLatin1String(".jpg"))) {
+        stem.chop(4);
+    }
+    return QStringLiteral("%1 %2.jpg").arg(stem).arg(counter);
+}
+
+} // namespace
 
 namespace GlobalMethodes {
 
@@ -15,10 +86,71 @@ bool intruderPhotoCanStart() {
 }
 
 void takePhoto(const QString& appName, const QDateTime& stamp) {
-    // The camera capture is not built yet; until it is, the camera never reports itself usable, so no
-    // attempt expects a photo.
-    Q_UNUSED(appName);
-    Q_UNUSED(stamp);
+    if (!intruderPhotoCanStart()) {
+        return;
+    }
+    GlobalProperties::photoFileName = photoName(appName, stamp);
+    Window1::existingInstance()->TakePhotoThread1()->Run();
+}
+
+QString photoName(const QString& appName, const QDateTime& stamp) {
+    const QLocale locale = QLocale::system();
+    QString name = locale.toString(stamp.date(), QLocale::LongFormat) + QLatin1Char(' ') +
+                   locale.toString(stamp.time(), QLocale::ShortFormat) + QLatin1Char(' ') + appName +
+                   QStringLiteral(".jpg");
+    name.replace(QLatin1Char(':'), QLatin1Char('.'));
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return name;
+}
+
+QString stillsFolder() {
+    return QDir(platform::Paths::appDataFolder()).filePath(QStringLiteral("Stills"));
+}
+
+QString savePhoto(const QImage& image, const QString& fileName) {
+    const QString folder = stillsFolder();
+    if (image.isNull() || fileName.isEmpty() || !QFileInfo(folder).isDir()) {
+        return {};
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (int counter = 1; counter <= kMaxCounter; ++counter) {
+        QFile file(QDir(folder).filePath(numbered(fileName, counter)));
+        // Created only when no file of that name exists, and never readable by others, not even empty.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) {
+            if (file.exists()) {
+                continue;
+            }
+            return {};
+        }
+        if (!image.save(&file, "JPG") || !file.flush()) {
+            file.remove();
+            return {};
+        }
+        return file.fileName();
+    }
+    return {};
 }
 
 } // namespace GlobalMethodes
+
+void Window1::TakePhotoThread1_Run(TakePhotoThread* thread) {
+    const QString fileName = GlobalProperties::photoFileName;
+    platform::Camera& camera = platform::Services::camera();
+    auto session = std::make_shared<AVCaptureSessionMBS>(camera.newCapture());
+    GlobalProperties::session = session;
+    camera.requestAccess();
+    if (!session->addInput()) {
+        thread->end();
+        return;
+    }
+    session->startRunning();
+    thread->yieldTicks(kStartupTicks, [thread, session, fileName] {
+        // Without video there is nothing to take a still from, and the camera goes off at once.
+        if (session->hasVideoConnection()) {
+            requestStill(session, fileName);
+        } else {
+            session->stopRunning();
+        }
+        thread->end();
+    });
+}

@@ -3,6 +3,10 @@
 #include "core/GlobalProperties.h"
 #include "platform/Camera.h"
 #include "platform/DesktopServices.h"
+#include "protection/AVCaptureSessionMBS.h"
+#include "protection/IntruderPhoto.h"
+
+#include <QImage>
 
 MyAVFoundationMBS::MyAVFoundationMBS() {
     connect(&platform::Services::camera(), &platform::Camera::accessAnswered, this,
@@ -15,6 +19,16 @@ void MyAVFoundationMBS::Event_requestAccessForMediaTypeCompleted(bool) {
     }
     const int status = platform::Services::camera().authorizationStatus();
     GlobalProperties::CameraAvailable = GlobalMethodes::StatusToText(status) == QLatin1String("Authorized");
+}
+
+void MyAVFoundationMBS::Event_captureStillImageAsynchronouslyCompleted(AVCaptureSessionMBS& session,
+                                                                       const QString& fileName,
+                                                                       const QByteArray& jpeg) {
+    const QImage image = QImage::fromData(jpeg, "JPG");
+    if (GlobalMethodes::savePhoto(image, fileName).isEmpty()) {
+        return;
+    }
+    session.stopRunning();
 }
 
 namespace GlobalMethodes {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+
+class AVCaptureSessionMBS;
 
 // Receives the camera's answers for the intruder photo.
 class MyAVFoundationMBS : public QObject {
@@ -12,6 +15,10 @@ public:
 
     // The user answered the request for camera access.
     void Event_requestAccessForMediaTypeCompleted(bool granted);
+    // The still of `session` came: it is written as the photo `fileName` and the session stops. A still
+    // that is no picture, or a file that cannot be written, leaves the session running.
+    void Event_captureStillImageAsynchronouslyCompleted(AVCaptureSessionMBS& session, const QString& fileName,
+                                                        const QByteArray& jpeg);
 };
 
 namespace GlobalMethodes {

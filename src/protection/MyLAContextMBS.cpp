@@ -1,35 +1,77 @@
 #include "protection/MyLAContextMBS.h"
 
+#include "core/GlobalProperties.h"
+#include "mainwindow/LogStore.h"
+#include "core/Translations.h"
 #include "platform/Biometrics.h"
-#include "platform/DesktopServices.h"
+#include "protection/IntruderPhoto.h"
+#include "protection/Shell.h"
+#include "protection/WindowSpinner.h"
 
-bool MyLAContextMBS::Available() {
-    return platform::Services::biometrics().isAvailable();
-}
+namespace {
 
-MyLAContextMBS::MyLAContextMBS() : m_context(platform::Services::biometrics().newContext()) {
-    if (m_context) {
-        connect(m_context.get(), &platform::BiometricContext::evaluated, this, &MyLAContextMBS::evaluatePolicyResult);
+// The auto-close of the lock window belongs to the lock it was armed for.
+void endAutoClose(const LockRecord& request) {
+    WindowSpinner* spinner = WindowSpinner::existingInstance();
+    if (spinner != nullptr && !spinner->isVisible() && spinner->lock() && spinner->lock()->pid == request.pid) {
+        spinner->endLock();
     }
 }
 
-MyLAContextMBS::~MyLAContextMBS() = default;
-
-bool MyLAContextMBS::canEvaluatePolicy(int policy) {
-    return m_context && m_context->canEvaluatePolicy(policy);
+void clearCurrentIf(const LockRecord& request) {
+    if (GlobalProperties::currentblockedApp == request.name) {
+        GlobalProperties::currentblockedApp.clear();
+    }
 }
 
-void MyLAContextMBS::evaluatePolicy(int policy, const QString& reason) {
-    if (!m_context) {
+} // namespace
+
+void MyLAContextMBS::Event_evaluatePolicyResult(bool Success, int errorCode, const QString&) {
+    const LockRecord request = lock;
+
+    if (Success) {
+        succeeded(request);
+    } else if (errorCode == platform::BiometricContext::UserFallback) {
+        fellBack(request);
+    } else {
+        failed(request);
+    }
+
+    if (GlobalProperties::lc.get() == this) {
+        GlobalProperties::lc->invalidate();
+        GlobalProperties::lc.reset();
+    }
+}
+
+void MyLAContextMBS::succeeded(const LockRecord& request) {
+    endAutoClose(request);
+    Shell().resumeHeld(request);
+    GlobalProperties::goApps += request.name;
+    WindowSpinner::bringToFront(request);
+    GlobalMethodes::append_Log(request.name, Translations::t_launchedvalidTouchID(), true, false);
+    clearCurrentIf(request);
+}
+
+void MyLAContextMBS::fellBack(const LockRecord& request) {
+    WindowSpinner* spinner = WindowSpinner::instance();
+    spinner->update();
+    if (!spinner->showModalFor(request)) {
+        // The window is up for another lock and cannot wait for it here: this launch does not run
+        // unchecked.
+        Shell().refuseHeld(request);
+        clearCurrentIf(request);
         return;
     }
-    m_context->reuseDuration = touchIDAuthenticationAllowableReuseDuration;
-    m_context->fallbackTitle = localizedFallbackTitle;
-    m_context->evaluatePolicy(policy, reason);
+    spinner->Canvas5()->repaint();
 }
 
-void MyLAContextMBS::invalidate() {
-    if (m_context) {
-        m_context->invalidate();
-    }
+void MyLAContextMBS::failed(const LockRecord& request) {
+    endAutoClose(request);
+    Shell().refuseHeld(request);
+    // Nothing runs between the two calls, so the event notes a photo exactly when one is started.
+    const bool photo = GlobalMethodes::intruderPhotoCanStart();
+    const QDateTime stamp =
+        GlobalMethodes::append_Log(request.name, Translations::t_touchidentryfailed(), false, photo);
+    clearCurrentIf(request);
+    GlobalMethodes::takePhoto(request.name, stamp);
 }

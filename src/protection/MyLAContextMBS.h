@@ -1,39 +1,22 @@
 #pragma once
 
+#include "protection/LAContextMBS.h"
 #include "protection/LockRecord.h"
-
-#include <QObject>
-#include <QString>
-
-#include <memory>
-
-namespace platform {
-class BiometricContext;
-}
 
 // The fingerprint request of one lock. It keeps the lock it was started for, so its answer acts on that
 // application whatever other launches happened meanwhile.
-class MyLAContextMBS : public QObject {
+class MyLAContextMBS : public LAContextMBS {
     Q_OBJECT
 
 public:
-    // Whether the machine can do fingerprint checks at all.
-    static bool Available();
-
-    MyLAContextMBS();
-    ~MyLAContextMBS() override;
-
-    bool canEvaluatePolicy(int policy);
-    void evaluatePolicy(int policy, const QString& reason);
-    void invalidate();
-
-    double touchIDAuthenticationAllowableReuseDuration = 0.0;
-    QString localizedFallbackTitle;
     LockRecord lock;
 
-signals:
-    void evaluatePolicyResult(bool success, const QString& errorDescription);
+    // The answer: resumes the lock's process, shows the lock window for the password (the fallback), or
+    // ends the process and logs the failure. Then the request is over.
+    void Event_evaluatePolicyResult(bool Success, int errorCode, const QString& errorDescription) override;
 
 private:
-    std::unique_ptr<platform::BiometricContext> m_context;
+    static void succeeded(const LockRecord& request);
+    static void fellBack(const LockRecord& request);
+    static void failed(const LockRecord& request);
 };

@@ -97,7 +97,8 @@ void NSWorkSpaceNotifications::examine(const NSNotificationMBS& notification) {
     }
 
     bool touchID = false;
-    if (MyLAContextMBS::Available() && window->PrefUseTouchID()->isChecked()) {
+    // The option is read first: asking the reader costs a call to its daemon while the launch is held.
+    if (window->PrefUseTouchID()->isChecked() && MyLAContextMBS::Available()) {
         GlobalProperties::lc = std::make_shared<MyLAContextMBS>();
         if (GlobalProperties::lc->canEvaluatePolicy(platform::BiometricContext::kPolicyBiometrics)) {
             touchID = true;

@@ -1,10 +1,29 @@
 #include "protection/Sleeping.h"
 
+#include "core/GlobalProperties.h"
+#include "mainwindow/QuitProtectedApps.h"
+#include "core/AppServices.h"
+#include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/SleepNotifier.h"
+#include "protection/NSWorkSpaceNotifications1.h"
+#include "protection/WorkspaceNotifications.h"
+
+#include <QCheckBox>
+#include <QDeadlineTimer>
+
+namespace {
+
+// Left over for the notifier to give the sleep back before the system stops waiting.
+constexpr int kReleaseMarginMs = 500;
+
+} // namespace
 
 Sleeping::Sleeping() : m_notifier(platform::Services::newSleepNotifier()) {
-    connect(m_notifier.get(), &platform::SleepNotifier::sleepDemand, this, &Sleeping::SleepDemand);
+    connect(m_notifier.get(), &platform::SleepNotifier::sleepDemand, this, [this] {
+        emit SleepDemand();
+        Event_SleepDemand();
+    });
 }
 
 Sleeping::~Sleeping() = default;
@@ -15,4 +34,28 @@ bool Sleeping::Valid() const {
 
 void Sleeping::setCallEvents(bool on) {
     m_notifier->setCallEvents(on);
+}
+
+void Sleeping::Event_SleepDemand() {
+    using namespace GlobalProperties;
+    const Window1* window = Window1::existingInstance();
+    if (window == nullptr || !window->PrefQuitBlockedafterSleep()->isChecked() || PasswordWindowIsShown) {
+        return;
+    }
+    const QDeadlineTimer deadline(qMax(0, m_notifier->sleepDelayMs() - kReleaseMarginMs));
+
+    // The launch observer stays: a protected program started meanwhile is still held. Terminations of
+    // the programs being quit need no bookkeeping, the quit takes their names out of goApps itself.
+    if (NotificationCenter && notifications1) {
+        NotificationCenter->removeObserver(notifications1.get(),
+                                           NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
+    }
+    GlobalMethodes::killallBlockedApps(int(deadline.remainingTime()) - kAfterQuitMs);
+    if (AppServices* app = App()) {
+        app->DoEvents(qMin<qint64>(kAfterQuitMs, deadline.remainingTime()));
+    }
+    if (NotificationCenter && notifications1) {
+        NotificationCenter->addObserver(notifications1.get(),
+                                        NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
+    }
 }

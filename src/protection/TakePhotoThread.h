@@ -1,18 +1,33 @@
 #pragma once
 
-#include <QThread>
+#include <QObject>
 
 #include <functional>
 
-// The thread that takes the intruder photo; its work is whatever its owner binds to Run.
-class TakePhotoThread : public QThread {
+// The photo "thread". The camera's objects live on the main thread, so the work bound to it runs there in
+// steps, with the event loop running at each of its waits: like a cooperative thread that yields, it never
+// holds up the lock window.
+class TakePhotoThread : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr int kRunning = 0;
+    static constexpr int kNotRunning = 4;
+
     explicit TakePhotoThread(QObject* parent = nullptr);
 
-    std::function<void(TakePhotoThread*)> Run;
+    int State() const { return m_running ? kRunning : kNotRunning; }
+    bool isRunning() const { return m_running; }
 
-protected:
-    void run() override;
+    // Starts the thread unless it runs: its Run handler is called from the event loop, and the thread
+    // runs until the handler calls end().
+    void Run();
+    // Calls `next` once more than `ticks` ticks (1/60 s) have passed; the event loop runs meanwhile.
+    void yieldTicks(int ticks, std::function<void()> next);
+    void end();
+
+    std::function<void(TakePhotoThread*)> RunHandler;
+
+private:
+    bool m_running = false;
 };

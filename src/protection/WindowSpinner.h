@@ -56,6 +56,9 @@ public:
     // Refuses the lock: its held process is killed (it ran none of its own code), the window hides and
     // the lock ends. Esc, the close mark, the auto-close and the window manager's close come here.
     void terminateLock();
+    // Brings the unlocked application to the front: the lock's own process, else the first process whose
+    // name contains the lock's name.
+    static void bringToFront(const LockRecord& lock);
 
     void Layout();
     void CreateControls();
@@ -119,7 +122,6 @@ private:
     void closeRequest();
     void unlock(QLineEdit* field);
     void refuse(QLineEdit* field);
-    void bringToFront(const LockRecord& lock);
     // The lock is over: nothing of it is watched or waited for any more.
     void finishLock();
     // The lock's process ended by itself while the lock was pending: there is nothing left to decide.

@@ -15,6 +15,7 @@
 #include "protection/WindowSpinner.h"
 #include "protection/WorkspaceNotifications.h"
 #include "support/TempHome.h"
+#include "lock_window_wait.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -71,22 +72,6 @@ bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
 
 bool waitForExit(QProcess* process) {
     return waitFor([process] { return process->state() == QProcess::NotRunning; });
-}
-
-// Runs `action` once the lock window is up; the lock road shows it modally, so the test acts from a timer
-// running inside that modal loop.
-void whenLockWindowShows(std::function<void(WindowSpinner*)> action) {
-    auto* poll = new QTimer();
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
-        WindowSpinner* spinner = WindowSpinner::existingInstance();
-        if (spinner != nullptr && spinner->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            action(spinner);
-        }
-    });
-    poll->start();
 }
 
 void typeInto(WindowSpinner* spinner, const QString& text) {

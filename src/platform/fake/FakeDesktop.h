@@ -7,6 +7,7 @@
 #include "platform/StatusItem.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 
@@ -22,6 +23,22 @@ struct DesktopRecord {
     int statusItemsShown = 0;
     bool sleepEventsOn = false;
     int accessRequests = 0;
+};
+
+// A camera capture whose device, video and still the test decides.
+class FakeCameraCapture : public CameraCapture {
+public:
+    bool open() override { return opens; }
+    void startRunning() override { running = true; }
+    bool hasVideoConnection() const override { return running && hasVideo; }
+    void captureStill() override { ++stillRequests; }
+    void stopRunning() override { running = false; }
+    void deliver(const QByteArray& jpeg) { emit stillCaptured(jpeg); }
+
+    bool opens = true;
+    bool hasVideo = true;
+    bool running = false;
+    int stillRequests = 0;
 };
 
 class FakeHotKey : public HotKey {
@@ -72,6 +89,9 @@ public:
     bool isValid() const override { return true; }
     void setCallEvents(bool on) override { m_record->sleepEventsOn = on; }
     void demandSleep() { emit sleepDemand(); }
+    int sleepDelayMs() const override { return delayMs; }
+
+    int delayMs = kDefaultSleepDelayMs;
 
 private:
     std::shared_ptr<DesktopRecord> m_record;
@@ -82,10 +102,22 @@ public:
     FakeCamera(std::shared_ptr<DesktopRecord> record, int status) : m_record(std::move(record)), m_status(status) {}
     int authorizationStatus() const override { return m_status; }
     void requestAccess() override { ++m_record->accessRequests; }
+    std::unique_ptr<CameraCapture> newCapture() override {
+        auto capture = std::make_unique<FakeCameraCapture>();
+        capture->opens = capturesOpen;
+        capture->hasVideo = capturesHaveVideo;
+        captures.append(capture.get());
+        return capture;
+    }
     void answer(bool granted, int newStatus) {
         m_status = newStatus;
         emit accessAnswered(granted);
     }
+
+    bool capturesOpen = true;
+    bool capturesHaveVideo = true;
+    // Every capture made, while it lives (a QPointer empties when it is gone).
+    QList<QPointer<FakeCameraCapture>> captures;
 
 private:
     std::shared_ptr<DesktopRecord> m_record;
@@ -101,7 +133,9 @@ public:
         evaluatedReason = reason;
     }
     void invalidate() override { invalidated = true; }
-    void answer(bool success, const QString& error = QString()) { emit evaluated(success, error); }
+    void answer(bool success, int errorCode = NoError, const QString& description = QString()) {
+        emit evaluated(success, errorCode, description);
+    }
 
     bool canEvaluate = true;
     int evaluatedPolicy = 0;

@@ -1,0 +1,44 @@
+#include "access/MyLAContextMBS2.h"
+
+#include "core/GlobalProperties.h"
+#include "platform/Biometrics.h"
+
+namespace {
+
+const char* const kReason = " show Sentrel!";
+// The fallback button of the fingerprint prompt.
+const char* const kFallbackTitle = "Xqhul Wwwcpjo! mhjtkcox";
+
+} // namespace
+
+bool MyLAContextMBS2::startRequest(bool autoClose) {
+    using GlobalProperties::lc2;
+    if (lc2) {
+        lc2->invalidate(); // a newer way in replaces the request still pending
+    }
+    lc2 = std::make_shared<MyLAContextMBS2>();
+    if (!lc2->canEvaluatePolicy(kPolicyBiometrics)) {
+        lc2->invalidate();
+        lc2.reset();
+        return false;
+    }
+    lc2->touchIDAuthenticationAllowableReuseDuration = autoClose ? 5.0 : 0.0;
+    lc2->localizedFallbackTitle = QString::fromLatin1(kFallbackTitle);
+    lc2->evaluatePolicy(kPolicyBiometrics, QString::fromLatin1(kReason));
+    return true;
+}
+
+void MyLAContextMBS2::Event_evaluatePolicyResult(bool Success, int errorCode, const QString&) {
+    if (Success) {
+        emit Unlocked();
+    } else if (errorCode == platform::BiometricContext::UserFallback) {
+        emit PasswordRequested();
+    } else {
+        emit Refused();
+    }
+    // The request ends with its answer; a newer one that replaced it in lc2 keeps waiting.
+    if (GlobalProperties::lc2.get() == this) {
+        GlobalProperties::lc2->invalidate();
+        GlobalProperties::lc2.reset();
+    }
+}

@@ -1,0 +1,63 @@
+#include "platform/linux/FingerprintPrompt.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace platform {
+
+FingerprintPrompt::FingerprintPrompt(const QString& reason, const QString& fallbackTitle) {
+    setObjectName(QStringLiteral("FingerprintPrompt"));
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowTitle(QStringLiteral("Fingerprint"));
+
+    QString message = QStringLiteral("Touch the fingerprint reader to%1").arg(reason);
+    if (!message.endsWith(QLatin1Char('.')) && !message.endsWith(QLatin1Char('!'))) {
+        message += QLatin1Char('.');
+    }
+    auto* text = new QLabel(message, this);
+    text->setWordWrap(true);
+    m_hint = new QLabel(this);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_fallback = new QPushButton(fallbackTitle, this);
+    m_fallback->setObjectName(QStringLiteral("fallbackButton"));
+    m_fallback->setVisible(!fallbackTitle.isEmpty());
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    buttons->addWidget(m_fallback);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addWidget(m_hint);
+    layout->addLayout(buttons);
+
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_answered = true;
+        emit cancelled();
+    });
+    connect(m_fallback, &QPushButton::clicked, this, [this] {
+        m_answered = true;
+        emit fallbackChosen();
+    });
+}
+
+void FingerprintPrompt::setHint(const QString& hint) {
+    m_hint->setText(hint);
+}
+
+// Closing the window through the window manager cancels, like the Cancel button.
+void FingerprintPrompt::closeEvent(QCloseEvent* event) {
+    if (!m_answered && event->spontaneous()) {
+        m_answered = true;
+        emit cancelled();
+    }
+    QWidget::closeEvent(event);
+}
+
+} // namespace platform

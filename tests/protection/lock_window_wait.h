@@ -1,0 +1,24 @@
+#pragma once
+
+#include "protection/WindowSpinner.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+// Runs `action` once the lock window is up; the lock road shows it modally, so the test acts from a timer
+// running inside that modal loop.
+inline void whenLockWindowShows(std::function<void(WindowSpinner*)> action) {
+    auto* poll = new QTimer();
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        WindowSpinner* spinner = WindowSpinner::existingInstance();
+        if (spinner != nullptr && spinner->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            action(spinner);
+        }
+    });
+    poll->start();
+}

@@ -90,6 +90,11 @@ void editSchedule(const DateProbe& entry) {
 } // namespace
 
 void Window1::connectSchedulesPage() {
+    // A selected row looks like any other: the enabled minus button is the only sign of the selection.
+    QPalette noHighlight = m_ListboxDatum->palette();
+    noHighlight.setColor(QPalette::Highlight, Qt::transparent);
+    m_ListboxDatum->setPalette(noHighlight);
+
     m_ListboxDatum->CellClick = [this](int row, int column, int x, int y) {
         return ListboxDatum_CellClick(m_ListboxDatum, row, column, x, y);
     };

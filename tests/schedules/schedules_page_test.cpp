@@ -200,6 +200,9 @@ TEST_F(SchedulesPage, RowsAreDrawnFromTheSchedules) {
 
     const QImage on = rowPicture(0);
     const QImage off = rowPicture(1);
+    list()->setListIndex(0);
+    list()->setFocus();
+    EXPECT_EQ(rowPicture(0), on); // no highlight for the selected row
     EXPECT_NE(on.copy(checkBox), off.copy(checkBox));
     EXPECT_EQ(on.copy(firstLine), off.copy(firstLine));
     EXPECT_EQ(extremeGrey(on, firstLine, true), 0x222222);

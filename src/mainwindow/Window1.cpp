@@ -164,6 +164,8 @@ void Window1::_CreateControls0() {
     m_CheckBox1 = named(new QCheckBox(QStringLiteral("Untitled"), m_content), "CheckBox1");
     m_layout->place(m_CheckBox1, QRect(226, -69, 19, 20), LT);
     m_CheckBox1->setVisible(false);
+
+    connectSchedulesPage();
 }
 
 void Window1::createPages() {

@@ -143,6 +143,14 @@ public:
     void LabelChangePW_MouseEnter(QLabel* label);
     void LabelChangePW_MouseExit(QLabel* label);
 
+    // The schedules page (schedules/SchedulesPage.cpp): its handlers, and the binding of its controls.
+    void connectSchedulesPage();
+    bool ListboxDatum_CellClick(Listbox* list, qint64 row, qint64 column, qint64 x, qint64 y);
+    bool ListboxDatum_CellTextPaint(Listbox* list, QPainter& g, qint64 row, qint64 column, qint64 x, qint64 y);
+    void PlusMinusControl2_MinusClicked(PlusMinusControl* control);
+    void PlusMinusControl2_PlusClicked(PlusMinusControl* control);
+    void Canvas3_Paint(Canvas* canvas, QPainter& g, const QList<QRect>& areas);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,174 @@
+#include "schedules/ContainerSettings.h"
+
+#include "core/GlobalProperties.h"
+#include "core/Translations.h"
+#include "mainwindow/ScheduleStore.h"
+#include "schedules/ClockTimePicker.h"
+#include "schedules/ScheduleChange.h"
+#include "schedules/StepperTimePicker.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+template <typename T> T* placed(T* control, const char* name, QRect rect) {
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(rect);
+    return control;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect rect, Qt::Alignment alignment) {
+    auto* control = placed(new QLabel(text, parent), name, rect);
+    control->setAlignment(alignment | Qt::AlignVCenter);
+    control->setTextInteractionFlags(Qt::NoTextInteraction);
+    control->setWordWrap(false);
+    return control;
+}
+
+} // namespace
+
+ContainerSettings::ContainerSettings(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ContainerSettings"));
+    resize(kWidth, kHeight);
+    setAutoFillBackground(false);
+    createControls();
+    openPickers();
+}
+
+void ContainerSettings::createControls() {
+    m_PickerStartTime = placed(new StepperTimePicker(this), "PickerStartTime", QRect(50, 106, 70, 27));
+    m_PickerStartTimeClock = placed(new ClockTimePicker(this), "PickerStartTimeClock", QRect(20, 133, 128, 128));
+    m_PickerEndTime = placed(new StepperTimePicker(this), "PickerEndTime", QRect(270, 106, 70, 27));
+    m_PickerEndTimeClock = placed(new ClockTimePicker(this), "PickerEndTimeClock", QRect(240, 133, 128, 128));
+
+    m_PopupMenuDay = placed(new QComboBox(this), "PopupMenuDay", QRect(132, 49, 235, 20));
+    m_PopupMenuDay->addItems({Translations::t_Every(), Translations::t_Sunday(), Translations::t_Monday(),
+                              Translations::t_Tuesday(), Translations::t_Wednessday(), Translations::t_Thursday(),
+                              Translations::t_Friday(), Translations::t_Saterday()});
+    m_PopupMenuDay->setCurrentIndex(0);
+    m_PopupMenuApp = placed(new QComboBox(this), "PopupMenuApp", QRect(132, 20, 236, 20));
+    m_PopupMenuApp->addItem(QStringLiteral("All Protected Apps"));
+    m_PopupMenuApp->setCurrentIndex(0);
+
+    m_Label1 = label(this, "Label1", Translations::t_AllowAccessFrom(), QRect(20, 80, 128, 20), Qt::AlignHCenter);
+    m_Label2 = label(this, "Label2", Translations::t_AllowAccessTo2(), QRect(240, 80, 128, 20), Qt::AlignHCenter);
+    m_Label3 = label(this, "Label3", QStringLiteral("Day"), QRect(0, 46, 120, 20), Qt::AlignRight);
+    m_Label4 = label(this, "Label4", QStringLiteral("Application"), QRect(0, 18, 120, 20), Qt::AlignRight);
+
+    m_PushButton1 = placed(new QPushButton(Translations::t_Set(), this), "PushButton1", QRect(140, 271, 127, 20));
+    m_PushButton1->setDefault(true);
+    m_PushButton1->setAutoDefault(true);
+
+    QWidget::setTabOrder(m_PickerStartTime, m_PickerStartTimeClock);
+    QWidget::setTabOrder(m_PickerStartTimeClock, m_PickerEndTime);
+    QWidget::setTabOrder(m_PickerEndTime, m_PickerEndTimeClock);
+    QWidget::setTabOrder(m_PickerEndTimeClock, m_PopupMenuDay);
+    QWidget::setTabOrder(m_PopupMenuDay, m_PopupMenuApp);
+    QWidget::setTabOrder(m_PopupMenuApp, m_PushButton1);
+
+    connect(m_PickerStartTime, &StepperTimePicker::Action, this, [this] { PickerStartTime_Action(m_PickerStartTime); });
+    connect(m_PickerStartTimeClock, &ClockTimePicker::Action, this,
+            [this] { PickerStartTimeClock_Action(m_PickerStartTimeClock); });
+    connect(m_PickerEndTime, &StepperTimePicker::Action, this, [this] { PickerEndTime_Action(m_PickerEndTime); });
+    connect(m_PickerEndTimeClock, &ClockTimePicker::Action, this,
+            [this] { PickerEndTimeClock_Action(m_PickerEndTimeClock); });
+    connect(m_PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(m_PushButton1); });
+}
+
+void ContainerSettings::openPickers() {
+    PickerStartTime_Open(m_PickerStartTime);
+    PickerStartTimeClock_Open(m_PickerStartTimeClock);
+    PickerEndTime_Open(m_PickerEndTime);
+    PickerEndTimeClock_Open(m_PickerEndTimeClock);
+}
+
+// The fields sit on the control background, which follows the appearance; the clock faces stay white.
+
+void ContainerSettings::PickerStartTime_Open(StepperTimePicker* picker) {
+    StartTimeSelector = picker;
+}
+
+void ContainerSettings::PickerStartTimeClock_Open(ClockTimePicker* picker) {
+    StartTimeClock = picker;
+    picker->setBackgroundColor(Qt::white);
+    picker->setDrawsBackground(true);
+}
+
+void ContainerSettings::PickerEndTime_Open(StepperTimePicker* picker) {
+    EndTimeSelector = picker;
+}
+
+void ContainerSettings::PickerEndTimeClock_Open(ClockTimePicker* picker) {
+    EndTimeClock = picker;
+    picker->setBackgroundColor(Qt::white);
+    picker->setDrawsBackground(true);
+}
+
+// Each picker hands a change to its twin only; writing the twin raises nothing, so they never echo.
+
+void ContainerSettings::PickerStartTime_Action(StepperTimePicker* picker) {
+    StartTimeClock->setDateValue(picker->dateValue());
+}
+
+void ContainerSettings::PickerStartTimeClock_Action(ClockTimePicker* picker) {
+    StartTimeSelector->setDateValue(picker->dateValue());
+}
+
+void ContainerSettings::PickerEndTime_Action(StepperTimePicker* picker) {
+    EndTimeClock->setDateValue(picker->dateValue());
+}
+
+void ContainerSettings::PickerEndTimeClock_Action(ClockTimePicker* picker) {
+    EndTimeSelector->setDateValue(picker->dateValue());
+}
+
+void ContainerSettings::setStart(const QDateTime& start) {
+    StartTimeClock->setDateValue(start);
+    StartTimeSelector->setDateValue(start);
+}
+
+void ContainerSettings::setEnd(const QDateTime& end) {
+    EndTimeClock->setDateValue(end);
+    EndTimeSelector->setDateValue(end);
+}
+
+void ContainerSettings::setApp(const QString& name) {
+    m_PopupMenuApp->setCurrentIndex(0);
+    for (int row = 0; row < m_PopupMenuApp->count(); ++row) {
+        if (m_PopupMenuApp->itemText(row) == name) {
+            m_PopupMenuApp->setCurrentIndex(row);
+            return;
+        }
+    }
+}
+
+void ContainerSettings::setDay(qint64 day) {
+    // A day no row stands for (only a damaged file holds one) shows no row: Set then keeps the entry's day,
+    // which matches no day, rather than widening the schedule to every day.
+    m_PopupMenuDay->setCurrentIndex(day >= 0 && day < m_PopupMenuDay->count() ? int(day) : -1);
+}
+
+void ContainerSettings::PushButton1_Action(QPushButton*) {
+    using GlobalProperties::DatumCluster;
+    const qint64 row = GlobalProperties::rowValue;
+    if (row >= 0 && row < qint64(DatumCluster.size())) {
+        ScheduleChange change;
+        DateProbe& entry = *DatumCluster[size_t(row)];
+        const int dayRow = m_PopupMenuDay->currentIndex();
+        // setDay showed no row only for a day outside the rows; unless the user chose one, it stays.
+        if (dayRow >= 0) {
+            entry.day = dayRow;
+        }
+        const int appRow = m_PopupMenuApp->currentIndex();
+        entry.lockedapp = m_PopupMenuApp->itemText(appRow);
+        entry.lockedappbundle = GlobalProperties::PopupMenuAppBundleArray.value(appRow);
+        entry.HourStart = StartTimeClock->dateValue();
+        entry.HourEnd = EndTimeClock->dateValue();
+        entry.Enabled = true;
+        GlobalMethodes::fillListbox();
+        change.save();
+    }
+    emit setPressed();
+}

@@ -1,0 +1,52 @@
+#include "schedules/ScheduleChange.h"
+
+#include "core/GlobalProperties.h"
+#include "core/ScheduleFile.h"
+#include "mainwindow/Canvas.h"
+#include "mainwindow/ScheduleStore.h"
+#include "mainwindow/Window1.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace {
+
+void tellUser() {
+    const QString folder = QDir::toNativeSeparators(QFileInfo(ScheduleFile::path()).absolutePath());
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+        QStringLiteral("The schedules could not be saved.\n\nYour change was undone; please check that the "
+                       "folder \u201C%1\u201D can be written.")
+            .arg(folder),
+        QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+}
+
+} // namespace
+
+ScheduleChange::ScheduleChange() {
+    for (const auto& entry : GlobalProperties::DatumCluster) {
+        m_before.emplace_back(entry, *entry);
+    }
+}
+
+bool ScheduleChange::save() {
+    if (GlobalMethodes::save_chedulesdatabase()) {
+        return true;
+    }
+    GlobalProperties::DatumCluster.clear();
+    for (auto& [entry, values] : m_before) {
+        *entry = values;
+        GlobalProperties::DatumCluster.push_back(entry);
+    }
+    if (Window1* window = Window1::existingInstance()) {
+        GlobalMethodes::fillListbox();
+        window->Canvas3()->update();
+    }
+    tellUser();
+    return false;
+}

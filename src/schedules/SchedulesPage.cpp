@@ -1,0 +1,202 @@
+// The schedules page of the main window: rows painted from the schedules, the check-box and edit zones
+// of a row, adding and removing schedules, and the header.
+#include "mainwindow/Window1.h"
+
+#include "core/Clock.h"
+#include "core/GlobalProperties.h"
+#include "core/Pictures.h"
+#include "core/Translations.h"
+#include "mainwindow/Canvas.h"
+#include "mainwindow/ScheduleStore.h"
+#include "schedules/ContainerSettings.h"
+#include "schedules/ScheduleChange.h"
+#include "schedules/StepperTimePicker.h"
+#include "schedules/WindowSchedules.h"
+#include "widgets/lists/Appearance.h"
+#include "widgets/lists/Listbox.h"
+#include "widgets/lists/PlusMinusControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLocale>
+#include <QPainter>
+#include <QSignalBlocker>
+
+namespace {
+
+// A click left of this x switches the row's schedule; within this far of the right end it opens the editor.
+constexpr int kCheckZoneWidth = 25;
+constexpr int kEditZoneWidth = 30;
+
+// The width the zones and the edit icon are measured from: the rows' own, less a shown scroll bar.
+int rowWidth(const Listbox* list) {
+    return list->viewport()->width();
+}
+
+bool darkAppearance(const QWidget* widget) {
+    return isDarkAppearance(widget->palette());
+}
+
+QFont headerFont() {
+    QFont font(QStringLiteral("Helvetica Neue"));
+    font.setWeight(QFont::Thin);
+    if (!QFontInfo(font).exactMatch()) {
+        font = QFont();
+        font.setWeight(QFont::Light);
+    }
+    font.setPixelSize(14);
+    return font;
+}
+
+QString shortTime(const QDateTime& value) {
+    return QLocale().toString(value.time(), StepperTimePicker::hourMinuteFormat());
+}
+
+// The row's check box, drawn by the window's never-seen template box in the entry's state, sharp at the
+// window's pixel ratio.
+QPixmap checkBoxPicture(QCheckBox* box, bool checked, qreal pixelRatio) {
+    {
+        const QSignalBlocker blocker(box);
+        box->setChecked(checked);
+    }
+    const QSize size(box->width(), box->height() + 2);
+    QPixmap picture(size * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
+    picture.fill(Qt::transparent);
+    box->render(&picture, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
+// Fills the editor's application rows and their process names in step, loads the entry and shows the editor
+// until Set closes it.
+void editSchedule(const DateProbe& entry) {
+    ContainerSettings* editor = WindowSchedules::instance()->ContainerSettings1();
+    GlobalProperties::PopupMenuAppBundleArray = {QString()};
+    QComboBox* apps = editor->PopupMenuApp();
+    apps->clear();
+    apps->addItem(Translations::t_AllProtectedApps());
+    for (qsizetype i = 0; i < GlobalProperties::blockAppsDisplayName.size(); ++i) {
+        apps->addItem(GlobalProperties::blockAppsDisplayName.at(i));
+        GlobalProperties::PopupMenuAppBundleArray.append(GlobalProperties::blockApps.value(i));
+    }
+    editor->setDay(entry.day);
+    editor->setApp(entry.lockedapp);
+    editor->setStart(entry.HourStart);
+    editor->setEnd(entry.HourEnd);
+    WindowSchedules::instance()->exec();
+}
+
+} // namespace
+
+void Window1::connectSchedulesPage() {
+    // A selected row looks like any other: the enabled minus button is the only sign of the selection.
+    QPalette noHighlight = m_ListboxDatum->palette();
+    noHighlight.setColor(QPalette::Highlight, Qt::transparent);
+    m_ListboxDatum->setPalette(noHighlight);
+
+    m_ListboxDatum->CellClick = [this](int row, int column, int x, int y) {
+        return ListboxDatum_CellClick(m_ListboxDatum, row, column, x, y);
+    };
+    m_ListboxDatum->CellTextPaint = [this](QPainter& g, int row, int column, int x, int y) {
+        return ListboxDatum_CellTextPaint(m_ListboxDatum, g, row, column, x, y);
+    };
+    connect(m_PlusMinusControl2, &PlusMinusControl::PlusClicked, this,
+            [this] { PlusMinusControl2_PlusClicked(m_PlusMinusControl2); });
+    connect(m_PlusMinusControl2, &PlusMinusControl::MinusClicked, this,
+            [this] { PlusMinusControl2_MinusClicked(m_PlusMinusControl2); });
+    connect(m_Canvas3, &Canvas::Paint, this,
+            [this](Canvas* canvas, QPainter& g, const QList<QRect>& areas) { Canvas3_Paint(canvas, g, areas); });
+}
+
+bool Window1::ListboxDatum_CellClick(Listbox* list, qint64 row, qint64, qint64 x, qint64) {
+    using GlobalProperties::DatumCluster;
+    if (row < 0 || row >= qint64(DatumCluster.size())) {
+        return false;
+    }
+    if (x < kCheckZoneWidth) {
+        ScheduleChange change;
+        DateProbe& entry = *DatumCluster[size_t(row)];
+        entry.Enabled = !entry.Enabled;
+        change.save();
+        list->viewport()->update();
+        return false;
+    }
+    GlobalProperties::rowValue = row;
+    if (x > rowWidth(list) - kEditZoneWidth) {
+        editSchedule(*DatumCluster[size_t(row)]);
+    }
+    return false;
+}
+
+bool Window1::ListboxDatum_CellTextPaint(Listbox* list, QPainter& g, qint64 row, qint64, qint64, qint64) {
+    using GlobalProperties::DatumCluster;
+    if (row < 0 || row >= qint64(DatumCluster.size())) {
+        return true;
+    }
+    const DateProbe& entry = *DatumCluster[size_t(row)];
+    const bool dark = darkAppearance(list);
+
+    g.drawPixmap(5, 15, checkBoxPicture(m_CheckBox1, entry.Enabled, devicePixelRatioF()));
+    g.drawPixmap(rowWidth(list) - 30, 16, dark ? editicon16w() : editicon16());
+
+    g.setPen(dark ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x22, 0x22, 0x22));
+    QFont font = list->font();
+    font.setBold(true);
+    g.setFont(font);
+    g.drawText(QPointF(40, 18), Translations::t_AllowAccessto() + QLatin1Char(' ') + entry.lockedapp);
+
+    font.setBold(false);
+    // The row is laid out in logical pixels; a size in points would grow past it on a 96 dpi screen.
+    font.setPixelSize(11);
+    g.setFont(font);
+    DateProbe names;
+    g.drawText(QPointF(40, 40), Translations::t_On() + QLatin1Char(' ') + names.getDayNameString(entry.day));
+    g.drawText(QPointF(200, 40), Translations::t_Startat() + QLatin1Char(' ') + shortTime(entry.HourStart));
+    g.drawText(QPointF(300, 40), Translations::t_StartEnd() + QLatin1Char(' ') + shortTime(entry.HourEnd));
+    return true;
+}
+
+void Window1::PlusMinusControl2_MinusClicked(PlusMinusControl*) {
+    using GlobalProperties::DatumCluster;
+    for (int row = 0; row < m_ListboxDatum->ListCount(); ++row) {
+        if (!m_ListboxDatum->Selected(row)) {
+            continue;
+        }
+        ScheduleChange change;
+        if (row < int(DatumCluster.size())) {
+            DatumCluster.erase(DatumCluster.begin() + row);
+        }
+        GlobalMethodes::fillListbox();
+        change.save();
+        break;
+    }
+    m_Canvas3->update();
+}
+
+void Window1::PlusMinusControl2_PlusClicked(PlusMinusControl*) {
+    ScheduleChange change;
+    const QDate today = Clock::currentDateTime().date();
+    auto entry = std::make_shared<DateProbe>();
+    entry->HourStart = QDateTime(today, QTime(12, 0, 0));
+    entry->HourEnd = QDateTime(today, QTime(18, 0, 0));
+    entry->day = 0;
+    entry->Enabled = true;
+    entry->lockedapp = Translations::t_AllProtectedApps();
+    entry->lockedappbundle.clear();
+    GlobalProperties::DatumCluster.push_back(entry);
+    GlobalMethodes::fillListbox();
+    change.save();
+    m_Canvas3->update();
+}
+
+void Window1::Canvas3_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
+    const bool dark = darkAppearance(canvas);
+    g.fillRect(QRect(0, 0, canvas->width(), canvas->height()), dark ? QColor(0x16, 0x16, 0x16) : QColor(Qt::white));
+    g.setFont(headerFont());
+    g.setPen(dark ? QColor(Qt::white) : QColor(Qt::black));
+    const QString text =
+        m_ListboxDatum->ListCount() > 0 ? QStringLiteral("Schedules") : QStringLiteral("No schedules yet");
+    const double x = g.device()->width() * 0.5 - g.fontMetrics().horizontalAdvance(text) * 0.5;
+    g.drawText(QPointF(x, 17), text);
+}

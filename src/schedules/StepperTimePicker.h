@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QTimeEdit>
+
+// A time of day typed or stepped in a field of hours and minutes. Like the clock face, its value is a
+// whole date-time: the date stays as it was set, the field changes only the time of day.
+class StepperTimePicker : public QTimeEdit {
+    Q_OBJECT
+    Q_PROPERTY(QDateTime dateValue READ dateValue WRITE setDateValue)
+
+public:
+    explicit StepperTimePicker(QWidget* parent = nullptr);
+
+    QDateTime dateValue() const;
+    // Shows the value; raises no Action.
+    void setDateValue(const QDateTime& value);
+
+    // The user's hour-and-minute format: the locale's short time, without seconds. The schedules rows show
+    // times in it too.
+    static QString hourMinuteFormat();
+
+signals:
+    // The user changed the time.
+    void Action();
+
+private:
+    QDate m_date;
+};

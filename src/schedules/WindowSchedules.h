@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class ContainerSettings;
+
+// The schedule editor: a fixed-size modal window hosting ContainerSettings. Set is its only way out:
+// there is no close button, and Escape or the window manager's close do nothing. Closed by Set, it is
+// discarded; the next use builds it afresh. One instance, reached through WindowSchedules::instance().
+class WindowSchedules : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 386;
+    static constexpr int kHeight = 300;
+
+    // The editor, built on first use.
+    static WindowSchedules* instance();
+    // The editor if it exists, else null.
+    static WindowSchedules* existingInstance();
+
+    ContainerSettings* ContainerSettings1() const { return m_ContainerSettings1; }
+
+    // Escape and the window manager's close land here, and are refused.
+    void reject() override {}
+
+private:
+    WindowSchedules();
+
+    ContainerSettings* m_ContainerSettings1 = nullptr;
+};

@@ -1,0 +1,171 @@
+#include "schedules_fixture.h"
+
+#include "core/ScheduleTest.h"
+#include "schedules/ClockTimePicker.h"
+#include "schedules/ContainerSettings.h"
+#include "schedules/StepperTimePicker.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+class ScheduleEditor : public SchedulesTest {
+protected:
+    // Opens the editor on row `row` from its edit icon, lets `act` work in it, and returns once it closed.
+    void edit(int row, std::function<void(ContainerSettings*)> act) {
+        bool shown = false;
+        whenEditorShown([&](WindowSchedules* editor) {
+            shown = true;
+            act(editor->ContainerSettings1());
+            // Still open unless Set was pressed: press it so the test never hangs in the modal loop.
+            if (WindowSchedules* still = WindowSchedules::existingInstance(); still && still->isVisible()) {
+                ADD_FAILURE() << "the editor is still open";
+                still->ContainerSettings1()->PushButton1()->click();
+            }
+        });
+        clickRow(row, editX());
+        EXPECT_TRUE(shown);
+    }
+};
+
+TEST_F(ScheduleEditor, SetWritesDayApplicationAndTimesBack) {
+    GlobalProperties::blockApps = {QStringLiteral("gedit"), QStringLiteral("calc")};
+    GlobalProperties::blockAppsDisplayName = {QStringLiteral("Text Editor"), QStringLiteral("Calculator")};
+    haveSchedules({entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0)),
+                   entry("All Protected Apps", "", false, 0, QTime(12, 0), QTime(18, 0))});
+    const auto edited = GlobalProperties::DatumCluster[1];
+
+    edit(1, [](ContainerSettings* c) {
+        c->PopupMenuDay()->setCurrentIndex(3);
+        c->PopupMenuApp()->setCurrentIndex(2);
+        // The start from its field, the end on its clock face, as the user would.
+        c->PickerStartTime()->setFocus();
+        c->PickerStartTime()->setCurrentSection(QDateTimeEdit::HourSection);
+        QTest::keyClick(c->PickerStartTime(), Qt::Key_Down); // 11:00
+        c->PickerEndTimeClock()->setFocus();
+        QTest::keyClick(c->PickerEndTimeClock(), Qt::Key_PageUp); // 19:00
+        QTest::keyClick(c->PickerEndTimeClock(), Qt::Key_Up);     // 19:01
+        QTest::keyClick(c->PushButton1(), Qt::Key_Return);        // Return presses Set
+    });
+
+    ASSERT_EQ(GlobalProperties::DatumCluster.size(), 2u);
+    EXPECT_EQ(GlobalProperties::DatumCluster[1], edited); // changed in place
+    EXPECT_TRUE(edited->Enabled);
+    EXPECT_EQ(edited->day, 3);
+    EXPECT_EQ(edited->lockedapp, QStringLiteral("Calculator"));
+    EXPECT_EQ(edited->lockedappbundle, QStringLiteral("calc"));
+    EXPECT_EQ(edited->HourStart, QDateTime(QDate(2026, 3, 10), QTime(11, 0)));
+    EXPECT_EQ(edited->HourEnd, QDateTime(QDate(2026, 3, 10), QTime(19, 1)));
+    EXPECT_EQ(list()->ListCount(), 2);
+    EXPECT_TRUE(list()->CellCheck(1, 0));
+    expectFileMatchesMemory();
+    EXPECT_TRUE(schedulesFile().contains("Entry1bundle=calc\nEntry1enabled=1\nEntry1day=3\nEntry1starthour=11\n"
+                                         "Entry1startminute=0\nEntry1endhour=19\nEntry1endminute=1\n"));
+
+    // Tuesday 11:30: the schedule lets the calculator run, and nothing else.
+    MockClock::install(QDateTime(QDate(2026, 3, 10), QTime(11, 30)));
+    GlobalProperties::DatumCluster[0]->Enabled = false;
+    EXPECT_TRUE(GlobalMethodes::checkDatums(QStringLiteral("calc")));
+    EXPECT_FALSE(GlobalMethodes::checkDatums(QStringLiteral("gedit")));
+}
+
+TEST_F(ScheduleEditor, TwinPickersStayInStepWithoutEchoes) {
+    haveSchedules({entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0))});
+    edit(0, [](ContainerSettings* c) {
+        QSignalSpy startClock(c->PickerStartTimeClock(), &ClockTimePicker::Action);
+        QSignalSpy startField(c->PickerStartTime(), &StepperTimePicker::Action);
+        QSignalSpy endClock(c->PickerEndTimeClock(), &ClockTimePicker::Action);
+        QSignalSpy endField(c->PickerEndTime(), &StepperTimePicker::Action);
+
+        c->PickerStartTime()->setFocus();
+        c->PickerStartTime()->setCurrentSection(QDateTimeEdit::MinuteSection);
+        QTest::keyClick(c->PickerStartTime(), Qt::Key_Up);
+        EXPECT_EQ(c->StartTimeClock->dateValue().time(), QTime(12, 1));
+        EXPECT_EQ(startField.size(), 1);
+        EXPECT_EQ(startClock.size(), 0);
+        EXPECT_EQ(c->EndTimeClock->dateValue().time(), QTime(18, 0));
+        EXPECT_EQ(c->EndTimeSelector->dateValue().time(), QTime(18, 0));
+
+        // A drag of the end clock's minute hand to the three o'clock mark.
+        ClockTimePicker* clock = c->PickerEndTimeClock();
+        const QPoint centre = clock->rect().center();
+        QTest::mousePress(clock, Qt::LeftButton, {}, centre + QPoint(0, -50));
+        QTest::mouseMove(clock, centre + QPoint(50, 0));
+        QTest::mouseRelease(clock, Qt::LeftButton, {}, centre + QPoint(50, 0));
+        EXPECT_EQ(c->EndTimeClock->dateValue().time(), QTime(18, 15));
+        EXPECT_EQ(c->EndTimeSelector->dateValue().time(), QTime(18, 15));
+        EXPECT_EQ(endField.size(), 0);
+        EXPECT_GE(endClock.size(), 1);
+        EXPECT_EQ(c->StartTimeSelector->dateValue().time(), QTime(12, 1));
+        EXPECT_EQ(startClock.size(), 0);
+        c->PushButton1()->click();
+    });
+    EXPECT_EQ(GlobalProperties::DatumCluster[0]->HourStart.time(), QTime(12, 1));
+    EXPECT_EQ(GlobalProperties::DatumCluster[0]->HourEnd.time(), QTime(18, 15));
+}
+
+TEST_F(ScheduleEditor, SetIsTheOnlyWayOut) {
+    haveSchedules({entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0))});
+    edit(0, [](ContainerSettings* c) {
+        QWidget* editor = c->window();
+        EXPECT_FALSE(editor->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Untitled"));
+        EXPECT_EQ(editor->size(), QSize(386, 300));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_FALSE(editor->close());
+        EXPECT_TRUE(editor->isVisible());
+        // The main window cannot be used meanwhile.
+        EXPECT_EQ(QApplication::activeModalWidget(), editor);
+        c->PushButton1()->click();
+    });
+}
+
+// An end before its start is kept as chosen; the schedule test then never lets anything through.
+TEST_F(ScheduleEditor, EndBeforeStartIsStoredAsChosen) {
+    haveSchedules({entry("All Protected Apps", "", false, 0, QTime(12, 0), QTime(18, 0))});
+    edit(0, [](ContainerSettings* c) {
+        c->PickerEndTime()->setFocus();
+        c->PickerEndTime()->setCurrentSection(QDateTimeEdit::HourSection);
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(c->PickerEndTime(), Qt::Key_Down); // 08:00
+        }
+        c->PushButton1()->click();
+    });
+    const DateProbe& e = *GlobalProperties::DatumCluster[0];
+    EXPECT_EQ(e.HourStart.time(), QTime(12, 0));
+    EXPECT_EQ(e.HourEnd.time(), QTime(8, 0));
+    EXPECT_TRUE(e.Enabled);
+    EXPECT_TRUE(schedulesFile().contains("Entry0endhour=8\n"));
+    for (QTime now : {QTime(7, 0), QTime(10, 0), QTime(13, 0), QTime(23, 0)}) {
+        MockClock::install(QDateTime(QDate(2026, 3, 10), now));
+        EXPECT_FALSE(GlobalMethodes::checkDatums(QStringLiteral("anything"))) << now.toString().toStdString();
+    }
+}
+
+TEST_F(ScheduleEditor, ApplicationNoLongerProtectedBecomesAllApplications) {
+    GlobalProperties::blockApps = {QStringLiteral("gedit")};
+    GlobalProperties::blockAppsDisplayName = {QStringLiteral("Text Editor")};
+    haveSchedules({entry("Calculator", "calc", true, 5, QTime(12, 0), QTime(18, 0))});
+    edit(0, [](ContainerSettings* c) {
+        EXPECT_EQ(c->PopupMenuApp()->count(), 2);
+        EXPECT_EQ(c->PopupMenuApp()->currentIndex(), 0);
+        c->PushButton1()->click();
+    });
+    const DateProbe& e = *GlobalProperties::DatumCluster[0];
+    EXPECT_EQ(e.lockedapp, QStringLiteral("All Protected Apps"));
+    EXPECT_EQ(e.lockedappbundle, QString());
+    EXPECT_EQ(e.day, 5);
+}
+
+TEST_F(ScheduleEditor, ADayOutsideTheRowsIsKept) {
+    haveSchedules({entry("All Protected Apps", "", true, 9, QTime(12, 0), QTime(18, 0))});
+    edit(0, [](ContainerSettings* c) {
+        EXPECT_EQ(c->PopupMenuDay()->currentIndex(), -1);
+        c->PushButton1()->click();
+    });
+    EXPECT_EQ(GlobalProperties::DatumCluster[0]->day, 9);
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+#include "schedules_fixture.h"
+
+#include "mainwindow/Canvas.h"
+#include "mainwindow/ScheduleStore.h"
+#include "schedules/ContainerSettings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+class SchedulesPage : public SchedulesTest {};
+
+TEST_F(SchedulesPage, PlusAddsTheDefaultScheduleAndSavesIt) {
+    QTest::mouseClick(window->PlusMinusControl2()->CanvasPlus(), Qt::LeftButton);
+
+    ASSERT_EQ(GlobalProperties::DatumCluster.size(), 1u);
+    const DateProbe& e = *GlobalProperties::DatumCluster[0];
+    EXPECT_TRUE(e.Enabled);
+    EXPECT_EQ(e.day, 0);
+    EXPECT_EQ(e.lockedapp, QStringLiteral("All Protected Apps"));
+    EXPECT_EQ(e.lockedappbundle, QString());
+    EXPECT_EQ(e.HourStart, QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+    EXPECT_EQ(e.HourEnd, QDateTime(QDate(2026, 3, 10), QTime(18, 0)));
+    ASSERT_EQ(list()->ListCount(), 1);
+    EXPECT_TRUE(list()->CellCheck(0, 0));
+    EXPECT_EQ(schedulesFile(), QByteArray("CheduleEntries=0\nEntry0app=All Protected Apps\nEntry0bundle=\n"
+                                          "Entry0enabled=1\nEntry0day=0\nEntry0starthour=12\nEntry0startminute=0\n"
+                                          "Entry0endhour=18\nEntry0endminute=0\n"));
+    // Switched on from the start, for every protected application.
+    MockClock::install(QDateTime(QDate(2026, 3, 10), QTime(12, 0, 1)));
+    EXPECT_TRUE(GlobalMethodes::checkDatums(QStringLiteral("anything")));
+}
+
+TEST_F(SchedulesPage, MinusRemovesOnlyTheSelectedSchedule) {
+    haveSchedules({entry("A", "a", true, 0, QTime(1, 0), QTime(2, 0)),
+                   entry("B", "b", false, 2, QTime(3, 0), QTime(4, 0)),
+                   entry("C", "c", true, 7, QTime(5, 0), QTime(6, 0))});
+    const auto a = GlobalProperties::DatumCluster[0];
+    const auto c = GlobalProperties::DatumCluster[2];
+    PlusMinusControl* pair = window->PlusMinusControl2();
+    EXPECT_FALSE(pair->minusEnabled());
+    QTest::mouseClick(pair->CanvasMinus(), Qt::LeftButton); // nothing selected: nothing removed
+    EXPECT_EQ(GlobalProperties::DatumCluster.size(), 3u);
+
+    clickRow(1, 100);
+    EXPECT_TRUE(pair->minusEnabled());
+    QTest::mouseClick(pair->CanvasMinus(), Qt::LeftButton);
+
+    ASSERT_EQ(GlobalProperties::DatumCluster.size(), 2u);
+    EXPECT_EQ(GlobalProperties::DatumCluster[0], a);
+    EXPECT_EQ(GlobalProperties::DatumCluster[1], c);
+    EXPECT_EQ(list()->ListCount(), 2);
+    EXPECT_EQ(list()->ListIndex(), -1);
+    EXPECT_FALSE(pair->minusEnabled());
+    expectFileMatchesMemory();
+}
+
+TEST_F(SchedulesPage, ClickZonesOfARow) {
+    haveSchedules(
+        {entry("A", "a", true, 0, QTime(1, 0), QTime(2, 0)), entry("B", "b", false, 2, QTime(3, 0), QTime(4, 0))});
+    ASSERT_EQ(list()->viewport()->width(), 417);
+    const QByteArray before = schedulesFile();
+
+    // x = 24 is in the check-box zone: switched and saved, and the row is selected by the same click.
+    clickRow(1, 24);
+    EXPECT_TRUE(GlobalProperties::DatumCluster[1]->Enabled);
+    EXPECT_EQ(list()->ListIndex(), 1);
+    expectFileMatchesMemory();
+    EXPECT_NE(schedulesFile(), before);
+    clickRow(1, 0);
+    EXPECT_FALSE(GlobalProperties::DatumCluster[1]->Enabled);
+    EXPECT_EQ(schedulesFile(), before);
+
+    // x = 25 switches nothing but records the row; 387 still opens nothing.
+    for (int x : {25, 387}) {
+        GlobalProperties::rowValue = -1;
+        clickRow(0, x);
+        EXPECT_TRUE(GlobalProperties::DatumCluster[0]->Enabled) << x;
+        EXPECT_EQ(GlobalProperties::rowValue, 0) << x;
+        EXPECT_EQ(WindowSchedules::existingInstance(), nullptr) << x;
+    }
+
+    // x = 388 opens the editor; the row is selected only once it has closed.
+    bool opened = false;
+    whenEditorShown([&](WindowSchedules* editor) {
+        opened = true;
+        EXPECT_EQ(list()->ListIndex(), 0);
+        EXPECT_TRUE(editor->isModal());
+        editor->ContainerSettings1()->PushButton1()->click();
+    });
+    clickRow(1, 388);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(GlobalProperties::rowValue, 1);
+    EXPECT_EQ(list()->ListIndex(), 1);
+}
+
+TEST_F(SchedulesPage, EditIconOpensTheEditorFilledFromTheSchedule) {
+    GlobalProperties::blockApps = {QStringLiteral("gedit"), QStringLiteral("calc"), QStringLiteral("calc2")};
+    GlobalProperties::blockAppsDisplayName = {QStringLiteral("Text Editor"), QStringLiteral("Calculator"),
+                                              QStringLiteral("Calculator")};
+    haveSchedules({entry("All Protected Apps", "", true, 0, QTime(1, 0), QTime(2, 0)),
+                   entry("Calculator", "calc2", false, 3, QTime(9, 5), QTime(17, 30))});
+
+    whenEditorShown([&](WindowSchedules* editor) {
+        ContainerSettings* c = editor->ContainerSettings1();
+        QStringList rows;
+        for (int i = 0; i < c->PopupMenuApp()->count(); ++i) {
+            rows << c->PopupMenuApp()->itemText(i);
+        }
+        EXPECT_EQ(rows, QStringList({"All Protected Apps", "Text Editor", "Calculator", "Calculator"}));
+        EXPECT_EQ(GlobalProperties::PopupMenuAppBundleArray, QStringList({"", "gedit", "calc", "calc2"}));
+        EXPECT_EQ(c->PopupMenuApp()->currentIndex(), 2); // the first row of that name
+        EXPECT_EQ(c->PopupMenuDay()->currentIndex(), 3);
+        EXPECT_EQ(c->StartTimeClock->dateValue(), QDateTime(QDate(2026, 3, 10), QTime(9, 5)));
+        EXPECT_EQ(c->StartTimeSelector->dateValue(), QDateTime(QDate(2026, 3, 10), QTime(9, 5)));
+        EXPECT_EQ(c->EndTimeClock->dateValue(), QDateTime(QDate(2026, 3, 10), QTime(17, 30)));
+        EXPECT_EQ(c->EndTimeSelector->dateValue(), QDateTime(QDate(2026, 3, 10), QTime(17, 30)));
+        c->PushButton1()->click();
+    });
+    clickRow(1, editX());
+
+    // Set at once keeps the schedule but switches it on, and stores the process name of the selected row.
+    const DateProbe& e = *GlobalProperties::DatumCluster[1];
+    EXPECT_TRUE(e.Enabled);
+    EXPECT_EQ(e.day, 3);
+    EXPECT_EQ(e.lockedapp, QStringLiteral("Calculator"));
+    EXPECT_EQ(e.lockedappbundle, QStringLiteral("calc"));
+    EXPECT_EQ(e.HourStart.time(), QTime(9, 5));
+    EXPECT_EQ(e.HourEnd.time(), QTime(17, 30));
+    EXPECT_TRUE(list()->CellCheck(1, 0));
+    expectFileMatchesMemory();
+    EXPECT_EQ(WindowSchedules::existingInstance(), nullptr); // closed, not hidden
+}
+
+TEST_F(SchedulesPage, AFailedSaveIsShownAndUndone) {
+    haveSchedules({entry("A", "a", false, 0, QTime(1, 0), QTime(2, 0))});
+    const QByteArray saved = schedulesFile();
+    // A folder where the file belongs: the file cannot be replaced.
+    ASSERT_TRUE(QFile::remove(ScheduleFile::path()));
+    ASSERT_TRUE(QDir().mkdir(ScheduleFile::path()));
+
+    clickRow(0, 10);
+    EXPECT_FALSE(GlobalProperties::DatumCluster[0]->Enabled);
+    EXPECT_EQ(takeMessages().size(), 1);
+
+    QTest::mouseClick(window->PlusMinusControl2()->CanvasPlus(), Qt::LeftButton);
+    EXPECT_EQ(GlobalProperties::DatumCluster.size(), 1u);
+    EXPECT_EQ(list()->ListCount(), 1);
+    const QStringList messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The schedules could not be saved.\n\n")))
+        << messages[0].toStdString();
+
+    const auto kept = GlobalProperties::DatumCluster[0];
+    whenEditorShown([](WindowSchedules* editor) {
+        ContainerSettings* c = editor->ContainerSettings1();
+        c->PopupMenuDay()->setCurrentIndex(6);
+        c->PushButton1()->click();
+    });
+    clickRow(0, editX());
+    ASSERT_EQ(GlobalProperties::DatumCluster.size(), 1u);
+    EXPECT_EQ(GlobalProperties::DatumCluster[0], kept); // the same entry, with its old values
+    EXPECT_EQ(kept->day, 0);
+    EXPECT_FALSE(kept->Enabled);
+    EXPECT_EQ(takeMessages().size(), 1);
+
+    ASSERT_TRUE(QDir().rmdir(ScheduleFile::path()));
+    GlobalMethodes::save_chedulesdatabase();
+    EXPECT_EQ(schedulesFile(), saved);
+}
+
+// The rows are the page's own drawing: the check box follows the schedule, the texts the appearance.
+TEST_F(SchedulesPage, RowsAreDrawnFromTheSchedules) {
+    haveSchedules({entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0)),
+                   entry("All Protected Apps", "", false, 0, QTime(12, 0), QTime(18, 0))});
+    const QPalette original = window->palette();
+    auto rowPicture = [&](int row) {
+        const QRect cell = list()->visualRect(list()->model()->index(row, 0));
+        return list()->viewport()->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // The text's own colour is its darkest pixel on a light row and its brightest on a dark one.
+    auto extremeGrey = [](const QImage& image, QRect area, bool darkest) {
+        int extreme = darkest ? 0x1000000 : -1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const int value = int(image.pixel(x, y) & 0xFFFFFF);
+                extreme = darkest ? std::min(extreme, value) : std::max(extreme, value);
+            }
+        }
+        return extreme;
+    };
+    const qreal ratio = window->devicePixelRatioF();
+    const QRect checkBox(QPointF(5 * ratio, 15 * ratio).toPoint(), QSizeF(19 * ratio, 22 * ratio).toSize());
+    const QRect firstLine(QPointF(40 * ratio, 4 * ratio).toPoint(), QSizeF(200 * ratio, 16 * ratio).toSize());
+
+    const QImage on = rowPicture(0);
+    const QImage off = rowPicture(1);
+    list()->setListIndex(0);
+    list()->setFocus();
+    EXPECT_EQ(rowPicture(0), on); // no highlight for the selected row
+    EXPECT_NE(on.copy(checkBox), off.copy(checkBox));
+    EXPECT_EQ(on.copy(firstLine), off.copy(firstLine));
+    EXPECT_EQ(extremeGrey(on, firstLine, true), 0x222222);
+
+    QPalette dark = original;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    window->setPalette(dark);
+    const QImage onDark = rowPicture(0);
+    window->setPalette(QPalette());
+    EXPECT_EQ(extremeGrey(onDark, firstLine, false), 0xFFFFFF);
+    EXPECT_NE(onDark.copy(checkBox), on.copy(checkBox));
+}
+
+} // namespace

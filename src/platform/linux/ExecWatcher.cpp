@@ -474,6 +474,20 @@ void ExecWatcher::lookAtNewProcesses() {
 
 // What is known about a pid handed out anew belongs to an earlier process.
 void ExecWatcher::forgetStale(pid_t from, pid_t to) {
+    // Usually a handful of pids: they are looked up one by one, so that a look stays short however many
+    // processes are known.
+    const pid_t maxPid = m_proc.maxPid() > 0 ? m_proc.maxPid() : kPidMaxLimit;
+    const pid_t count = to >= from ? to - from : maxPid - from + to;
+    if (count <= kMaxNewPids) {
+        for (pid_t pid = to; pid != from; pid = pid > 1 ? pid - 1 : maxPid - 1) {
+            const auto it = m_known.find(pid);
+            if (it != m_known.end() && !it->second.launch) {
+                m_loaderPending.erase(pid);
+                m_known.erase(it);
+            }
+        }
+        return;
+    }
     for (auto it = m_known.begin(); it != m_known.end();) {
         if (!it->second.launch && handedOutBetween(it->first, from, to)) {
             m_loaderPending.erase(it->first);

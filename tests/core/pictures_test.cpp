@@ -5,7 +5,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 TEST(Pictures, EveryBundledPictureLoadsAndIsKept) {
     for (auto accessor : {&editicon16w, &editicon16, &lockStatus, &dociconsmall, &doccheckiconsmall, &calendar16}) {
@@ -79,4 +84,25 @@ TEST(Pictures, ThumbnailOfAnImageFitsTheSize) {
     EXPECT_LE(thumbnail.width(), 96);
     EXPECT_LE(thumbnail.height(), 96);
     EXPECT_EQ(thumbnail.width(), 96);
+}
+
+// The lock window shows the icon of the program it holds. Opening that program's file to find its icon
+// looks like its start to the launch watcher, which then spins for nothing and holds the next launch late.
+TEST(Pictures, ThumbnailOfAProgramNeverOpensItsFile) {
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("editor"));
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x7f"
+               "ELF not really a program");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(program).constData(), IN_OPEN), 0);
+    GlobalMethodes::getThumbnail(QFileInfo(program), 256);
+    alignas(inotify_event) char events[4096];
+    EXPECT_LE(::read(watch, events, sizeof events), 0) << "the program's file was opened";
+    ::close(watch);
 }

@@ -141,6 +141,10 @@ public:
     void LabelChangePW_MouseEnter(QLabel* label);
     void LabelChangePW_MouseExit(QLabel* label);
 
+    // The settings gate and the change-password link (defined in access/SettingsGate.cpp).
+    void Timer1_Action(QTimer* timer);
+    void LabelChangePW_MouseUp(QLabel* label, qint64 x, qint64 y);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,8 @@
 #include "platform/DesktopServices.h"
 
 #include "platform/Unavailable.h"
+#include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/X11HotKey.h"
 
 namespace platform {
 namespace {
@@ -31,11 +33,11 @@ std::unique_ptr<Interface> make(const std::function<std::unique_ptr<Interface>()
 namespace Services {
 
 std::unique_ptr<HotKey> newHotKey() {
-    return make<HotKey, UnavailableHotKey>(desktop().hotKey);
+    return make<HotKey, X11HotKey>(desktop().hotKey);
 }
 
 std::unique_ptr<StatusItem> newStatusItem() {
-    return make<StatusItem, UnavailableStatusItem>(desktop().statusItem);
+    return make<StatusItem, TrayStatusItem>(desktop().statusItem);
 }
 
 std::unique_ptr<SleepNotifier> newSleepNotifier() {

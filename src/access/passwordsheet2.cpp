@@ -1,0 +1,113 @@
+#include "access/passwordsheet2.h"
+
+#include "core/Translations.h"
+#include "mainwindow/MasterPassword.h"
+#include "mainwindow/Window1.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+QPointer<passwordsheet2> passwordsheet2::s_instance;
+
+namespace {
+
+constexpr qsizetype kMinimumLength = 5;
+
+QLineEdit* passwordField(const char* name, const QString& hint, QWidget* parent, QRect rect) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(rect);
+    field->setPlaceholderText(hint);
+    field->setEchoMode(QLineEdit::Password);
+    field->setAlignment(Qt::AlignCenter);
+    field->setFrame(true);
+    return field;
+}
+
+} // namespace
+
+passwordsheet2* passwordsheet2::instance() {
+    if (!s_instance) {
+        s_instance = new passwordsheet2(Window1::instance());
+    }
+    return s_instance;
+}
+
+passwordsheet2* passwordsheet2::existingInstance() {
+    return s_instance;
+}
+
+passwordsheet2::passwordsheet2(QWidget* parent) : Sheet(parent, QSize(460, 121), Qt::WindowModal) {
+    Layout();
+    _CreateControls0();
+}
+
+void passwordsheet2::Layout() {
+    setObjectName(QStringLiteral("passwordsheet2"));
+    setWindowTitle(QStringLiteral("Sentrel!"));
+}
+
+void passwordsheet2::_CreateControls0() {
+    m_TextPW = passwordField("TextPW", Translations::t_EnterNewPassword(), this, QRect(20, 22, 420, 23));
+
+    m_PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+    m_PushButton2->setObjectName(QStringLiteral("PushButton2"));
+    m_PushButton2->setGeometry(248, 84, 100, 29);
+    m_PushButton2->setAutoDefault(false);
+    m_PushButton2->setDefault(false);
+
+    m_TextPW1 = passwordField("TextPW1", Translations::t_EnterNewPasswordAgain(), this, QRect(20, 52, 420, 23));
+
+    m_PushButton1 = new QPushButton(QStringLiteral("OK"), this);
+    m_PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    m_PushButton1->setGeometry(346, 84, 100, 29);
+    m_PushButton1->setAutoDefault(false);
+    m_PushButton1->setDefault(true);
+
+    setTabOrder(m_TextPW, m_PushButton2);
+    setTabOrder(m_PushButton2, m_TextPW1);
+    setTabOrder(m_TextPW1, m_PushButton1);
+    m_TextPW->setFocus();
+
+    connect(m_PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(m_PushButton2); });
+    connect(m_PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(m_PushButton1); });
+    onKeyDown(m_TextPW1, [this](QLineEdit* field, const QString& key) { return TextPW1_KeyDown(field, key); });
+}
+
+void passwordsheet2::PushButton2_Action(QPushButton*) {
+    close();
+}
+
+bool passwordsheet2::TextPW1_KeyDown(QLineEdit*, const QString& key) {
+    if (key == QLatin1String("\r") || key == QLatin1String("\x03")) {
+        confirm();
+    }
+    return false;
+}
+
+void passwordsheet2::PushButton1_Action(QPushButton*) {
+    confirm();
+}
+
+void passwordsheet2::confirm() {
+    const QString first = m_TextPW->text();
+    const QString second = m_TextPW1->text();
+    if (characterCount(second) < kMinimumLength || characterCount(first) < kMinimumLength) {
+        tell(QStringLiteral("Password too short."), QStringLiteral("Choose a better and more secure password."));
+        return;
+    }
+    if (second != first) {
+        m_TextPW->clear();
+        m_TextPW1->clear();
+        tell(QStringLiteral("Passwords do not match."), QStringLiteral("Please enter the same password twice."));
+        return;
+    }
+    QString problem;
+    if (!GlobalMethodes::replaceMasterPassword(first, &problem)) {
+        tell(QStringLiteral("The new password could not be saved."), problem);
+        return;
+    }
+    m_TextPW->clear();
+    m_TextPW1->clear();
+    close();
+}

@@ -29,7 +29,9 @@ QLabel* textLabel(const char* name, const QString& text, QWidget* parent, QRect 
     label->setObjectName(QLatin1String(name));
     label->setGeometry(rect);
     label->setWordWrap(true);
-    QFont font(QStringLiteral("Helvetica Light"), pointSize);
+    QFont font(QStringLiteral("Helvetica Light"));
+    // Sizes are the design's points, which are pixels at the desktop's standard density.
+    font.setPixelSize(pointSize);
     font.setWeight(QFont::Light);
     label->setFont(font);
     label->setAlignment(alignment | Qt::AlignTop);

@@ -67,7 +67,9 @@ void passwordsheet1::_CreateControls0() {
         QStringLiteral("Before we go any further, we need to be sure that you have permission to make changes."), this);
     m_Label1->setObjectName(QStringLiteral("Label1"));
     m_Label1->setGeometry(20, 3, 599, 28);
-    QFont font(QStringLiteral("Helvetica Light"), 13);
+    QFont font(QStringLiteral("Helvetica Light"));
+    // Sizes are the design's points, which are pixels at the desktop's standard density.
+    font.setPixelSize(13);
     font.setWeight(QFont::Light);
     m_Label1->setFont(font);
     m_Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -55,6 +55,9 @@ protected:
 
     void SetUp() override {
         GlobalProperties::resetAll();
+        if (!m_fakeDesktop) {
+            return;
+        }
         m_record = std::make_shared<platform::fake::DesktopRecord>();
         auto record = m_record;
         platform::Services::setHotKeyFactory([record] { return std::make_unique<platform::fake::FakeHotKey>(record); });
@@ -99,5 +102,7 @@ protected:
     }
 
     TempHome m_home;
+    // Tests of the real tray item and hot key turn the doubles off.
+    bool m_fakeDesktop = true;
     std::shared_ptr<platform::fake::DesktopRecord> m_record;
 };

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 QPointer<WindowSetup> WindowSetup::s_instance;
 
@@ -195,6 +196,11 @@ void showFirstRunWindow() {
     window->show();
     window->raise();
     window->activateWindow();
+    // Start-up goes on and shows the main window after this one; the first run stays in front of it.
+    QTimer::singleShot(0, window, [window] {
+        window->raise();
+        window->activateWindow();
+    });
 }
 
 } // namespace GlobalMethodes

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 Sheet::Sheet(QWidget* parent, QSize content, Qt::WindowModality modality) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -22,6 +23,26 @@ void Sheet::onKeyDown(QLineEdit* field, std::function<bool(QLineEdit*, const QSt
 void Sheet::tell(const QString& first, const QString& second) {
     QMessageBox box(QMessageBox::NoIcon, QString(), first + QStringLiteral("\n\n") + second, QMessageBox::Ok, this);
     box.exec();
+}
+
+QLineEdit* Sheet::addPasswordField(const char* name, const QString& hint, QRect rect) {
+    auto* field = new QLineEdit(this);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(rect);
+    field->setPlaceholderText(hint);
+    field->setEchoMode(QLineEdit::Password);
+    field->setAlignment(Qt::AlignCenter);
+    field->setFrame(true);
+    return field;
+}
+
+QPushButton* Sheet::addButton(const char* name, const QString& caption, QRect rect, bool isDefault) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(rect);
+    button->setAutoDefault(false);
+    button->setDefault(isDefault);
+    return button;
 }
 
 void Sheet::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLineEdit;
+class QPushButton;
 
 // A password dialog of the program: fixed size, no close button, closed only by its own buttons and
 // discarded when closed. Escape does nothing, and the window manager's close request is refused, so the
@@ -24,6 +25,11 @@ public:
     void tell(const QString& first, const QString& second);
 
 protected:
+    // A centred one-line password field with a hint, placed at `rect`.
+    QLineEdit* addPasswordField(const char* name, const QString& hint, QRect rect);
+    // A push button that Return presses only when it is the dialog's default button.
+    QPushButton* addButton(const char* name, const QString& caption, QRect rect, bool isDefault = false);
+
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

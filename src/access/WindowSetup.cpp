@@ -42,21 +42,6 @@ QLabel* textLabel(const char* name, const QString& text, QWidget* parent, QRect 
     return label;
 }
 
-QLineEdit* passwordField(const char* name, const QString& hint, QWidget* parent, QRect rect) {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setGeometry(rect);
-    field->setPlaceholderText(hint);
-    field->setEchoMode(QLineEdit::Password);
-    field->setAlignment(Qt::AlignCenter);
-    field->setFrame(true);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    field->setPalette(palette);
-    return field;
-}
-
 } // namespace
 
 WindowSetup* WindowSetup::instance() {
@@ -90,20 +75,17 @@ void WindowSetup::_CreateControls0() {
     m_Label9 = textLabel("Label9", Translations::t_InstallText2(), this, QRect(69, 183, 482, 87), 20, 0xFF0000,
                          Qt::AlignHCenter);
 
-    m_PushButton2 = new QPushButton(Translations::t_NextStep(), this);
-    m_PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    m_PushButton2->setGeometry(454, 282, 126, 20);
-    m_PushButton2->setAutoDefault(false);
-    m_PushButton2->setDefault(true);
-
-    m_PushButton6 = new QPushButton(Translations::t_Quit(), this);
-    m_PushButton6->setObjectName(QStringLiteral("PushButton6"));
-    m_PushButton6->setGeometry(30, 282, 112, 20);
-    m_PushButton6->setAutoDefault(false);
-    m_PushButton6->setDefault(false);
-
-    m_TextField1 = passwordField("TextField1", Translations::t_Password(), this, QRect(160, 88, 415, 22));
-    m_TextField2 = passwordField("TextField2", Translations::t_PasswordAgain(), this, QRect(160, 122, 415, 22));
+    m_PushButton2 = addButton("PushButton2", Translations::t_NextStep(), QRect(454, 282, 126, 20), true);
+    m_PushButton6 = addButton("PushButton6", Translations::t_Quit(), QRect(30, 282, 112, 20));
+    m_TextField1 = addPasswordField("TextField1", Translations::t_Password(), QRect(160, 88, 415, 22));
+    m_TextField2 = addPasswordField("TextField2", Translations::t_PasswordAgain(), QRect(160, 122, 415, 22));
+    // Black on white, whatever the desktop's colours.
+    for (QLineEdit* field : {m_TextField1, m_TextField2}) {
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Text, Qt::black);
+        field->setPalette(palette);
+    }
 
     m_Label5 =
         textLabel("Label5", Translations::t_InstallText4(), this, QRect(160, 22, 426, 66), 14, 0x000000, Qt::AlignLeft);

@@ -18,14 +18,6 @@ namespace {
 // The name the settings' own failed entries are logged under.
 const char* const kSettingsLogName = "Sentrel";
 
-QPushButton* plainButton(const QString& caption, QWidget* parent, QRect rect) {
-    auto* button = new QPushButton(caption, parent);
-    button->setGeometry(rect);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
 } // namespace
 
 passwordsheet1* passwordsheet1::instance() {
@@ -50,18 +42,9 @@ void passwordsheet1::Layout() {
 }
 
 void passwordsheet1::_CreateControls0() {
-    m_TextPW = new QLineEdit(this);
-    m_TextPW->setObjectName(QStringLiteral("TextPW"));
-    m_TextPW->setGeometry(20, 35, 600, 23);
-    m_TextPW->setPlaceholderText(Translations::t_EnterPassword());
-    m_TextPW->setEchoMode(QLineEdit::Password);
-    m_TextPW->setAlignment(Qt::AlignCenter);
-    m_TextPW->setFrame(true);
-
-    m_PushButton2 = plainButton(Translations::t_Quit(), this, QRect(15, 78, 100, 25));
-    m_PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    m_PushButton3 = plainButton(QStringLiteral("OK"), this, QRect(525, 78, 100, 25));
-    m_PushButton3->setObjectName(QStringLiteral("PushButton3"));
+    m_TextPW = addPasswordField("TextPW", Translations::t_EnterPassword(), QRect(20, 35, 600, 23));
+    m_PushButton2 = addButton("PushButton2", Translations::t_Quit(), QRect(15, 78, 100, 25));
+    m_PushButton3 = addButton("PushButton3", QStringLiteral("OK"), QRect(525, 78, 100, 25));
 
     m_Label1 = new QLabel(
         QStringLiteral("Before we go any further, we need to be sure that you have permission to make changes."), this);

@@ -13,17 +13,6 @@ namespace {
 
 constexpr qsizetype kMinimumLength = 5;
 
-QLineEdit* passwordField(const char* name, const QString& hint, QWidget* parent, QRect rect) {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setGeometry(rect);
-    field->setPlaceholderText(hint);
-    field->setEchoMode(QLineEdit::Password);
-    field->setAlignment(Qt::AlignCenter);
-    field->setFrame(true);
-    return field;
-}
-
 } // namespace
 
 passwordsheet2* passwordsheet2::instance() {
@@ -48,21 +37,10 @@ void passwordsheet2::Layout() {
 }
 
 void passwordsheet2::_CreateControls0() {
-    m_TextPW = passwordField("TextPW", Translations::t_EnterNewPassword(), this, QRect(20, 22, 420, 23));
-
-    m_PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
-    m_PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    m_PushButton2->setGeometry(248, 84, 100, 29);
-    m_PushButton2->setAutoDefault(false);
-    m_PushButton2->setDefault(false);
-
-    m_TextPW1 = passwordField("TextPW1", Translations::t_EnterNewPasswordAgain(), this, QRect(20, 52, 420, 23));
-
-    m_PushButton1 = new QPushButton(QStringLiteral("OK"), this);
-    m_PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    m_PushButton1->setGeometry(346, 84, 100, 29);
-    m_PushButton1->setAutoDefault(false);
-    m_PushButton1->setDefault(true);
+    m_TextPW = addPasswordField("TextPW", Translations::t_EnterNewPassword(), QRect(20, 22, 420, 23));
+    m_PushButton2 = addButton("PushButton2", QStringLiteral("Cancel"), QRect(248, 84, 100, 29));
+    m_TextPW1 = addPasswordField("TextPW1", Translations::t_EnterNewPasswordAgain(), QRect(20, 52, 420, 23));
+    m_PushButton1 = addButton("PushButton1", QStringLiteral("OK"), QRect(346, 84, 100, 29), true);
 
     setTabOrder(m_TextPW, m_PushButton2);
     setTabOrder(m_PushButton2, m_TextPW1);

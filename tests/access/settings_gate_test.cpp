@@ -1,7 +1,9 @@
 // The ways into the settings and the gate in front of them, driven through the real windows.
 #include "access_fixture.h"
 
+#include "access/CarbonHotKeyMBS.h"
 #include "access/MyEvents.h"
+#include "core/Pictures.h"
 #include "access/passwordsheet1.h"
 #include "app/Sentrel.h"
 #include "access/MyCocoaStatusItemMBS.h"
@@ -209,4 +211,16 @@ TEST_F(SettingsGate, FingerprintOutcomes) {
         restart();
         platform::Services::setBiometrics(nullptr);
     }
+}
+
+// Without an X11 display (offscreen here, Wayland alone on a desktop) the hot key cannot be had and says
+// so, and no tray icon is offered.
+TEST(DesktopWithoutX11, HotKeyReportsAnErrorAndTrayIsMissing) {
+    platform::Services::resetDesktop();
+    CarbonHotKeyMBS key;
+    key.AddKey(34, 6400, CarbonHotKeyMBS::OSTypeFromString("MBSG"), 5);
+    EXPECT_NE(key.Lasterror, 0);
+    MyCocoaStatusItemMBS item;
+    EXPECT_FALSE(item.CreateMenu(lockStatus()));
+    EXPECT_FALSE(item.isShown());
 }

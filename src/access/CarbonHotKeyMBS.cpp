@@ -1,10 +1,14 @@
 #include "access/CarbonHotKeyMBS.h"
 
+#include "access/MyEvents.h"
 #include "platform/DesktopServices.h"
 #include "platform/HotKey.h"
 
 CarbonHotKeyMBS::CarbonHotKeyMBS() : m_key(platform::Services::newHotKey()) {
-    connect(m_key.get(), &platform::HotKey::released, this, &CarbonHotKeyMBS::HotKeyReleased);
+    connect(m_key.get(), &platform::HotKey::released, this, [this](int id) {
+        emit HotKeyReleased(id);
+        emit CarbonApplicationEvents::instance().HotKeyReleased(m_signature, id);
+    });
 }
 
 CarbonHotKeyMBS::~CarbonHotKeyMBS() {
@@ -12,6 +16,7 @@ CarbonHotKeyMBS::~CarbonHotKeyMBS() {
 }
 
 void CarbonHotKeyMBS::AddKey(int keyCode, int modifiers, quint32 signature, int id) {
+    m_signature = signature;
     Lasterror = m_key->addKey(keyCode, modifiers, signature, id);
 }
 

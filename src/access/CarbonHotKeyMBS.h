@@ -30,4 +30,5 @@ signals:
 
 private:
     std::unique_ptr<platform::HotKey> m_key;
+    quint32 m_signature = 0;
 };

@@ -5,6 +5,7 @@
 
 MyCocoaStatusItemMBS::MyCocoaStatusItemMBS() : m_item(platform::Services::newStatusItem()) {
     connect(m_item.get(), &platform::StatusItem::activated, this, &MyCocoaStatusItemMBS::Action);
+    connect(this, &MyCocoaStatusItemMBS::Action, this, &MyCocoaStatusItemMBS::Event_Action);
 }
 
 MyCocoaStatusItemMBS::~MyCocoaStatusItemMBS() {

@@ -22,6 +22,9 @@ public:
     void Close();
     bool isShown() const;
 
+    // A click on the item: the settings open behind the gate.
+    void Event_Action();
+
 signals:
     void Action();
 

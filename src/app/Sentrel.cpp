@@ -1,16 +1,12 @@
 #include "app/Sentrel.h"
 
+#include "access/SettingsGate.h"
 #include "app/MenuBar1.h"
-#include "core/GlobalProperties.h"
-#include "mainwindow/MasterPassword.h"
 #include "mainwindow/Window1.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QPushButton>
 #include <QThread>
-#include <QTimer>
 
 Sentrel::Sentrel(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -28,17 +24,7 @@ bool Sentrel::Event_CancelClose() {
 }
 
 void Sentrel::Event_NewDocument() {
-    Window1* window = Window1::existingInstance();
-    if (window == nullptr || window->isVisible() || !GlobalProperties::LockIsRunning) {
-        return;
-    }
-    setFrontmost(true);
-    window->EnableButton()->setEnabled(false);
-    window->LabelChangePW()->setEnabled(false);
-    if (GlobalMethodes::hasMasterPassword()) {
-        window->Timer1()->setSingleShot(true);
-        window->Timer1()->start();
-    }
+    SettingsGate::enter(SettingsGate::Way::Reopen);
 }
 
 void Sentrel::DoEvents(qint64 ms) {

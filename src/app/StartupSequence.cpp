@@ -2,6 +2,7 @@
 #include "app/StartupSequence.h"
 
 #include "access/CarbonHotKeyMBS.h"
+#include "access/MyEvents.h"
 #include "access/MyCocoaStatusItemMBS.h"
 #include "app/Sentrel.h"
 #include "core/GlobalProperties.h"
@@ -70,6 +71,8 @@ void Window1::Event_Open() {
         setContentSize(contentSize().width(), kDesignHeight);
     }
 
+    MyEvents1 = std::make_shared<MyEvents>();
+    MyEvents1->Listen();
     p = std::make_shared<CarbonHotKeyMBS>();
     p->AddKey(kHotKeyCode, kHotKeyModifiers, CarbonHotKeyMBS::OSTypeFromString(GlobalMethodes::kHotKeySignature),
               GlobalMethodes::kHotKeyId);

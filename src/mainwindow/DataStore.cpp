@@ -1,5 +1,6 @@
 #include "mainwindow/DataStore.h"
 
+#include "access/WindowSetup.h"
 #include "core/DataFile.h"
 #include "core/FirstRun.h"
 #include "core/GlobalProperties.h"

@@ -1,8 +1,12 @@
 #include "mainwindow/MasterPassword.h"
 
+#include "core/DataFile.h"
 #include "core/PasswordVerifier.h"
+#include "mainwindow/DataStore.h"
 #include "mainwindow/Window1.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace GlobalMethodes {
@@ -30,6 +34,22 @@ bool verifyMasterPassword(const QString& entry) {
         return entry.isEmpty();
     }
     return PasswordVerifier::matches(verifier, entry);
+}
+
+bool replaceMasterPassword(const QString& password, QString* problem) {
+    QLineEdit* field = Window1::instance()->PrefPassword();
+    const QString earlier = field->text();
+    if (!setMasterPassword(password)) {
+        *problem = QStringLiteral("No secure random numbers could be had to protect it; your password is unchanged.");
+        return false;
+    }
+    if (!Save_Data()) {
+        field->setText(earlier);
+        *problem = QStringLiteral("The folder %1 could not be written; your password is unchanged.")
+                       .arg(QDir::toNativeSeparators(QFileInfo(DataFile::path()).absolutePath()));
+        return false;
+    }
+    return true;
 }
 
 } // namespace GlobalMethodes

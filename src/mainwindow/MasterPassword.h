@@ -16,4 +16,9 @@ bool hasMasterPassword();
 // True when `entry` is the master password; with none set, true only for an empty entry.
 bool verifyMasterPassword(const QString& entry);
 
+// Makes `password` the master password and saves the data file. When either fails, the earlier master
+// password stays in force, in memory and on disk, and `problem` says what the user can do. Used where a
+// new password is chosen, so it is never in force unsaved.
+bool replaceMasterPassword(const QString& password, QString* problem);
+
 } // namespace GlobalMethodes

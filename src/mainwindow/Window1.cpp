@@ -143,6 +143,7 @@ void Window1::_CreateControls0() {
     m_Timer1 = named(new QTimer(this), "Timer1");
     m_Timer1->setInterval(500);
     m_Timer1->setSingleShot(true);
+    connect(m_Timer1, &QTimer::timeout, this, [this] { Timer1_Action(m_Timer1); });
 
     m_PrefPassword = named(new QLineEdit(m_content), "PrefPassword");
     m_layout->place(m_PrefPassword, QRect(0, -69, 200, 25), LTR);
@@ -403,6 +404,11 @@ bool Window1::eventFilter(QObject* watched, QEvent* event) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             return LabelChangePW_MouseDown(m_LabelChangePW, qint64(mouse->position().x()),
                                            qint64(mouse->position().y()));
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            LabelChangePW_MouseUp(m_LabelChangePW, qint64(mouse->position().x()), qint64(mouse->position().y()));
+            return true;
         }
         case QEvent::Enter:
             LabelChangePW_MouseEnter(m_LabelChangePW);

@@ -150,6 +150,9 @@ public:
     void PlusMinusControl2_MinusClicked(PlusMinusControl* control);
     void PlusMinusControl2_PlusClicked(PlusMinusControl* control);
     void Canvas3_Paint(Canvas* canvas, QPainter& g, const QList<QRect>& areas);
+    // The settings gate and the change-password link (defined in access/SettingsGate.cpp).
+    void Timer1_Action(QTimer* timer);
+    void LabelChangePW_MouseUp(QLabel* label, qint64 x, qint64 y);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

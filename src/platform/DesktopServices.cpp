@@ -6,6 +6,8 @@
 #include "platform/linux/QtCamera.h"
 
 #include <QDBusConnection>
+#include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/X11HotKey.h"
 
 namespace platform {
 namespace {
@@ -36,11 +38,11 @@ std::unique_ptr<Interface> make(const std::function<std::unique_ptr<Interface>()
 namespace Services {
 
 std::unique_ptr<HotKey> newHotKey() {
-    return make<HotKey, UnavailableHotKey>(desktop().hotKey);
+    return make<HotKey, X11HotKey>(desktop().hotKey);
 }
 
 std::unique_ptr<StatusItem> newStatusItem() {
-    return make<StatusItem, UnavailableStatusItem>(desktop().statusItem);
+    return make<StatusItem, TrayStatusItem>(desktop().statusItem);
 }
 
 std::unique_ptr<SleepNotifier> newSleepNotifier() {

@@ -1,0 +1,25 @@
+#pragma once
+
+// The gate in front of the settings: every way into the main window locks its sensitive controls, and
+// while a master password is set the window appears only after the password (or a fingerprint) is given.
+namespace SettingsGate {
+
+enum class Way { StatusItem, HotKey, Reopen };
+
+// The common steps of a way in: acts only while the main window is hidden and no gate is already waiting
+// for its answer; brings the program forward, disables the protection switch and the change-password
+// link, shows the window where the way shows it without a password, and arms the gate timer when a
+// master password is set.
+void enter(Way way);
+
+// True while a gate waits for its answer: the timer is armed, the password sheet is up or a fingerprint
+// request runs.
+bool isPending();
+
+// A correct entry or fingerprint: the two controls are enabled and the main window is shown in front.
+void unlock();
+
+// Shows the password sheet on the main window (brought forward when already up).
+void showPasswordSheet();
+
+} // namespace SettingsGate

@@ -1,0 +1,83 @@
+#include "access/Sheet.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+Sheet::Sheet(QWidget* parent, QSize content, Qt::WindowModality modality) : QDialog(parent) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(modality);
+    setFixedSize(content);
+    setSizeGripEnabled(false);
+}
+
+void Sheet::onKeyDown(QLineEdit* field, std::function<bool(QLineEdit*, const QString&)> handler) {
+    m_keyField = field;
+    m_keyHandler = std::move(handler);
+    field->installEventFilter(this);
+}
+
+void Sheet::tell(const QString& first, const QString& second) {
+    QMessageBox box(QMessageBox::NoIcon, QString(), first + QStringLiteral("\n\n") + second, QMessageBox::Ok, this);
+    box.exec();
+}
+
+QLineEdit* Sheet::addPasswordField(const char* name, const QString& hint, QRect rect) {
+    auto* field = new QLineEdit(this);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(rect);
+    field->setPlaceholderText(hint);
+    field->setEchoMode(QLineEdit::Password);
+    field->setAlignment(Qt::AlignCenter);
+    field->setFrame(true);
+    return field;
+}
+
+QPushButton* Sheet::addButton(const char* name, const QString& caption, QRect rect, bool isDefault) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(rect);
+    button->setAutoDefault(false);
+    button->setDefault(isDefault);
+    return button;
+}
+
+void Sheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Sheet::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool Sheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_keyField && event->type() == QEvent::KeyPress && m_keyHandler) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool confirm = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const QString typed = key->key() == Qt::Key_Return  ? QStringLiteral("\r")
+                              : key->key() == Qt::Key_Enter ? QStringLiteral("\x03")
+                                                            : key->text();
+        if (!key->isAutoRepeat() || !confirm) {
+            m_keyHandler(m_keyField, typed);
+        }
+        if (confirm) {
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+qsizetype characterCount(const QString& text) {
+    return text.toUcs4().size();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+// A password dialog of the program: fixed size, no close button, closed only by its own buttons and
+// discarded when closed. Escape does nothing, and the window manager's close request is refused, so the
+// dialog ends only the ways its handlers choose.
+class Sheet : public QDialog {
+    Q_OBJECT
+
+public:
+    Sheet(QWidget* parent, QSize content, Qt::WindowModality modality);
+
+    // Runs `handler` with the typed key's character ("\r" for Return, "\x03" for keypad Enter, else the
+    // key's text) on every key typed into `field`. Return and Enter stop there, so one press never also
+    // reaches a default button.
+    void onKeyDown(QLineEdit* field, std::function<bool(QLineEdit*, const QString&)> handler);
+
+    // Shows a modal message of two sentences, separated by an empty line, over this dialog.
+    void tell(const QString& first, const QString& second);
+
+protected:
+    // A centred one-line password field with a hint, placed at `rect`.
+    QLineEdit* addPasswordField(const char* name, const QString& hint, QRect rect);
+    // A push button that Return presses only when it is the dialog's default button.
+    QPushButton* addButton(const char* name, const QString& caption, QRect rect, bool isDefault = false);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* m_keyField = nullptr;
+    std::function<bool(QLineEdit*, const QString&)> m_keyHandler;
+};
+
+// Characters of a text as the user counts them (code points, not UTF-16 units).
+qsizetype characterCount(const QString& text);

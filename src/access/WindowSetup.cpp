@@ -1,0 +1,188 @@
+#include "access/WindowSetup.h"
+
+#include "core/FirstRun.h"
+#include "core/Translations.h"
+#include "mainwindow/MasterPassword.h"
+#include "mainwindow/SettingsStore.h"
+#include "mainwindow/NSToolbarMain.h"
+#include "mainwindow/Window1.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+QPointer<WindowSetup> WindowSetup::s_instance;
+
+namespace {
+
+constexpr qsizetype kMinimumLength = 5;
+constexpr int kIconSize = 128;
+
+QLabel* textLabel(const char* name, const QString& text, QWidget* parent, QRect rect, int pointSize, QRgb colour,
+                  Qt::Alignment alignment) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(rect);
+    label->setWordWrap(true);
+    QFont font(QStringLiteral("Helvetica Light"));
+    // Sizes are the design's points, which are pixels at the desktop's standard density.
+    font.setPixelSize(pointSize);
+    font.setWeight(QFont::Light);
+    label->setFont(font);
+    label->setAlignment(alignment | Qt::AlignTop);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgb(colour));
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+WindowSetup* WindowSetup::instance() {
+    if (!s_instance) {
+        s_instance = new WindowSetup(Window1::instance());
+    }
+    return s_instance;
+}
+
+WindowSetup* WindowSetup::existingInstance() {
+    return s_instance;
+}
+
+WindowSetup::WindowSetup(QWidget* parent) : Sheet(parent, QSize(598, 330), Qt::ApplicationModal) {
+    Layout();
+    _CreateControls0();
+}
+
+void WindowSetup::Layout() {
+    setObjectName(QStringLiteral("WindowSetup"));
+    setWindowTitle(QStringLiteral("Sentrel Setup"));
+}
+
+void WindowSetup::_CreateControls0() {
+    m_ImageWell1 = new QLabel(this);
+    m_ImageWell1->setObjectName(QStringLiteral("ImageWell1"));
+    m_ImageWell1->setGeometry(20, 20, kIconSize, kIconSize);
+    m_ImageWell1->setAlignment(Qt::AlignCenter);
+    m_ImageWell1->setFocusPolicy(Qt::NoFocus);
+
+    m_Label9 = textLabel("Label9", Translations::t_InstallText2(), this, QRect(69, 183, 482, 87), 20, 0xFF0000,
+                         Qt::AlignHCenter);
+
+    m_PushButton2 = addButton("PushButton2", Translations::t_NextStep(), QRect(454, 282, 126, 20), true);
+    m_PushButton6 = addButton("PushButton6", Translations::t_Quit(), QRect(30, 282, 112, 20));
+    m_TextField1 = addPasswordField("TextField1", Translations::t_Password(), QRect(160, 88, 415, 22));
+    m_TextField2 = addPasswordField("TextField2", Translations::t_PasswordAgain(), QRect(160, 122, 415, 22));
+    // Black on white, whatever the desktop's colours.
+    for (QLineEdit* field : {m_TextField1, m_TextField2}) {
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Text, Qt::black);
+        field->setPalette(palette);
+    }
+
+    m_Label5 =
+        textLabel("Label5", Translations::t_InstallText4(), this, QRect(160, 22, 426, 66), 14, 0x000000, Qt::AlignLeft);
+
+    setTabOrder(m_PushButton2, m_PushButton6);
+    setTabOrder(m_PushButton6, m_TextField1);
+    setTabOrder(m_TextField1, m_TextField2);
+    m_TextField1->setFocus();
+
+    connect(m_PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(m_PushButton2); });
+    connect(m_PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Action(m_PushButton6); });
+    ImageWell1_Open(m_ImageWell1);
+}
+
+void WindowSetup::ImageWell1_Open(QLabel* well) {
+    const QIcon icon = QIcon::fromTheme(QStringLiteral("sentrel"), QApplication::windowIcon());
+    if (!icon.isNull()) {
+        well->setPixmap(icon.pixmap(kIconSize, kIconSize));
+    }
+}
+
+void WindowSetup::PushButton2_Action(QPushButton*) {
+    const QString first = m_TextField1->text();
+    const QString second = m_TextField2->text();
+    if (first.isEmpty()) {
+        tell(Translations::t_Nopasswordentered(), Translations::t_Pleaseenterpassword());
+        return;
+    }
+    if (second.isEmpty()) {
+        tell(Translations::t_Nopasswordentered1(), Translations::t_Pleaseenterpassword());
+        return;
+    }
+    if (characterCount(first) < kMinimumLength || characterCount(second) < kMinimumLength) {
+        tell(QStringLiteral("Password too short."), QStringLiteral("Choose a better and more secure password."));
+        return;
+    }
+    if (first != second) {
+        tell(Translations::t_Passwordsnotmatch(), Translations::t_samepasswordtwice());
+        return;
+    }
+    QMessageBox question(QMessageBox::Question, QString(),
+                         QStringLiteral("Make sure you do not forget your password!\n\nThere is no way to retrieve it "
+                                        "later.\n\nOnly click YES if you want to proceed."),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes) {
+        return;
+    }
+    prepareMainWindow();
+    GlobalMethodes::Save_Prefs();
+    QString problem;
+    if (!GlobalMethodes::replaceMasterPassword(first, &problem)) {
+        tell(QStringLiteral("The password could not be saved."), problem);
+        return;
+    }
+    close();
+}
+
+void WindowSetup::prepareMainWindow() {
+    Window1* window = Window1::instance();
+    window->setContentSize(window->contentSize().width(), Window1::kDesignHeight);
+    const bool visible = window->isVisible();
+    // New flags re-create the native window, which hides it; it comes back as it was.
+    window->setWindowFlags(window->windowFlags() | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowMinimizeButtonHint);
+    if (visible) {
+        window->show();
+    }
+    if (window->MainToolbar != nullptr) {
+        window->MainToolbar->setVisible(true);
+    }
+    window->setWindowTitle(QString());
+    window->PagePanel1()->setCurrentIndex(0);
+}
+
+void WindowSetup::PushButton6_Action(QPushButton*) {
+    if (Window1* window = Window1::existingInstance()) {
+        window->quitDemo = true;
+        window->close();
+        return;
+    }
+    QCoreApplication::quit();
+}
+
+namespace GlobalMethodes {
+
+void showFirstRunWindow() {
+    FirstRun::requested = true;
+    WindowSetup* window = WindowSetup::instance();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    // Start-up goes on and shows the main window after this one; the first run stays in front of it.
+    QTimer::singleShot(0, window, [window] {
+        window->raise();
+        window->activateWindow();
+    });
+}
+
+} // namespace GlobalMethodes

@@ -1,0 +1,102 @@
+#include "access/passwordsheet1.h"
+
+#include "access/SettingsGate.h"
+#include "core/AppServices.h"
+#include "core/Translations.h"
+#include "mainwindow/LogStore.h"
+#include "mainwindow/MasterPassword.h"
+#include "mainwindow/Window1.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+QPointer<passwordsheet1> passwordsheet1::s_instance;
+
+namespace {
+
+// The name the settings' own failed entries are logged under.
+const char* const kSettingsLogName = "Sentrel";
+
+} // namespace
+
+passwordsheet1* passwordsheet1::instance() {
+    if (!s_instance) {
+        s_instance = new passwordsheet1(Window1::instance());
+    }
+    return s_instance;
+}
+
+passwordsheet1* passwordsheet1::existingInstance() {
+    return s_instance;
+}
+
+passwordsheet1::passwordsheet1(QWidget* parent) : Sheet(parent, QSize(640, 123), Qt::WindowModal) {
+    Layout();
+    _CreateControls0();
+}
+
+void passwordsheet1::Layout() {
+    setObjectName(QStringLiteral("passwordsheet1"));
+    setWindowTitle(QStringLiteral("Sentrel!"));
+}
+
+void passwordsheet1::_CreateControls0() {
+    m_TextPW = addPasswordField("TextPW", Translations::t_EnterPassword(), QRect(20, 35, 600, 23));
+    m_PushButton2 = addButton("PushButton2", Translations::t_Quit(), QRect(15, 78, 100, 25));
+    m_PushButton3 = addButton("PushButton3", QStringLiteral("OK"), QRect(525, 78, 100, 25));
+
+    m_Label1 = new QLabel(
+        QStringLiteral("Before we go any further, we need to be sure that you have permission to make changes."), this);
+    m_Label1->setObjectName(QStringLiteral("Label1"));
+    m_Label1->setGeometry(20, 3, 599, 28);
+    QFont font(QStringLiteral("Helvetica Light"));
+    // Sizes are the design's points, which are pixels at the desktop's standard density.
+    font.setPixelSize(13);
+    font.setWeight(QFont::Light);
+    m_Label1->setFont(font);
+    m_Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    setTabOrder(m_TextPW, m_PushButton2);
+    setTabOrder(m_PushButton2, m_PushButton3);
+    m_TextPW->setFocus();
+
+    onKeyDown(m_TextPW, [this](QLineEdit* field, const QString& key) { return TextPW_KeyDown(field, key); });
+    connect(m_PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(m_PushButton2); });
+    connect(m_PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(m_PushButton3); });
+}
+
+bool passwordsheet1::TextPW_KeyDown(QLineEdit*, const QString& key) {
+    if (key == QLatin1String("\r") || key == QLatin1String("\x03")) {
+        testEntry();
+    }
+    return false;
+}
+
+void passwordsheet1::PushButton3_Action(QPushButton*) {
+    testEntry();
+}
+
+void passwordsheet1::testEntry() {
+    if (GlobalMethodes::verifyMasterPassword(m_TextPW->text()) && GlobalMethodes::hasMasterPassword()) {
+        m_TextPW->clear();
+        close();
+        SettingsGate::unlock();
+        return;
+    }
+    m_TextPW->clear();
+    // Recorded like a refused entry at the lock window, naming the settings; the entry itself never is.
+    GlobalMethodes::append_Log(QLatin1String(kSettingsLogName), Translations::t_passwordentryfailed(), false, false);
+    tell(QStringLiteral("Incorrect password"), QStringLiteral("Please enter correct password."));
+}
+
+void passwordsheet1::PushButton2_Action(QPushButton*) {
+    // The main window is not shown first: nothing of the settings is seen without the password.
+    close();
+    if (AppServices* app = App()) {
+        app->waitTicks(3);
+    }
+    if (Window1* window = Window1::existingInstance()) {
+        window->close();
+    }
+}

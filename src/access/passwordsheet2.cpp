@@ -1,0 +1,91 @@
+#include "access/passwordsheet2.h"
+
+#include "core/Translations.h"
+#include "mainwindow/MasterPassword.h"
+#include "mainwindow/Window1.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+QPointer<passwordsheet2> passwordsheet2::s_instance;
+
+namespace {
+
+constexpr qsizetype kMinimumLength = 5;
+
+} // namespace
+
+passwordsheet2* passwordsheet2::instance() {
+    if (!s_instance) {
+        s_instance = new passwordsheet2(Window1::instance());
+    }
+    return s_instance;
+}
+
+passwordsheet2* passwordsheet2::existingInstance() {
+    return s_instance;
+}
+
+passwordsheet2::passwordsheet2(QWidget* parent) : Sheet(parent, QSize(460, 121), Qt::WindowModal) {
+    Layout();
+    _CreateControls0();
+}
+
+void passwordsheet2::Layout() {
+    setObjectName(QStringLiteral("passwordsheet2"));
+    setWindowTitle(QStringLiteral("Sentrel!"));
+}
+
+void passwordsheet2::_CreateControls0() {
+    m_TextPW = addPasswordField("TextPW", Translations::t_EnterNewPassword(), QRect(20, 22, 420, 23));
+    m_PushButton2 = addButton("PushButton2", QStringLiteral("Cancel"), QRect(248, 84, 100, 29));
+    m_TextPW1 = addPasswordField("TextPW1", Translations::t_EnterNewPasswordAgain(), QRect(20, 52, 420, 23));
+    m_PushButton1 = addButton("PushButton1", QStringLiteral("OK"), QRect(346, 84, 100, 29), true);
+
+    setTabOrder(m_TextPW, m_PushButton2);
+    setTabOrder(m_PushButton2, m_TextPW1);
+    setTabOrder(m_TextPW1, m_PushButton1);
+    m_TextPW->setFocus();
+
+    connect(m_PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(m_PushButton2); });
+    connect(m_PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(m_PushButton1); });
+    onKeyDown(m_TextPW1, [this](QLineEdit* field, const QString& key) { return TextPW1_KeyDown(field, key); });
+}
+
+void passwordsheet2::PushButton2_Action(QPushButton*) {
+    close();
+}
+
+bool passwordsheet2::TextPW1_KeyDown(QLineEdit*, const QString& key) {
+    if (key == QLatin1String("\r") || key == QLatin1String("\x03")) {
+        confirm();
+    }
+    return false;
+}
+
+void passwordsheet2::PushButton1_Action(QPushButton*) {
+    confirm();
+}
+
+void passwordsheet2::confirm() {
+    const QString first = m_TextPW->text();
+    const QString second = m_TextPW1->text();
+    if (characterCount(second) < kMinimumLength || characterCount(first) < kMinimumLength) {
+        tell(QStringLiteral("Password too short."), QStringLiteral("Choose a better and more secure password."));
+        return;
+    }
+    if (second != first) {
+        m_TextPW->clear();
+        m_TextPW1->clear();
+        tell(QStringLiteral("Passwords do not match."), QStringLiteral("Please enter the same password twice."));
+        return;
+    }
+    QString problem;
+    if (!GlobalMethodes::replaceMasterPassword(first, &problem)) {
+        tell(QStringLiteral("The new password could not be saved."), problem);
+        return;
+    }
+    m_TextPW->clear();
+    m_TextPW1->clear();
+    close();
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "access/WindowSetup.h"
+#include "core/GlobalProperties.h"
+#include "mainwindow/DataStore.h"
+#include "mainwindow/MasterPassword.h"
+#include "mainwindow/SettingsStore.h"
+#include "mainwindow/Window1.h"
+#include "platform/DesktopServices.h"
+#include "platform/fake/FakeDesktop.h"
+#include "support/TempHome.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+// Answers every message box that comes up while it lives, and keeps the texts in the order they came.
+class MessageAnswers {
+public:
+    explicit MessageAnswers(QMessageBox::StandardButton answer = QMessageBox::Ok) : answer(answer) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerOpenBoxes(); });
+        m_timer.start(5);
+    }
+
+    QStringList texts;
+    QList<QMessageBox::StandardButtons> buttons;
+    QMessageBox::StandardButton answer;
+
+private:
+    void answerOpenBoxes() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box == nullptr || !box->isVisible()) {
+                continue;
+            }
+            texts << box->text();
+            buttons << box->standardButtons();
+            QAbstractButton* button = box->button(answer);
+            (button != nullptr ? button : box->buttons().constFirst())->click();
+        }
+    }
+
+    QTimer m_timer;
+};
+
+// A running main window with fake tray item and hot key, in a fresh home folder.
+class AccessTest : public ::testing::Test {
+protected:
+    static constexpr const char* kPassword = "secret1";
+
+    void SetUp() override {
+        GlobalProperties::resetAll();
+        if (!m_fakeDesktop) {
+            return;
+        }
+        m_record = std::make_shared<platform::fake::DesktopRecord>();
+        auto record = m_record;
+        platform::Services::setHotKeyFactory([record] { return std::make_unique<platform::fake::FakeHotKey>(record); });
+        platform::Services::setStatusItemFactory(
+            [record] { return std::make_unique<platform::fake::FakeStatusItem>(record); });
+        platform::Services::setSleepNotifierFactory(
+            [record] { return std::make_unique<platform::fake::FakeSleepNotifier>(record); });
+        platform::Services::setCamera(
+            std::make_unique<platform::fake::FakeCamera>(record, platform::Camera::Authorized));
+    }
+
+    void TearDown() override {
+        restart();
+        platform::Services::resetDesktop();
+    }
+
+    // Ends the window and the shared state as quitting the program would.
+    static void restart() {
+        delete WindowSetup::existingInstance();
+        delete Window1::existingInstance();
+        GlobalProperties::resetAll();
+    }
+
+    // A user who went through the first run with kPassword; the program starts again with protection
+    // on or off and start-up complete.
+    Window1* startConfigured(bool protection, bool hideStatusMenu = false) {
+        Window1::instance();
+        delete WindowSetup::existingInstance();
+        EXPECT_TRUE(GlobalMethodes::setMasterPassword(QString::fromLatin1(kPassword)));
+        EXPECT_TRUE(GlobalMethodes::Save_Data());
+        GlobalProperties::QuenorEnabled = protection;
+        Window1::instance()->PrefStatusMenu()->setChecked(hideStatusMenu);
+        EXPECT_TRUE(GlobalMethodes::Save_Prefs());
+        restart();
+        Window1* window = Window1::instance();
+        GlobalProperties::LockIsRunning = true;
+        return window;
+    }
+
+    static bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
+        return QTest::qWaitFor(condition, ms);
+    }
+
+    TempHome m_home;
+    // Tests of the real tray item and hot key turn the doubles off.
+    bool m_fakeDesktop = true;
+    std::shared_ptr<platform::fake::DesktopRecord> m_record;
+};

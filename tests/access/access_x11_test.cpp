@@ -1,0 +1,194 @@
+// The real tray item and global hot key on a private X server: the tray host is trayer (XEmbed), the key
+// presses come from xdotool, and another X client plays the program that already holds the key.
+#include "access_fixture.h"
+
+#include "access/CarbonHotKeyMBS.h"
+#include "access/MyCocoaStatusItemMBS.h"
+#include "access/passwordsheet1.h"
+#include "core/Pictures.h"
+#include "platform/HotKey.h"
+#include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/X11HotKey.h"
+#include "support/X11Session.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kModifiers = platform::HotKey::kControl | platform::HotKey::kOption | platform::HotKey::kCommand;
+constexpr int kKeyI = 34;
+
+bool xdotool(const QStringList& args) {
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+bool pressHotKey() {
+    return xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+i")});
+}
+
+class RealDesktop : public AccessTest {
+protected:
+    RealDesktop() { m_fakeDesktop = false; }
+
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            GTEST_SKIP() << "no X display";
+        }
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            GTEST_SKIP() << "xdotool is missing";
+        }
+        AccessTest::SetUp();
+    }
+
+    passwordsheet1* waitForSheet() {
+        EXPECT_TRUE(waitFor([] {
+            return passwordsheet1::existingInstance() != nullptr && passwordsheet1::existingInstance()->isVisible();
+        }));
+        return passwordsheet1::existingInstance();
+    }
+
+    // Types the password into the sheet: only then does the main window show.
+    void unlock(Window1* window) {
+        passwordsheet1* sheet = waitForSheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_FALSE(window->isVisible());
+        QTest::keyClicks(sheet->TextPW(), QString::fromLatin1(kPassword));
+        QTest::keyClick(sheet->TextPW(), Qt::Key_Return);
+        EXPECT_TRUE(window->isVisible());
+    }
+};
+
+// Another X client that holds every key with every modifier, as a program that took the hot key first.
+class KeyThief {
+public:
+    KeyThief() : m_connection(xcb_connect(X11Session::display().constData(), nullptr)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_grab_key(m_connection, 1, root, XCB_MOD_MASK_ANY, XCB_GRAB_ANY, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+    ~KeyThief() { xcb_disconnect(m_connection); }
+
+private:
+    xcb_connection_t* m_connection;
+};
+
+QRect placeOfTrayIcon() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->inherits("QSystemTrayIconSys") || !widget->isVisible()) {
+            continue;
+        }
+        xcb_connection_t* c = xcb_connect(X11Session::display().constData(), nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, xcb_window_t(widget->winId()), root, 0, 0), nullptr);
+        QRect place;
+        if (at != nullptr) {
+            place = QRect(at->dst_x, at->dst_y, widget->width(), widget->height());
+        }
+        std::free(at);
+        xcb_disconnect(c);
+        return place;
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(RealDesktop, TheHotKeyFiresOncePerPressWithAndWithoutLockKeys) {
+    X11HotKey key;
+    ASSERT_EQ(key.addKey(kKeyI, kModifiers, 0x4D425347u, 5), 0);
+    QSignalSpy released(&key, &platform::HotKey::released);
+    int expected = 0;
+    for (const char* lock : {"", "Num_Lock", "Caps_Lock"}) {
+        if (*lock != '\0') {
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QLatin1String(lock)}));
+        }
+        ASSERT_TRUE(pressHotKey()) << lock;
+        ++expected;
+        EXPECT_TRUE(waitFor([&] { return released.size() >= expected; })) << lock;
+        QTest::qWait(200);
+        EXPECT_EQ(released.size(), expected) << lock;
+        if (*lock != '\0') {
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QLatin1String(lock)}));
+        }
+    }
+    ASSERT_FALSE(released.isEmpty());
+    EXPECT_EQ(released.constFirst().constFirst().toInt(), 5);
+
+    // Other modifiers are another key.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+i")}));
+    QTest::qWait(300);
+    EXPECT_EQ(released.size(), expected);
+
+    key.removeKey();
+    ASSERT_TRUE(pressHotKey());
+    QTest::qWait(300);
+    EXPECT_EQ(released.size(), expected);
+}
+
+TEST_F(RealDesktop, AKeyHeldByAnotherProgramReportsTheError) {
+    {
+        KeyThief thief;
+        CarbonHotKeyMBS key;
+        key.AddKey(kKeyI, kModifiers, CarbonHotKeyMBS::OSTypeFromString("MBSG"), 5);
+        EXPECT_EQ(key.Lasterror, X11HotKey::kBadAccess);
+    }
+    // Once the other program lets go, the key can be had.
+    CarbonHotKeyMBS key;
+    key.AddKey(kKeyI, kModifiers, CarbonHotKeyMBS::OSTypeFromString("MBSG"), 5);
+    EXPECT_EQ(key.Lasterror, 0);
+}
+
+TEST_F(RealDesktop, TheHotKeyOpensTheSettingsOnlyBehindThePassword) {
+    Window1* window = startConfigured(true, true);
+    ASSERT_FALSE(window->isVisible());
+    ASSERT_TRUE(window->p);
+    EXPECT_EQ(window->p->Lasterror, 0);
+    ASSERT_TRUE(pressHotKey());
+    unlock(window);
+}
+
+TEST_F(RealDesktop, ClickingTheTrayIconOpensTheSettingsOnlyBehindThePassword) {
+    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty()) {
+        GTEST_SKIP() << "trayer is missing";
+    }
+    QProcess trayer;
+    trayer.setStandardInputFile(QProcess::nullDevice());
+    trayer.start(QStringLiteral("trayer"),
+                 {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+                  QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
+                  QStringLiteral("24")});
+    ASSERT_TRUE(trayer.waitForStarted());
+    ASSERT_TRUE(waitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
+
+    Window1* window = startConfigured(true, false);
+    ASSERT_FALSE(window->isVisible());
+    ASSERT_TRUE(GlobalProperties::eStatusItem);
+    ASSERT_TRUE(GlobalProperties::eStatusItem->isShown());
+    // The icon is a window that the tray reparents into its own: ask the server where it ended up.
+    // The tray moves it while it fits itself to its icons; it is clicked once it stays put.
+    QRect place;
+    EXPECT_TRUE(waitFor([&] {
+        const QRect before = placeOfTrayIcon();
+        QTest::qWait(300);
+        place = placeOfTrayIcon();
+        const QRect screen(QPoint(0, 0), QGuiApplication::primaryScreen()->size());
+        return place == before && !place.isEmpty() && place.topLeft() != QPoint(0, 0) && screen.contains(place);
+    }));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(place.center().x()),
+                         QString::number(place.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
+    unlock(window);
+
+    restart();
+    trayer.kill();
+    trayer.waitForFinished();
+}

@@ -1,0 +1,147 @@
+// The first-run window that sets the master password.
+#include "access_fixture.h"
+
+#include "core/DataFile.h"
+#include "core/SettingsFile.h"
+#include "core/Translations.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace {
+
+const QString kConfirmation = QStringLiteral(
+    "Make sure you do not forget your password!\n\nThere is no way to retrieve it later.\n\nOnly click YES if you "
+    "want to proceed.");
+
+class FirstRunWindow : public AccessTest {
+protected:
+    WindowSetup* start() {
+        Window1::instance();
+        WindowSetup* setup = WindowSetup::existingInstance();
+        EXPECT_TRUE(setup != nullptr && setup->isVisible());
+        return setup;
+    }
+
+    static void fill(WindowSetup* setup, const QString& first, const QString& second) {
+        setup->TextField1()->setText(first);
+        setup->TextField2()->setText(second);
+    }
+
+    static bool written() { return QFile::exists(DataFile::path()) || QFile::exists(SettingsFile::path()); }
+};
+
+QString message(const QString& first, const QString& second) {
+    return first + QStringLiteral("\n\n") + second;
+}
+
+} // namespace
+
+TEST_F(FirstRunWindow, HoldsTheWholeProgramUntilDone) {
+    WindowSetup* setup = start();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(setup->windowTitle(), QStringLiteral("Sentrel Setup"));
+    EXPECT_EQ(setup->TextField1()->placeholderText(), Translations::t_Password());
+    EXPECT_EQ(setup->TextField2()->placeholderText(), Translations::t_PasswordAgain());
+    EXPECT_FALSE(GlobalMethodes::hasMasterPassword());
+}
+
+TEST_F(FirstRunWindow, WrongEntriesGetTheirMessageAndKeepTheirText) {
+    const QString tooShort =
+        message(QStringLiteral("Password too short."), QStringLiteral("Choose a better and more secure password."));
+    const QString noMatch = message(Translations::t_Passwordsnotmatch(), Translations::t_samepasswordtwice());
+    struct Case {
+        const char* label;
+        QString first;
+        QString second;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"both empty", "", "", message(Translations::t_Nopasswordentered(), Translations::t_Pleaseenterpassword())},
+        {"second empty", "abcdef", "",
+         message(Translations::t_Nopasswordentered1(), Translations::t_Pleaseenterpassword())},
+        {"four equal", "abcd", "abcd", tooShort},
+        {"five and four", "abcde", "abcd", tooShort},
+        {"letter case", "abcdef", "abcdeF", noMatch},
+        {"trailing blank", "abcdef", "abcdef ", noMatch},
+    };
+    WindowSetup* setup = start();
+    ASSERT_NE(setup, nullptr);
+    MessageAnswers messages;
+    for (const Case& c : cases) {
+        fill(setup, c.first, c.second);
+        messages.texts.clear();
+        QTest::mouseClick(setup->PushButton2(), Qt::LeftButton);
+        EXPECT_EQ(messages.texts, QStringList{c.expected}) << c.label;
+        EXPECT_EQ(setup->TextField1()->text(), c.first) << c.label;
+        EXPECT_EQ(setup->TextField2()->text(), c.second) << c.label;
+    }
+    EXPECT_TRUE(setup->isVisible());
+    EXPECT_FALSE(GlobalMethodes::hasMasterPassword());
+    EXPECT_FALSE(written());
+}
+
+TEST_F(FirstRunWindow, ReturnPressesNextStepOnceAndEscapeNothing) {
+    WindowSetup* setup = start();
+    ASSERT_NE(setup, nullptr);
+    MessageAnswers messages;
+    QTest::keyClick(setup->TextField1(), Qt::Key_Escape);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_TRUE(setup->isVisible());
+    QTest::keyClick(setup->TextField2(), Qt::Key_Return);
+    EXPECT_EQ(messages.texts.size(), 1);
+}
+
+TEST_F(FirstRunWindow, NoLeavesEverythingAsItWasAndYesSetsAndSaves) {
+    WindowSetup* setup = start();
+    ASSERT_NE(setup, nullptr);
+    const QString password = QStringLiteral("\u00e9\u00e8\u00ea\u00eb\u00e0");
+    fill(setup, password, password);
+    MessageAnswers messages(QMessageBox::No);
+    QTest::mouseClick(setup->PushButton2(), Qt::LeftButton);
+    ASSERT_EQ(messages.texts, QStringList{kConfirmation});
+    EXPECT_EQ(messages.buttons.constFirst(), QMessageBox::Yes | QMessageBox::No);
+    EXPECT_FALSE(GlobalMethodes::hasMasterPassword());
+    EXPECT_FALSE(written());
+    EXPECT_TRUE(setup->isVisible());
+    EXPECT_EQ(setup->TextField1()->text(), password);
+
+    Window1* window = Window1::instance();
+    window->PagePanel1()->setCurrentIndex(2);
+    messages.answer = QMessageBox::Yes;
+    QTest::mouseClick(setup->PushButton2(), Qt::LeftButton);
+    EXPECT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(GlobalMethodes::verifyMasterPassword(password));
+    EXPECT_TRUE(QFile::exists(DataFile::path()));
+    EXPECT_TRUE(QFile::exists(SettingsFile::path()));
+    EXPECT_EQ(window->PagePanel1()->currentIndex(), 0);
+    EXPECT_TRUE(window->windowTitle().isEmpty());
+    EXPECT_EQ(window->contentSize().height(), Window1::kDesignHeight);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(waitFor([] { return WindowSetup::existingInstance() == nullptr; }));
+
+    restart();
+    Window1::instance();
+    EXPECT_EQ(WindowSetup::existingInstance(), nullptr);
+    EXPECT_TRUE(GlobalMethodes::verifyMasterPassword(password));
+}
+
+TEST_F(FirstRunWindow, QuitSavesNothing) {
+    WindowSetup* setup = start();
+    ASSERT_NE(setup, nullptr);
+    fill(setup, QStringLiteral("abcdef"), QStringLiteral("abcdef"));
+    {
+        MessageAnswers messages(QMessageBox::No);
+        QTest::mouseClick(setup->PushButton2(), Qt::LeftButton);
+    }
+    QTest::mouseClick(setup->PushButton6(), Qt::LeftButton);
+    EXPECT_TRUE(Window1::instance()->quitDemo);
+    EXPECT_FALSE(written());
+
+    restart();
+    Window1::instance();
+    EXPECT_NE(WindowSetup::existingInstance(), nullptr);
+}

@@ -1,0 +1,153 @@
+// The change-password sheet, opened from the main window's link.
+#include "access_fixture.h"
+
+#include "access/passwordsheet2.h"
+#include "core/DataFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class ChangePassword : public AccessTest {
+protected:
+    passwordsheet2* openSheet(Window1* window) {
+        QTest::mouseClick(window->LabelChangePW(), Qt::LeftButton);
+        passwordsheet2* sheet = passwordsheet2::existingInstance();
+        EXPECT_TRUE(sheet != nullptr && sheet->isVisible());
+        return sheet;
+    }
+
+    static void fill(passwordsheet2* sheet, const QString& first, const QString& second) {
+        sheet->TextPW()->setText(first);
+        sheet->TextPW1()->setText(second);
+    }
+
+    static bool verifies(const QString& password) { return GlobalMethodes::verifyMasterPassword(password); }
+};
+
+const QString kTooShort = QStringLiteral("Password too short.\n\nChoose a better and more secure password.");
+const QString kNoMatch = QStringLiteral("Passwords do not match.\n\nPlease enter the same password twice.");
+
+} // namespace
+
+TEST_F(ChangePassword, EntriesAreCheckedForLengthFirstThenForEquality) {
+    struct Case {
+        const char* label;
+        QString first;
+        QString second;
+        QString message; // empty: accepted
+        bool kept;
+    };
+    const Case cases[] = {
+        {"both empty", "", "", kTooShort, true},
+        {"four equal", "abcd", "abcd", kTooShort, true},
+        {"five and four", "abcde", "abcd", kTooShort, true},
+        {"two characters made of four UTF-16 units", QStringLiteral("ab\U0001F512\U0001F512"),
+         QStringLiteral("ab\U0001F512\U0001F512"), kTooShort, true},
+        {"letter case", "Abcdef", "abcdef", kNoMatch, false},
+        {"trailing blank", "abcdef", "abcdef ", kNoMatch, false},
+        {"five accented letters", QStringLiteral("\u00e9\u00e8\u00ea\u00eb\u00e0"),
+         QStringLiteral("\u00e9\u00e8\u00ea\u00eb\u00e0"), QString(), false},
+        {"five blanks", "     ", "     ", QString(), false},
+    };
+    Window1* window = startConfigured(false);
+    for (const Case& c : cases) {
+        passwordsheet2* sheet = openSheet(window);
+        ASSERT_NE(sheet, nullptr) << c.label;
+        fill(sheet, c.first, c.second);
+        MessageAnswers messages;
+        QTest::mouseClick(sheet->PushButton1(), Qt::LeftButton);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.texts.isEmpty()) << c.label;
+            EXPECT_TRUE(verifies(c.first)) << c.label;
+            EXPECT_TRUE(waitFor([] { return passwordsheet2::existingInstance() == nullptr; })) << c.label;
+            ASSERT_TRUE(GlobalMethodes::setMasterPassword(QString::fromLatin1(kPassword)));
+            continue;
+        }
+        EXPECT_EQ(messages.texts, QStringList{c.message}) << c.label;
+        EXPECT_TRUE(verifies(QString::fromLatin1(kPassword))) << c.label;
+        EXPECT_EQ(sheet->TextPW()->text(), c.kept ? c.first : QString()) << c.label;
+        EXPECT_EQ(sheet->TextPW1()->text(), c.kept ? c.second : QString()) << c.label;
+        QTest::mouseClick(sheet->PushButton2(), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([] { return passwordsheet2::existingInstance() == nullptr; })) << c.label;
+    }
+}
+
+TEST_F(ChangePassword, OneReturnConfirmsOnceFromEitherField) {
+    Window1* window = startConfigured(false);
+    passwordsheet2* sheet = openSheet(window);
+    ASSERT_NE(sheet, nullptr);
+    MessageAnswers messages;
+    fill(sheet, QStringLiteral("abc"), QStringLiteral("abc"));
+    QTest::keyClick(sheet->TextPW1(), Qt::Key_Return);
+    EXPECT_EQ(messages.texts.size(), 1);
+    QTest::keyClick(sheet->TextPW1(), Qt::Key_Enter);
+    EXPECT_EQ(messages.texts.size(), 2);
+    QTest::keyClick(sheet->TextPW(), Qt::Key_Return);
+    EXPECT_EQ(messages.texts.size(), 3);
+    QTest::keyClick(sheet->TextPW(), Qt::Key_Escape);
+    EXPECT_TRUE(sheet->isVisible());
+}
+
+TEST_F(ChangePassword, TheNewPasswordHoldsAfterARestart) {
+    Window1* window = startConfigured(false);
+    passwordsheet2* sheet = openSheet(window);
+    ASSERT_NE(sheet, nullptr);
+    fill(sheet, QStringLiteral("n\u00e9wpass"), QStringLiteral("n\u00e9wpass"));
+    QTest::keyClick(sheet->TextPW1(), Qt::Key_Return);
+    restart();
+    Window1::instance();
+    EXPECT_EQ(WindowSetup::existingInstance(), nullptr);
+    EXPECT_TRUE(verifies(QStringLiteral("n\u00e9wpass")));
+    EXPECT_FALSE(verifies(QString::fromLatin1(kPassword)));
+}
+
+TEST_F(ChangePassword, CancelChangesNothing) {
+    Window1* window = startConfigured(false);
+    const QByteArray before = [] {
+        QFile file(DataFile::path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    passwordsheet2* sheet = openSheet(window);
+    ASSERT_NE(sheet, nullptr);
+    fill(sheet, QStringLiteral("another1"), QStringLiteral("another1"));
+    QTest::mouseClick(sheet->PushButton2(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([] { return passwordsheet2::existingInstance() == nullptr; }));
+    EXPECT_TRUE(verifies(QString::fromLatin1(kPassword)));
+    QFile file(DataFile::path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+
+    sheet = openSheet(window);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->TextPW()->text().isEmpty());
+    EXPECT_TRUE(sheet->TextPW1()->text().isEmpty());
+}
+
+TEST_F(ChangePassword, AFailedSaveKeepsTheEarlierPassword) {
+    Window1* window = startConfigured(false);
+    // A folder where the data file should be: nothing can replace it.
+    ASSERT_TRUE(QFile::remove(DataFile::path()));
+    ASSERT_TRUE(QDir().mkpath(DataFile::path() + QStringLiteral("/keep")));
+    passwordsheet2* sheet = openSheet(window);
+    ASSERT_NE(sheet, nullptr);
+    fill(sheet, QStringLiteral("another1"), QStringLiteral("another1"));
+    MessageAnswers messages;
+    QTest::mouseClick(sheet->PushButton1(), Qt::LeftButton);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.constFirst().startsWith(QStringLiteral("The new password could not be saved.")));
+    EXPECT_TRUE(verifies(QString::fromLatin1(kPassword)));
+    EXPECT_FALSE(verifies(QStringLiteral("another1")));
+    EXPECT_TRUE(sheet->isVisible());
+}
+
+TEST_F(ChangePassword, TheLinkOpensNothingWhileTheSettingsAreLocked) {
+    Window1* window = startConfigured(false);
+    window->LabelChangePW()->setEnabled(false);
+    QTest::mouseClick(window->LabelChangePW(), Qt::LeftButton);
+    EXPECT_EQ(passwordsheet2::existingInstance(), nullptr);
+}

@@ -1,0 +1,226 @@
+// The ways into the settings and the gate in front of them, driven through the real windows.
+#include "access_fixture.h"
+
+#include "access/CarbonHotKeyMBS.h"
+#include "access/MyEvents.h"
+#include "core/Pictures.h"
+#include "access/passwordsheet1.h"
+#include "app/Sentrel.h"
+#include "access/MyCocoaStatusItemMBS.h"
+#include "platform/Paths.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using Way = std::function<void()>;
+
+void clickStatusItem() {
+    ASSERT_TRUE(GlobalProperties::eStatusItem);
+    emit GlobalProperties::eStatusItem->Action();
+}
+
+void pressHotKey() {
+    emit CarbonApplicationEvents::instance().HotKeyReleased(0x4D425347u, 5);
+}
+
+void reopen() {
+    Sentrel::instance()->Event_NewDocument();
+}
+
+const std::pair<const char*, Way> kWays[] = {
+    {"status item", clickStatusItem},
+    {"hot key", pressHotKey},
+    {"re-open", reopen},
+};
+
+class SettingsGate : public AccessTest {
+protected:
+    passwordsheet1* waitForSheet() {
+        EXPECT_TRUE(waitFor([] {
+            return passwordsheet1::existingInstance() != nullptr && passwordsheet1::existingInstance()->isVisible();
+        }));
+        return passwordsheet1::existingInstance();
+    }
+
+    static bool locked(Window1* window) {
+        return !window->EnableButton()->isEnabled() && !window->LabelChangePW()->isEnabled();
+    }
+
+    static void type(passwordsheet1* sheet, const QString& text, Qt::Key confirm = Qt::Key_Return) {
+        QTest::keyClicks(sheet->TextPW(), text);
+        QTest::keyClick(sheet->TextPW(), confirm);
+    }
+
+    static QByteArray logText() {
+        QFile file(QDir(platform::Paths::appDataFolder()).filePath(QStringLiteral("SentrelDatabase.plist")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsGate, EveryWayInAsksForThePasswordBeforeShowingTheWindow) {
+    for (const auto& [name, way] : kWays) {
+        Window1* window = startConfigured(true);
+        ASSERT_FALSE(window->isVisible()) << name;
+        way();
+        EXPECT_TRUE(locked(window)) << name;
+        EXPECT_FALSE(window->isVisible()) << name;
+        passwordsheet1* sheet = waitForSheet();
+        ASSERT_NE(sheet, nullptr) << name;
+        EXPECT_FALSE(window->isVisible()) << name;
+        EXPECT_TRUE(sheet->TextPW()->text().isEmpty()) << name;
+
+        MessageAnswers messages;
+        type(sheet, QString::fromLatin1(kPassword));
+        EXPECT_TRUE(messages.texts.isEmpty()) << name;
+        EXPECT_TRUE(window->isVisible()) << name;
+        EXPECT_FALSE(locked(window)) << name;
+        EXPECT_TRUE(waitFor([] { return passwordsheet1::existingInstance() == nullptr; })) << name;
+        restart();
+    }
+}
+
+TEST_F(SettingsGate, WrongEntriesAreRefusedLoggedAndTheRightOneStillUnlocks) {
+    Window1* window = startConfigured(true);
+    clickStatusItem();
+    passwordsheet1* sheet = waitForSheet();
+    ASSERT_NE(sheet, nullptr);
+    MessageAnswers messages;
+    // Letter case, a trailing blank and an empty entry are all wrong; OK and keypad Enter test like Return.
+    type(sheet, QStringLiteral("Secret1"));
+    type(sheet, QStringLiteral("secret1 "), Qt::Key_Enter);
+    QTest::mouseClick(sheet->PushButton3(), Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList(3, QStringLiteral("Incorrect password\n\nPlease enter correct password.")));
+    EXPECT_TRUE(sheet->TextPW()->text().isEmpty());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(locked(window));
+    const QByteArray log = logText();
+    EXPECT_EQ(log.count("\\\"Sentrel\\\" password entry failed."), 3) << log.constData();
+    EXPECT_FALSE(log.contains("ecret1")) << log.constData();
+
+    QTest::keyClick(sheet->TextPW(), Qt::Key_Escape);
+    EXPECT_TRUE(sheet->isVisible());
+
+    QTest::keyClicks(sheet->TextPW(), QString::fromLatin1(kPassword));
+    QTest::mouseClick(sheet->PushButton3(), Qt::LeftButton);
+    EXPECT_EQ(messages.texts.size(), 3);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(locked(window));
+}
+
+TEST_F(SettingsGate, ASecondWayInWhileTheSheetIsUpStartsNothing) {
+    Window1* window = startConfigured(true);
+    clickStatusItem();
+    passwordsheet1* sheet = waitForSheet();
+    ASSERT_NE(sheet, nullptr);
+    for (const auto& [name, way] : kWays) {
+        way();
+        EXPECT_FALSE(window->Timer1()->isActive()) << name;
+        EXPECT_EQ(passwordsheet1::existingInstance(), sheet) << name;
+    }
+}
+
+TEST_F(SettingsGate, AVisibleWindowIgnoresEveryWayIn) {
+    Window1* window = startConfigured(false);
+    ASSERT_TRUE(window->isVisible());
+    for (const auto& [name, way] : kWays) {
+        way();
+        EXPECT_FALSE(locked(window)) << name;
+        EXPECT_FALSE(window->Timer1()->isActive()) << name;
+    }
+}
+
+TEST_F(SettingsGate, QuitKeepsTheSettingsLockedAndHidden) {
+    Window1* window = startConfigured(true);
+    pressHotKey();
+    passwordsheet1* sheet = waitForSheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->PushButton2(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([] { return passwordsheet1::existingInstance() == nullptr; }));
+    EXPECT_EQ(Window1::existingInstance(), window);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(locked(window));
+
+    // The next way in starts again with an empty field.
+    clickStatusItem();
+    sheet = waitForSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->TextPW()->text().isEmpty());
+}
+
+TEST_F(SettingsGate, WithoutAPasswordTheHotKeyShowsTheLockedWindow) {
+    Window1* window = Window1::instance();
+    delete WindowSetup::existingInstance();
+    window->hide();
+    GlobalProperties::LockIsRunning = true;
+    reopen();
+    EXPECT_FALSE(window->isVisible());
+    pressHotKey();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(locked(window));
+    EXPECT_FALSE(window->Timer1()->isActive());
+}
+
+TEST_F(SettingsGate, FingerprintOutcomes) {
+    struct Case {
+        const char* label;
+        bool success;
+        int error;
+        bool windowShown;
+        bool sheetShown;
+    };
+    const Case cases[] = {
+        {"match", true, platform::BiometricContext::NoError, true, false},
+        {"fallback", false, platform::BiometricContext::UserFallback, false, true},
+        {"cancelled", false, platform::BiometricContext::UserCancel, false, false},
+    };
+    for (const Case& c : cases) {
+        auto biometrics = std::make_unique<platform::fake::FakeBiometrics>();
+        platform::fake::FakeBiometrics* reader = biometrics.get();
+        platform::Services::setBiometrics(std::move(biometrics));
+        Window1* window = startConfigured(true);
+        window->PrefUseTouchID()->setChecked(true);
+        window->PrefCloseWindow()->setChecked(true);
+
+        clickStatusItem();
+        EXPECT_FALSE(window->isVisible()) << c.label;
+        ASSERT_TRUE(waitFor([reader] { return !reader->contexts.isEmpty(); })) << c.label;
+        platform::fake::FakeBiometricContext* request = reader->contexts.constFirst();
+        EXPECT_EQ(request->evaluatedReason, QStringLiteral(" show Sentrel!")) << c.label;
+        EXPECT_EQ(request->reuseDuration, 5.0) << c.label;
+
+        // Another way in while the request runs starts no second one.
+        clickStatusItem();
+        QTest::qWait(700);
+        EXPECT_EQ(reader->contexts.size(), 1) << c.label;
+
+        request->answer(c.success, c.error);
+        QTest::qWait(50);
+        EXPECT_EQ(window->isVisible(), c.windowShown) << c.label;
+        EXPECT_EQ(!locked(window), c.windowShown) << c.label;
+        const passwordsheet1* sheet = passwordsheet1::existingInstance();
+        EXPECT_EQ(sheet != nullptr && sheet->isVisible(), c.sheetShown) << c.label;
+        restart();
+        platform::Services::setBiometrics(nullptr);
+    }
+}
+
+// Without an X11 display (offscreen here, Wayland alone on a desktop) the hot key cannot be had and says
+// so, and no tray icon is offered.
+TEST(DesktopWithoutX11, HotKeyReportsAnErrorAndTrayIsMissing) {
+    platform::Services::resetDesktop();
+    CarbonHotKeyMBS key;
+    key.AddKey(34, 6400, CarbonHotKeyMBS::OSTypeFromString("MBSG"), 5);
+    EXPECT_NE(key.Lasterror, 0);
+    MyCocoaStatusItemMBS item;
+    EXPECT_FALSE(item.CreateMenu(lockStatus()));
+    EXPECT_FALSE(item.isShown());
+}

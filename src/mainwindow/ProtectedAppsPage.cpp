@@ -198,13 +198,18 @@ void Window1::removeSelectedProtectedApplication() {
     }
     ListBoxNSScroll& list = *m_ListboxBlockedApps;
     const ProtectedList before = ProtectedList::current(list);
+    // Rows are read before any goes: removing a selected row moves the selection to its neighbour.
+    QList<int> selected;
     for (int row = list.ListCount() - 1; row >= 0; --row) {
         if (list.Selected(row)) {
-            list.RemoveRow(row);
-            GlobalProperties::blockApps.removeAt(row);
-            GlobalProperties::blockAppsRealName.removeAt(row);
-            GlobalProperties::blockAppsDisplayName.removeAt(row);
+            selected.append(row);
         }
+    }
+    for (const int row : selected) {
+        list.RemoveRow(row);
+        GlobalProperties::blockApps.removeAt(row);
+        GlobalProperties::blockAppsRealName.removeAt(row);
+        GlobalProperties::blockAppsDisplayName.removeAt(row);
     }
     saveEdit(list, before);
     ListboxBlockedApps_Change(&list);

@@ -33,6 +33,8 @@ namespace platform {
 namespace {
 
 constexpr int kPollMs = 20;
+// How long a native program a script started must keep running to be taken for the application.
+constexpr qint64 kSettleMs = 1000;
 // A learned program gets this long to end on SIGTERM before it is killed.
 constexpr int kEndGraceMs = 3000;
 
@@ -316,6 +318,9 @@ ProbedApplication LaunchProbe::probe(const QString& itemPath) {
     } else if (item.isExecutable()) {
         program = item.canonicalFilePath();
         command = {program};
+    } else {
+        result.error = QStringLiteral("%1 is not an application.").arg(quoted(result.displayName));
+        return result;
     }
     if (program.isEmpty()) {
         result.error = QStringLiteral("The program of %1 could not be found.").arg(quoted(result.displayName));
@@ -348,18 +353,38 @@ ProbedApplication LaunchProbe::probe(const QString& itemPath) {
     ProcReader reader;
     QElapsedTimer elapsed;
     elapsed.start();
+    // Native programs seen running, with when each was first seen. Scripts run small tools (dirname, grep)
+    // on their way, so a program counts once it has kept running for a while; when the launch ends first
+    // (the program handed over to a copy already running), the program seen last is the one.
+    std::map<std::string, qint64> seenSince;
+    QString seenLast;
     while (elapsed.elapsed() < m_followMs) {
         launch.follow(reader);
+        std::map<std::string, qint64> running;
         for (const std::string& executable : launch.executables(reader)) {
             const QString path = QFile::decodeName(QByteArray::fromStdString(executable));
-            if (!skipped.contains(path) && !isShellOrInterpreter(path) && isNativeProgram(path)) {
+            if (skipped.contains(path) || isShellOrInterpreter(path) || !isNativeProgram(path)) {
+                continue;
+            }
+            const auto seen = seenSince.find(executable);
+            const qint64 since = seen != seenSince.end() ? seen->second : elapsed.elapsed();
+            if (seen == seenSince.end()) {
+                seenLast = path;
+            }
+            running.emplace(executable, since);
+            if (elapsed.elapsed() - since >= kSettleMs) {
                 result.executable = path;
                 return result; // the launch ends with `launch`
             }
         }
+        seenSince = std::move(running);
         if (launch.allEnded()) {
-            result.error =
-                QStringLiteral("%1 is a script that ended without starting a program.").arg(quoted(result.displayName));
+            if (!seenLast.isEmpty()) {
+                result.executable = seenLast;
+            } else {
+                result.error = QStringLiteral("%1 is a script that ended without starting a program.")
+                                   .arg(quoted(result.displayName));
+            }
             return result;
         }
         waitWithEvents(kPollMs);

@@ -19,6 +19,7 @@
 #include "platform/linux/SignalProcessControl.h"
 #include "protection/WindowSpinner.h"
 #include "support/TempHome.h"
+#include "support/TestChildren.h"
 #include "widgets/lists/DragItem.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
@@ -38,8 +39,6 @@
 
 #include <functional>
 #include <memory>
-
-#include <signal.h>
 
 namespace {
 
@@ -69,17 +68,6 @@ QList<qint64> processesRunning(const QString& executable) {
         }
     }
     return pids;
-}
-
-QStringList takeMessages() {
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-            texts << box->text();
-            delete box;
-        }
-    }
-    return texts;
 }
 
 QByteArray readFile(const QString& path) {
@@ -136,15 +124,7 @@ protected:
         if (WindowSpinner* spinner = WindowSpinner::existingInstance(); spinner && spinner->isVisible()) {
             spinner->terminateLock();
         }
-        for (QProcess* process : m_processes) {
-            // A finished process has id 0, and signalling 0 would reach every process of our group.
-            if (process->processId() > 1) {
-                ::kill(pid_t(process->processId()), SIGCONT);
-            }
-            process->kill();
-            process->waitForFinished(3000);
-            delete process;
-        }
+        endProcesses(m_processes);
         takeMessages();
         delete Window1::existingInstance();
         GlobalProperties::resetAll();

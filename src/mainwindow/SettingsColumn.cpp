@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "widgets/lists/DragItem.h"
 #include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/PlusMinusControl.h"
 
 #include <QCheckBox>
@@ -26,6 +27,10 @@
 #include <sys/stat.h>
 
 namespace {
+
+// Where the log list and the log page's header strip end and begin, from the page's top.
+constexpr int kLogListTop = -16;
+constexpr int kLogHeaderBottom = 29;
 
 // Options and the switch reach the settings file as soon as they change, so a program that is killed
 // comes back with the user's choices. The loader's own changes are not written back.
@@ -65,6 +70,10 @@ void Window1::bindPageHandlers() {
     connect(m_PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Action(m_PushButton7); });
 
     connect(m_Canvas4, &Canvas::Paint, this, &Window1::Canvas4_Paint);
+    // The log list starts above the page and runs under the header strip; its rows begin below the strip,
+    // so that the first events are not hidden behind it.
+    m_cocoaListbox->setStyleSheet(
+        QStringLiteral("ListBoxTV { padding-top: %1px; }").arg(kLogHeaderBottom - kLogListTop));
     connect(m_PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(m_PushButton1); });
 }
 

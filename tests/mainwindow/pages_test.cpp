@@ -32,6 +32,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -350,6 +351,15 @@ TEST_F(Pages, LogPageListsDaysAndEventsAndClearEmptiesTheFile) {
     EXPECT_EQ(log->Cell(0, 0), "Monday, 1 June 2026");
     EXPECT_EQ(log->RowPicture(1).toImage(), doccheckiconsmall().toImage());
     EXPECT_EQ(log->RowPicture(2).toImage(), dociconsmall().toImage());
+    // The list runs under the header strip, but its first row is not hidden behind it.
+    window->PagePanel1()->setCurrentIndex(2);
+    window->show();
+    log->Reload();
+    QCoreApplication::processEvents();
+    const QPoint firstRow = log->viewport()->mapTo(window, log->visualRect(log->model()->index(0, 0)).topLeft());
+    const QPoint stripEnd = window->Canvas4()->mapTo(window, QPoint(0, window->Canvas4()->height()));
+    EXPECT_GE(firstRow.y(), stripEnd.y());
+    window->hide();
 
     window->PushButton1()->click();
     EXPECT_EQ(log->ListCount(), 0);

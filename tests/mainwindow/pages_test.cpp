@@ -11,6 +11,8 @@
 #include "mainwindow/Window1.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
+#include "platform/DesktopServices.h"
+#include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeLoginItems.h"
 #include "platform/fake/FakeSystemInfo.h"
 #include "platform/fake/FakeWorkspace.h"
@@ -267,6 +269,11 @@ TEST_F(Pages, AlreadyProtectedAndNonApplicationsAreRefused) {
     window->ListboxBlockedApps_DropObject(list(), DragItem({{idle, {}}}), 0);
     EXPECT_EQ(takeMessages(),
               QStringList{QStringLiteral("\u201Cidle\u201D is a script that ended without starting a program.")});
+    // Sentrel's own programs are refused without a word, as is its own executable under any name.
+    window->ListboxBlockedApps_DropObject(
+        list(), DragItem({{installCopy(QStringLiteral("kestrix")), {}}, {QCoreApplication::applicationFilePath(), {}}}),
+        0);
+    EXPECT_TRUE(takeMessages().isEmpty());
     EXPECT_EQ(GlobalProperties::blockApps.size(), 1);
     EXPECT_EQ(savedApplications().size(), 1);
 }
@@ -365,4 +372,54 @@ TEST_F(Pages, LogPageListsDaysAndEventsAndClearEmptiesTheFile) {
     EXPECT_EQ(log->ListCount(), 0);
     EXPECT_TRUE(GlobalProperties::LogDictionary->isEmpty());
     EXPECT_EQ(readFile(path), "{}");
+}
+
+namespace {
+
+// A desktop without a tray: the status item cannot be shown.
+class NoTray : public platform::StatusItem {
+public:
+    bool create(const QPixmap&) override { return false; }
+    void close() override {}
+    bool isShown() const override { return false; }
+};
+
+} // namespace
+
+// "Hide Status Menu" swaps the tray item for the hot key and back, keeping exactly one way into the
+// settings; without a tray the hot key stays.
+TEST_F(Pages, HideStatusMenuSwapsTheTrayItemAndTheHotKey) {
+    auto desktop = std::make_shared<platform::fake::DesktopRecord>();
+    bool tray = true;
+    platform::Services::setHotKeyFactory([desktop] { return std::make_unique<platform::fake::FakeHotKey>(desktop); });
+    platform::Services::setStatusItemFactory([desktop, &tray]() -> std::unique_ptr<platform::StatusItem> {
+        if (!tray) {
+            return std::make_unique<NoTray>();
+        }
+        return std::make_unique<platform::fake::FakeStatusItem>(desktop);
+    });
+    delete window;
+    window = Window1::instance();
+    takeMessages();
+    ASSERT_EQ(desktop->statusItemsShown, 1);
+    ASSERT_FALSE(desktop->hotKeyRegistered);
+
+    QCheckBox* hide = window->PrefStatusMenu();
+    for (int round = 0; round < 2; ++round) {
+        hide->click();
+        EXPECT_EQ(takeMessages().size(), 1); // the warning, naming the hot key
+        EXPECT_TRUE(desktop->hotKeyRegistered);
+        EXPECT_EQ(desktop->statusItemsShown, 0);
+        hide->click();
+        EXPECT_TRUE(takeMessages().isEmpty());
+        EXPECT_FALSE(desktop->hotKeyRegistered);
+        EXPECT_EQ(desktop->statusItemsShown, 1);
+    }
+
+    hide->click();
+    takeMessages();
+    tray = false;
+    hide->click();
+    EXPECT_TRUE(desktop->hotKeyRegistered);
+    platform::Services::resetDesktop();
 }

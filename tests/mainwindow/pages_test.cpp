@@ -270,10 +270,10 @@ TEST_F(Pages, AlreadyProtectedAndNonApplicationsAreRefused) {
     EXPECT_EQ(takeMessages(),
               QStringList{QStringLiteral("\u201Cidle\u201D is a script that ended without starting a program.")});
     // Sentrel's own programs are refused without a word, as is its own executable under any name.
-    window->ListboxBlockedApps_DropObject(
-        list(), DragItem({{installCopy(QStringLiteral("kestrix")), {}}, {QCoreApplication::applicationFilePath(), {}}}),
-        0);
-    EXPECT_TRUE(takeMessages().isEmpty());
+    for (const QString& own : {installCopy(QStringLiteral("kestrix")), QCoreApplication::applicationFilePath()}) {
+        window->ListboxBlockedApps_DropObject(list(), DragItem({{own, {}}}), 0);
+        EXPECT_TRUE(takeMessages().isEmpty());
+    }
     EXPECT_EQ(GlobalProperties::blockApps.size(), 1);
     EXPECT_EQ(savedApplications().size(), 1);
 }

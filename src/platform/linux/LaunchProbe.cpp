@@ -186,6 +186,7 @@ public:
             return false;
         }
         m_root = pid;
+        m_session = pid;
         // Our own unreaped child: its number cannot be reused, so this pidfd is certainly it.
         const int fd = pidfd::open(pid);
         if (fd >= 0) {
@@ -274,7 +275,15 @@ public:
     }
 
 private:
-    bool belongs(const StatLine& stat) const { return stat.session == m_root || m_held.count(stat.parent) != 0; }
+    // In the launch's session, or started by one of its processes that still runs (a number that ended
+    // may have gone to a stranger since).
+    bool belongs(const StatLine& stat) const {
+        if (stat.session == m_session) {
+            return true;
+        }
+        const auto parent = m_held.find(stat.parent);
+        return parent != m_held.end() && !pidfd::hasEnded(parent->second);
+    }
 
     // Our direct child is reaped as soon as it ends; its pidfd still tells that it has ended.
     void reap() {
@@ -283,7 +292,8 @@ private:
         }
     }
 
-    pid_t m_root = 0;
+    pid_t m_root = 0; // our child until reaped, then its negated number
+    pid_t m_session = 0;
     std::map<pid_t, int> m_held;
 };
 

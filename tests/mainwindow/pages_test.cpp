@@ -241,12 +241,21 @@ TEST_F(Pages, AddedEntryIsStoredUnderItsRealProgramAndLocked) {
 // the user was already running keeps running.
 TEST_F(Pages, LearningAWrapperEndsOnlyItsOwnLaunch) {
     QProcess* before = start(m_inner);
-    ASSERT_TRUE(window->addProtectedApplications({m_wrapperEntry}));
-    ASSERT_EQ(GlobalProperties::blockAppsRealName, QStringList{m_inner});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return processesRunning(m_inner).size() == 1; }, 5000));
-    EXPECT_EQ(processesRunning(m_inner), QList<qint64>{before->processId()});
-    EXPECT_EQ(before->state(), QProcess::Running);
-    EXPECT_FALSE(isStopped(before->processId()));
+    // A wrapper that executes the program, and one that leaves it running in the background and ends.
+    const QString detaching = QDir(m_bin).filePath(QStringLiteral("detaching"));
+    writeFile(detaching, QStringLiteral("#!/bin/sh\n( exec \"%1\" ) &\nexit 0\n").arg(m_inner).toUtf8(), true);
+    for (const QString& item : {m_wrapperEntry, detaching}) {
+        SCOPED_TRACE(item.toStdString());
+        ASSERT_TRUE(window->addProtectedApplications({item}));
+        ASSERT_EQ(GlobalProperties::blockAppsRealName, QStringList{m_inner});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return processesRunning(m_inner).size() == 1; }, 5000));
+        EXPECT_EQ(processesRunning(m_inner), QList<qint64>{before->processId()});
+        EXPECT_EQ(before->state(), QProcess::Running);
+        EXPECT_FALSE(isStopped(before->processId()));
+        selectRow(0);
+        window->removeSelectedProtectedApplication();
+        takeMessages();
+    }
 }
 
 TEST_F(Pages, AlreadyProtectedAndNonApplicationsAreRefused) {

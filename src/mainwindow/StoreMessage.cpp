@@ -1,7 +1,6 @@
 #include "mainwindow/StoreMessage.h"
 
-#include <QGuiApplication>
-#include <QMessageBox>
+#include "mainwindow/PageMessage.h"
 
 namespace StoreMessage {
 
@@ -10,11 +9,7 @@ void showDamaged(const QString& whatHappened, const QString& path, const QString
         aside.isEmpty()
             ? QStringLiteral("The damaged file was left at \u201C%1\u201D and will not be written over.").arg(path)
             : QStringLiteral("The damaged file was kept as \u201C%1\u201D.").arg(aside);
-    auto* box = new QMessageBox(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-                                whatHappened + QStringLiteral("\n\n") + where, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
+    PageMessage::show(whatHappened + QStringLiteral("\n\n") + where, QMessageBox::Warning);
 }
 
 } // namespace StoreMessage

@@ -167,6 +167,7 @@ void Window1::_CreateControls0() {
     m_CheckBox1->setVisible(false);
 
     connectSchedulesPage();
+    bindPageHandlers();
 }
 
 void Window1::createPages() {
@@ -305,7 +306,8 @@ void Window1::createPages() {
             [this] { PlusMinusControl1_Open(m_PlusMinusControl1); });
 
     m_Label1 = named(new QLabel(Translations::t_AddApps(), m_ListboxBlockedApps), "Label1");
-    m_layout->place(m_Label1, QRect(469, 474, 255, 20), LRB, m_ListboxBlockedApps);
+    // Reaches to the page's right edge, so that the hint is whole at the window's designed size.
+    m_layout->place(m_Label1, QRect(469, 474, 335, 20), LRB, m_ListboxBlockedApps);
     m_Label1->setFont(thinFont());
     colourText(m_Label1, 0x000000);
 
@@ -346,7 +348,7 @@ void Window1::createSettingsColumn() {
     m_PrefQuitBlockedafterSleep =
         checkBox("PrefQuitBlockedafterSleep", Translations::t_Closewhenwakingsleep(), QRect(20, 227, 375, 18));
 
-    m_Label10 = named(new QLabel(QStringLiteral("Hotkey CONTROL+OPTION+CMD+i"), m_content), "Label10");
+    m_Label10 = named(new QLabel(QStringLiteral("Hotkey Ctrl+Alt+Super+I"), m_content), "Label10");
     m_layout->place(m_Label10, QRect(42, 200, 233, 24), LT);
     m_Label10->setFont(systemFont(8));
     colourText(m_Label10, 0x000000);

@@ -8,6 +8,7 @@
 #include <memory>
 
 class Canvas;
+class DragItem;
 class EdgeLayout;
 class ListBoxNSScroll;
 class ListBoxTV;
@@ -153,6 +154,31 @@ public:
     // The settings gate and the change-password link (defined in access/SettingsGate.cpp).
     void Timer1_Action(QTimer* timer);
     void LabelChangePW_MouseUp(QLabel* label, qint64 x, qint64 y);
+    // The protected-applications page, the settings column and the log page: their handlers live in
+    // ProtectedAppsPage.cpp, SettingsColumn.cpp and LogPage.cpp.
+    // Binds those handlers to their controls; run once when the controls are built.
+    void bindPageHandlers();
+    void Canvas1_Paint(Canvas* canvas, QPainter& g, const QList<QRect>& areas);
+    void ListboxBlockedApps_Open(ListBoxNSScroll* list);
+    bool ListboxBlockedApps_CellTextPaint(ListBoxNSScroll* list, QPainter& g, qint64 row, qint64 column, qint64 x,
+                                          qint64 y);
+    void ListboxBlockedApps_DropObject(ListBoxNSScroll* list, const DragItem& item, qint64 action);
+    void ListboxBlockedApps_KeyUp(ListBoxNSScroll* list, const QString& key);
+    void PlusMinusControl1_PlusClicked(PlusMinusControl* control);
+    void PlusMinusControl1_MinusClicked(PlusMinusControl* control);
+    // Adds the applications (desktop entries or executables) in order, as a drop or the open dialog
+    // hands them over; the first refusal ends the addition. False while another edit is under way.
+    bool addProtectedApplications(const QStringList& paths);
+    // Removes the selected protected application, if any.
+    void removeSelectedProtectedApplication();
+    void EnableButton_Action(QPushButton* button);
+    void PrefStatusMenu_Action(QCheckBox* box);
+    void Canvas2_Paint(Canvas* canvas, QPainter& g, const QList<QRect>& areas);
+    void PushButton7_Action(QPushButton* button);
+    void Canvas4_Paint(Canvas* canvas, QPainter& g, const QList<QRect>& areas);
+    void PushButton1_Action(QPushButton* button);
+    // True while an addition learns an application's program: edits of the list wait for it.
+    bool isEditingProtectedApps = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

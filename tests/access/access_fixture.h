@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 
@@ -89,7 +90,12 @@ protected:
         EXPECT_TRUE(GlobalMethodes::setMasterPassword(QString::fromLatin1(kPassword)));
         EXPECT_TRUE(GlobalMethodes::Save_Data());
         GlobalProperties::QuenorEnabled = protection;
-        Window1::instance()->PrefStatusMenu()->setChecked(hideStatusMenu);
+        {
+            // The stored option, not the user's click: the click also swaps the tray item and the hot key
+            // and warns in a message box, which would sit over the tray.
+            const QSignalBlocker blocker(Window1::instance()->PrefStatusMenu());
+            Window1::instance()->PrefStatusMenu()->setChecked(hideStatusMenu);
+        }
         EXPECT_TRUE(GlobalMethodes::Save_Prefs());
         restart();
         Window1* window = Window1::instance();

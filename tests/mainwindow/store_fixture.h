@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/fake/FakeSystemInfo.h"
 #include "support/TempHome.h"
+#include "support/TestChildren.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/Listbox.h"
@@ -63,18 +64,6 @@ protected:
     static void setOption(QCheckBox* box, bool on) {
         const QSignalBlocker blocker(box);
         box->setChecked(on);
-    }
-
-    // The texts of the messages on screen, which are then closed; messages never wait for the user.
-    static QStringList takeMessages() {
-        QStringList texts;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-                texts << box->text();
-                delete box;
-            }
-        }
-        return texts;
     }
 
     static QByteArray readFile(const QString& path) {

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Window1Geometry,
                                                      {"PlusMinusControl2", {395, 474, 54, 26}},
                                                      {"Label2", {461, 474, 255, 20}},
                                                      {"ListboxBlockedApps", {395, 25, 417, 475}},
-                                                     {"Label1", {469, 474, 255, 20}},
+                                                     {"Label1", {469, 474, 335, 20}},
                                                      {"PushButton1", {714, 4, 90, 20}},
                                                      {"PrefPassword", {0, -69, 200, 25}},
                                                      {"PushButton7", {275, 326, 102, 25}},
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Window1Geometry,
                                                      {"ListboxDatum", {395, 29, 285, 421}},
                                                      {"PlusMinusControl1", {395, 424, 54, 26}},
                                                      {"PlusMinusControl2", {395, 424, 54, 26}},
-                                                     {"Label1", {469, 424, 123, 20}},
+                                                     {"Label1", {469, 424, 203, 20}},
                                                      {"Label2", {461, 424, 123, 20}},
                                                      {"cocoaListbox", {395, -16, 285, 466}},
                                                      {"Canvas1", {395, 0, 285, 29}},
@@ -146,7 +146,7 @@ TEST(Window1, CaptionsAndOptionsBeforeTheSettingsAreApplied) {
     EXPECT_EQ(window.PushButton1()->text(), "Clear");
     EXPECT_EQ(window.Label1()->text(), "Add an application to be protected by a password");
     EXPECT_EQ(window.Label2()->text(), "Add Schedule");
-    EXPECT_EQ(window.Label10()->text(), "Hotkey CONTROL+OPTION+CMD+i");
+    EXPECT_EQ(window.Label10()->text(), "Hotkey Ctrl+Alt+Super+I");
     EXPECT_EQ(window.LabelChangePW()->text(), "Change Password");
     EXPECT_EQ(window.PrefStatusMenu()->text(), "Hide Status Menu");
     EXPECT_EQ(window.CheckBox1()->text(), "Untitled");

@@ -16,6 +16,7 @@
 #include "protection/WorkspaceNotifications.h"
 #include "support/TempHome.h"
 #include "lock_window_wait.h"
+#include "support/TestChildren.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -106,15 +107,7 @@ protected:
         if (WindowSpinner* spinner = WindowSpinner::existingInstance(); spinner && spinner->isVisible()) {
             spinner->terminateLock();
         }
-        for (QProcess* process : m_processes) {
-            // A finished process has id 0, and signalling 0 would reach every process of our group.
-            if (process->processId() > 1) {
-                ::kill(pid_t(process->processId()), SIGCONT);
-            }
-            process->kill();
-            process->waitForFinished(3000);
-            delete process;
-        }
+        endProcesses(m_processes);
         delete Window1::existingInstance();
         GlobalProperties::resetAll();
         platform::Services::reset();

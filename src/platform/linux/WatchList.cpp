@@ -10,10 +10,7 @@
 #include <sys/stat.h>
 
 namespace platform {
-namespace {
 
-// Splits an Exec= value into words: blanks separate them, double quotes group them, and inside quotes a
-// backslash escapes the next character.
 QStringList execWords(const QString& exec) {
     QStringList words;
     QString word;
@@ -48,6 +45,8 @@ QStringList execWords(const QString& exec) {
     }
     return words;
 }
+
+namespace {
 
 QString execProgram(const QString& exec) {
     for (const QString& word : execWords(exec)) {

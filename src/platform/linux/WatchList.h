@@ -4,6 +4,7 @@
 #include "platform/linux/ProcReader.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@ struct WatchList {
 // and VAR=value words, looked up in PATH when it has no slash), else the path itself. Empty when it does not
 // lead to an executable file.
 QString watchedExecutable(const QString& entryPath);
+
+// Splits an Exec= value into words: blanks separate them, double quotes group them, and inside quotes a
+// backslash escapes the next character.
+QStringList execWords(const QString& exec);
 
 // The file name of a path.
 std::string_view baseName(std::string_view path);

@@ -1,0 +1,66 @@
+#include "mainwindow/PageHeader.h"
+
+#include "widgets/lists/Appearance.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+class ElidingFilter : public QObject {
+public:
+    ElidingFilter(QLabel* label, const QString& text) : QObject(label), m_label(label), m_text(text) { update(); }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
+            update();
+        }
+        return false;
+    }
+
+private:
+    void update() { m_label->setText(m_label->fontMetrics().elidedText(m_text, Qt::ElideRight, m_label->width())); }
+
+    QLabel* m_label;
+    QString m_text;
+};
+
+} // namespace
+
+namespace PageHeader {
+
+QFont thinFont(int pointSize) {
+    QFont font(QStringLiteral("Helvetica Neue"), pointSize);
+    font.setWeight(QFont::Thin);
+    if (!QFontInfo(font).exactMatch()) {
+        font = QApplication::font();
+        font.setPointSize(pointSize);
+        font.setWeight(QFont::Light);
+    }
+    return font;
+}
+
+void drawCentredTitle(QWidget* canvas, QPainter& g, const QString& text, int pointSize, int baseline) {
+    const QFont font = thinFont(pointSize);
+    g.setFont(font);
+    g.setPen(isDarkAppearance(canvas->palette()) ? QColor(QRgb(0xFFFFFF)) : QColor(QRgb(0x000000)));
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    g.drawText((canvas->width() - width) / 2, baseline, text);
+}
+
+void paintStrip(QWidget* canvas, QPainter& g, const QString& title) {
+    g.fillRect(canvas->rect(), isDarkAppearance(canvas->palette()) ? QColor(QRgb(0x161616)) : QColor(QRgb(0xFFFFFF)));
+    drawCentredTitle(canvas, g, title, 14, 17);
+}
+
+void elideToWidth(QLabel* label, const QString& text) {
+    label->setToolTip(text);
+    label->installEventFilter(new ElidingFilter(label, text));
+}
+
+} // namespace PageHeader

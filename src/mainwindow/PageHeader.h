@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QPainter;
+class QWidget;
+
+// The painted titles of the main window: thin type, white on a dark appearance and black on a light one.
+namespace PageHeader {
+
+// "Helvetica Neue Thin" at `pointSize`, or the system font in a light weight where it is missing.
+QFont thinFont(int pointSize);
+
+// Draws `text` centred across `canvas` with its baseline at `baseline`.
+void drawCentredTitle(QWidget* canvas, QPainter& g, const QString& text, int pointSize, int baseline);
+
+// A page's header strip: filled (0x161616 dark, white light), its title at 14 points on baseline 17.
+void paintStrip(QWidget* canvas, QPainter& g, const QString& title);
+
+// Keeps `label` showing `text` whole where it fits and elided with "…" where it does not, never cut off,
+// as the label's width changes; the whole text is its tool tip.
+void elideToWidth(QLabel* label, const QString& text);
+
+} // namespace PageHeader

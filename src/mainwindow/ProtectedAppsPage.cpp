@@ -1,0 +1,285 @@
+// The protected-applications page: the list of protected applications, adding them by drop or with the
+// plus button, removing them with the minus button or the Delete keys.
+#include "mainwindow/Window1.h"
+
+#include "core/DataFile.h"
+#include "core/FileTypes1.h"
+#include "core/GlobalProperties.h"
+#include "core/Pictures.h"
+#include "core/Translations.h"
+#include "mainwindow/Canvas.h"
+#include "mainwindow/DataStore.h"
+#include "mainwindow/PageHeader.h"
+#include "mainwindow/PageMessage.h"
+#include "platform/ApplicationProbe.h"
+#include "protection/NSWorkSpaceNotifications.h"
+#include "protection/NSWorkSpaceNotifications1.h"
+#include "protection/WorkspaceNotifications.h"
+#include "widgets/lists/DragItem.h"
+#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/PlusMinusControl.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
+#include <QPainter>
+#include <QStandardPaths>
+
+namespace {
+
+// The list and the three arrays as they stood before an edit, to go back to when it cannot be saved.
+struct ProtectedList {
+    QStringList names;
+    QStringList paths;
+    QStringList displayNames;
+    QStringList rowPaths;
+
+    static ProtectedList current(const ListBoxNSScroll& list) {
+        ProtectedList state{GlobalProperties::blockApps,
+                            GlobalProperties::blockAppsRealName,
+                            GlobalProperties::blockAppsDisplayName,
+                            {}};
+        for (int row = 0; row < list.ListCount(); ++row) {
+            state.rowPaths.append(list.Cell(row, 2));
+        }
+        return state;
+    }
+
+    bool operator==(const ProtectedList&) const = default;
+
+    void restore(ListBoxNSScroll& list) const {
+        GlobalProperties::blockApps = names;
+        GlobalProperties::blockAppsRealName = paths;
+        GlobalProperties::blockAppsDisplayName = displayNames;
+        list.DeleteAllRows();
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            list.AddRow(QString());
+            list.setCell(list.LastIndex(), 1, names.at(i));
+            list.setCell(list.LastIndex(), 2, rowPaths.value(i));
+        }
+        list.doRefresh();
+    }
+};
+
+enum class Outcome { Added, Skipped, Refused };
+
+// Sentrel itself and its helper are never protected: locking them would lock the user out.
+bool isOwnProgram(const QString& path) {
+    const QFileInfo file(path);
+    const QString name = file.completeBaseName().toLower();
+    return name == QLatin1String("sentrel") || name == QLatin1String("kestrix") ||
+           file.canonicalFilePath() == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+}
+
+// Registering the observers again hands the launch watcher the protected list as it now stands. They stay
+// registered through every edit: a protected application started meanwhile is still locked.
+void watchProtectedList() {
+    const auto& center = GlobalProperties::NotificationCenter;
+    if (!center) {
+        return;
+    }
+    if (GlobalProperties::notifications) {
+        center->addObserver(GlobalProperties::notifications.get(),
+                            NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
+    }
+    if (GlobalProperties::notifications1) {
+        center->addObserver(GlobalProperties::notifications1.get(),
+                            NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
+    }
+}
+
+QString addedText(const QString& name) {
+    if (GlobalProperties::QuenorEnabled) {
+        return name + QStringLiteral(" is now password protected.");
+    }
+    return name + QStringLiteral(" is added to your protected applications.") + QStringLiteral("\n\n") +
+           QStringLiteral("But you still need to enable the protection by clicking on the 'Enable Sentrel!' button.");
+}
+
+void showAlreadyProtected(const QString& path) {
+    PageMessage::show(path + QStringLiteral("\n\n") + Translations::t_applicationalreadyprotected());
+}
+
+// Adds one item to the list and the arrays; `added` collects the names to confirm once the list is saved.
+Outcome addApplication(ListBoxNSScroll& list, const QString& path, QStringList& added) {
+    if (isOwnProgram(path)) {
+        return Outcome::Refused;
+    }
+    const QStringList rowPaths = ProtectedList::current(list).rowPaths;
+    if (rowPaths.contains(path) || GlobalProperties::blockAppsRealName.contains(path)) {
+        showAlreadyProtected(path);
+        return Outcome::Refused;
+    }
+    const platform::ProbedApplication probed = platform::applicationProbe().probe(path);
+    if (!probed.found()) {
+        PageMessage::show(probed.error, QMessageBox::Warning);
+        return Outcome::Skipped;
+    }
+    if (isOwnProgram(probed.executable)) {
+        return Outcome::Refused;
+    }
+    const QString name = QFileInfo(probed.executable).fileName();
+    if (GlobalProperties::blockAppsRealName.contains(probed.executable) || GlobalProperties::blockApps.contains(name)) {
+        showAlreadyProtected(path);
+        return Outcome::Refused;
+    }
+    if (!GlobalMethodes::isStorableApplication(name, probed.executable, probed.displayName)) {
+        PageMessage::show(
+            QStringLiteral("\u201C%1\u201D cannot be protected: its name or path contains \u201C%%%\u201D "
+                           "or \u201C***\u201D.")
+                .arg(probed.displayName),
+            QMessageBox::Warning);
+        return Outcome::Skipped;
+    }
+    list.AddRow(QString());
+    list.setCell(list.LastIndex(), 1, name);
+    list.setCell(list.LastIndex(), 2, path);
+    GlobalProperties::blockApps.append(name);
+    GlobalProperties::blockAppsRealName.append(probed.executable);
+    GlobalProperties::blockAppsDisplayName.append(probed.displayName);
+    added.append(name);
+    return Outcome::Added;
+}
+
+// Saves an edit of the list; when the file cannot be written the user is told and the list goes back to
+// what the file holds. True when the edit stands.
+bool saveEdit(ListBoxNSScroll& list, const ProtectedList& before) {
+    const bool saved = ProtectedList::current(list) == before || GlobalMethodes::Save_Data();
+    if (!saved) {
+        before.restore(list);
+        PageMessage::show(QStringLiteral("The list of protected applications could not be saved, so it was left as "
+                                         "it was."),
+                          QMessageBox::Warning);
+    }
+    watchProtectedList();
+    return saved;
+}
+
+// Icons are looked up once per item: rows are painted often.
+QPixmap rowIcon(const QString& path) {
+    static QHash<QString, QPixmap> icons;
+    auto it = icons.constFind(path);
+    if (it == icons.constEnd()) {
+        it = icons.insert(path, GlobalMethodes::getThumbnail(QFileInfo(path), 96));
+    }
+    return *it;
+}
+
+} // namespace
+
+bool Window1::addProtectedApplications(const QStringList& paths) {
+    if (isEditingProtectedApps) {
+        return false;
+    }
+    isEditingProtectedApps = true;
+    ListBoxNSScroll& list = *m_ListboxBlockedApps;
+    const ProtectedList before = ProtectedList::current(list);
+    QStringList added;
+    for (const QString& path : paths) {
+        if (addApplication(list, path, added) == Outcome::Refused) {
+            break;
+        }
+    }
+    list.doRefresh();
+    if (saveEdit(list, before)) {
+        for (const QString& name : added) {
+            PageMessage::show(addedText(name));
+        }
+    }
+    m_Canvas1->update();
+    isEditingProtectedApps = false;
+    return true;
+}
+
+void Window1::removeSelectedProtectedApplication() {
+    if (isEditingProtectedApps) {
+        return;
+    }
+    ListBoxNSScroll& list = *m_ListboxBlockedApps;
+    const ProtectedList before = ProtectedList::current(list);
+    // Rows are read before any goes: removing a selected row moves the selection to its neighbour.
+    QList<int> selected;
+    for (int row = list.ListCount() - 1; row >= 0; --row) {
+        if (list.Selected(row)) {
+            selected.append(row);
+        }
+    }
+    for (const int row : selected) {
+        list.RemoveRow(row);
+        GlobalProperties::blockApps.removeAt(row);
+        GlobalProperties::blockAppsRealName.removeAt(row);
+        GlobalProperties::blockAppsDisplayName.removeAt(row);
+    }
+    saveEdit(list, before);
+    ListboxBlockedApps_Change(&list);
+    m_Canvas1->update();
+}
+
+void Window1::Canvas1_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
+    PageHeader::paintStrip(canvas, g,
+                           m_ListboxBlockedApps->ListCount() > 0
+                               ? QStringLiteral("Password locked applications")
+                               : QStringLiteral("No password protected applications yet"));
+}
+
+void Window1::ListboxBlockedApps_Open(ListBoxNSScroll* list) {
+    // The file types of FileTypes1::All take any file; telling applications apart is the probe's work.
+    list->AcceptFileDrop(QStringLiteral("*"));
+    m_PlusMinusControl1->setMinusEnabled(false);
+}
+
+bool Window1::ListboxBlockedApps_CellTextPaint(ListBoxNSScroll* list, QPainter& g, qint64 row, qint64, qint64, qint64) {
+    QFont font = list->font();
+    font.setBold(true);
+    g.setFont(font);
+    g.setPen(list->palette().color(QPalette::Text));
+    g.drawText(65, 18, list->Cell(int(row), 1));
+    font.setBold(false);
+    font.setPointSize(10);
+    g.setFont(font);
+    const QString path = list->Cell(int(row), 2);
+    g.drawText(65, 36, path);
+    const QPixmap icon = rowIcon(path);
+    if (!icon.isNull()) {
+        g.setRenderHint(QPainter::SmoothPixmapTransform);
+        g.drawPixmap(QRect(10, 1, 48, 48), icon);
+    }
+    return false;
+}
+
+void Window1::ListboxBlockedApps_DropObject(ListBoxNSScroll*, const DragItem& item, qint64) {
+    QStringList paths;
+    for (const QString& path : item.files()) {
+        if (FileTypes1::accepts(FileTypes1::All(), QFileInfo(path))) {
+            paths.append(path);
+        }
+    }
+    addProtectedApplications(paths);
+}
+
+void Window1::ListboxBlockedApps_KeyUp(ListBoxNSScroll*, const QString& key) {
+    if (key == QString(QChar(8)) || key == QString(QChar(127))) {
+        removeSelectedProtectedApplication();
+    }
+}
+
+void Window1::PlusMinusControl1_PlusClicked(PlusMinusControl*) {
+    if (isEditingProtectedApps) {
+        return;
+    }
+    QString folder = QStringLiteral("/usr/share/applications");
+    if (!QFileInfo(folder).isDir()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    }
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Select an Application you want to password protect"), folder,
+                                     QStringLiteral("Applications (*.desktop);;All files (*)"));
+    if (!path.isEmpty()) {
+        addProtectedApplications({path});
+    }
+}
+
+void Window1::PlusMinusControl1_MinusClicked(PlusMinusControl*) {
+    removeSelectedProtectedApplication();
+}

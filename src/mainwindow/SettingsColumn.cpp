@@ -1,0 +1,126 @@
+// The settings column: the protection switch, the options and the photo-folder button; and the binding
+// of the handlers of the main window's pages to their controls.
+#include "mainwindow/Window1.h"
+
+#include "access/MyCocoaStatusItemMBS.h"
+#include "core/GlobalProperties.h"
+#include "core/Pictures.h"
+#include "core/Translations.h"
+#include "mainwindow/Canvas.h"
+#include "mainwindow/HotKeyShortcut.h"
+#include "mainwindow/PageHeader.h"
+#include "mainwindow/PageMessage.h"
+#include "mainwindow/SettingsStore.h"
+#include "platform/Paths.h"
+#include "widgets/lists/DragItem.h"
+#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ListBoxTV.h"
+#include "widgets/lists/PlusMinusControl.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Where the log list and the log page's header strip end and begin, from the page's top.
+constexpr int kLogListTop = -16;
+constexpr int kLogHeaderBottom = 29;
+
+// Options and the switch reach the settings file as soon as they change, so a program that is killed
+// comes back with the user's choices. The loader's own changes are not written back.
+void saveChangedSettings(const Window1& window) {
+    if (!window.isLoadingPreferences) {
+        GlobalMethodes::Save_Prefs();
+    }
+}
+
+} // namespace
+
+void Window1::bindPageHandlers() {
+    connect(m_Canvas1, &Canvas::Paint, this, &Window1::Canvas1_Paint);
+    connect(m_ListboxBlockedApps, &Listbox::Open, this, [this] { ListboxBlockedApps_Open(m_ListboxBlockedApps); });
+    m_ListboxBlockedApps->CellTextPaint = [this](QPainter& g, int row, int column, int x, int y) {
+        return ListboxBlockedApps_CellTextPaint(m_ListboxBlockedApps, g, row, column, x, y);
+    };
+    connect(m_ListboxBlockedApps, &Listbox::DropObject, this, [this](const DragItem& item, int action) {
+        ListboxBlockedApps_DropObject(m_ListboxBlockedApps, item, action);
+    });
+    connect(m_ListboxBlockedApps, &Listbox::KeyUp, this,
+            [this](const QString& key) { ListboxBlockedApps_KeyUp(m_ListboxBlockedApps, key); });
+    connect(m_PlusMinusControl1, &PlusMinusControl::PlusClicked, this,
+            [this] { PlusMinusControl1_PlusClicked(m_PlusMinusControl1); });
+    connect(m_PlusMinusControl1, &PlusMinusControl::MinusClicked, this,
+            [this] { PlusMinusControl1_MinusClicked(m_PlusMinusControl1); });
+    PageHeader::elideToWidth(m_Label1, Translations::t_AddApps());
+
+    connect(m_Canvas2, &Canvas::Paint, this, &Window1::Canvas2_Paint);
+    connect(m_EnableButton, &QPushButton::clicked, this, [this] { EnableButton_Action(m_EnableButton); });
+    // Unchecking by the loader cannot happen (it starts from unchecked), so each toggle is a real change.
+    connect(m_PrefStatusMenu, &QCheckBox::toggled, this, [this] { PrefStatusMenu_Action(m_PrefStatusMenu); });
+    for (QCheckBox* box :
+         {m_PrefStatusMenu, m_PrefQuitBlockedafterSleep, m_PrefUseTouchID, m_PrefCloseWindow, m_PrefTakePhoto}) {
+        connect(box, &QCheckBox::toggled, this, [this] { saveChangedSettings(*this); });
+    }
+    connect(m_PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Action(m_PushButton7); });
+
+    connect(m_Canvas4, &Canvas::Paint, this, &Window1::Canvas4_Paint);
+    // The log list starts above the page and runs under the header strip; its rows begin below the strip,
+    // so that the first events are not hidden behind it.
+    m_cocoaListbox->setStyleSheet(
+        QStringLiteral("ListBoxTV { padding-top: %1px; }").arg(kLogHeaderBottom - kLogListTop));
+    connect(m_PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(m_PushButton1); });
+}
+
+void Window1::EnableButton_Action(QPushButton* button) {
+    // Switching off is always allowed: a user who removed every application must not be stuck with it on.
+    if (!GlobalProperties::QuenorEnabled && m_ListboxBlockedApps->ListCount() == 0) {
+        PageMessage::show(QStringLiteral("You have not yet added any applications to protect. ") +
+                          QStringLiteral("\n\n") + QStringLiteral("Add applications in the right-hand panel."));
+        return;
+    }
+    GlobalProperties::QuenorEnabled = !GlobalProperties::QuenorEnabled;
+    button->setText(GlobalProperties::QuenorEnabled ? Translations::t_disablequenor() : Translations::t_enablequenor());
+    initialiseLaunchOnBoot();
+    saveChangedSettings(*this);
+}
+
+void Window1::PrefStatusMenu_Action(QCheckBox* box) {
+    if (box->isChecked()) {
+        if (!isLoadingPreferences) {
+            PageMessage::show(QStringLiteral("Warning ! When hiding the Status Menu, you can only access the Sentrel! "
+                                             "settings by using the Hotkey !") +
+                                  QStringLiteral("\n\n") +
+                                  QStringLiteral("The default Sentrel! Hotkey is Ctrl+Alt+Super+I"),
+                              QMessageBox::Warning);
+        }
+        GlobalMethodes::setKeyShortCut(true);
+        if (GlobalProperties::eStatusItem) {
+            GlobalProperties::eStatusItem->Close();
+        }
+        return;
+    }
+    GlobalProperties::eStatusItem = std::make_shared<MyCocoaStatusItemMBS>();
+    const bool inTray = GlobalProperties::eStatusItem->CreateMenu(lockStatus());
+    // Without a tray the hot key stays: it is then the only way into the settings.
+    GlobalMethodes::setKeyShortCut(!inTray);
+}
+
+void Window1::Canvas2_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
+    PageHeader::drawCentredTitle(canvas, g, QStringLiteral("Welcome to Sentrel!"), 20, 20);
+}
+
+void Window1::PushButton7_Action(QPushButton*) {
+    const QString stills = QDir(platform::Paths::appDataFolder()).filePath(QStringLiteral("Stills"));
+    if (!QFileInfo(stills).isDir()) {
+        // The photos of intruders are for the user's eyes only.
+        QDir().mkpath(platform::Paths::appDataFolder());
+        ::mkdir(QFile::encodeName(stills).constData(), 0700);
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(stills));
+}

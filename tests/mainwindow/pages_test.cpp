@@ -1,0 +1,434 @@
+// The main window's pages as a user works them: applications added and removed on the real data file
+// and guarded by the real launch watcher, the protection switch and options, and the log page.
+#include "core/DataFile.h"
+#include "core/GlobalProperties.h"
+#include "core/LogObject.h"
+#include "core/Pictures.h"
+#include "core/SettingsFile.h"
+#include "core/Translations.h"
+#include "mainwindow/LogStore.h"
+#include "mainwindow/MasterPassword.h"
+#include "mainwindow/Window1.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/DesktopServices.h"
+#include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeLoginItems.h"
+#include "platform/fake/FakeSystemInfo.h"
+#include "platform/fake/FakeWorkspace.h"
+#include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/ProcProcessTable.h"
+#include "platform/linux/SignalProcessControl.h"
+#include "protection/WindowSpinner.h"
+#include "support/TempHome.h"
+#include "support/TestChildren.h"
+#include "widgets/lists/DragItem.h"
+#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ListBoxTV.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Test programs run side by side and each watches all of the user's launches, so names carry our pid.
+QString uniqueName(const char* stem) {
+    return QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(QCoreApplication::applicationPid());
+}
+
+bool isStopped(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() && text.at(close + 2) == 'T';
+}
+
+// The processes that run `executable` now.
+QList<qint64> processesRunning(const QString& executable) {
+    QList<qint64> pids;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == executable) {
+            pids << pid;
+        }
+    }
+    return pids;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes, bool executable = false) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    if (executable) {
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+class Pages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFile::exists(QStringLiteral(WATCH_FIXTURE_PATH))) {
+            GTEST_SKIP() << "fixture program missing";
+        }
+        GlobalProperties::resetAll();
+        platform::Services::setSystemInfo(std::make_unique<platform::FakeSystemInfo>(QStringLiteral("abc123")));
+        platform::Services::setProcessControl(std::make_unique<platform::SignalProcessControl>());
+        platform::Services::setProcessTable(std::make_unique<platform::ProcProcessTable>());
+        platform::Services::setWorkspace(std::make_unique<platform::LinuxWorkspace>());
+        auto loginItems = std::make_unique<platform::FakeLoginItems>();
+        m_loginItems = loginItems.get();
+        platform::Services::setLoginItems(std::move(loginItems));
+
+        m_bin = QDir(m_home.path()).filePath(QStringLiteral("bin"));
+        m_native = installCopy(uniqueName("native"));
+        m_inner = installCopy(uniqueName("inner"));
+        m_link = QDir(m_bin).filePath(uniqueName("link"));
+        QFile::link(m_native, m_link);
+        m_wrapper = QDir(m_bin).filePath(uniqueName("wrapper"));
+        // Like the wrappers of real applications, it runs a small tool on its way.
+        writeFile(m_wrapper,
+                  QStringLiteral("#!/bin/sh\ndirname \"$0\" >/dev/null\nexec \"%1\" \"$@\"\n").arg(m_inner).toUtf8(),
+                  true);
+        m_linkEntry = desktopEntry("native.desktop", QStringLiteral("Native App"), m_link);
+        m_wrapperEntry = desktopEntry("wrapped.desktop", QStringLiteral("Wrapped App"), m_wrapper);
+
+        window = Window1::instance();
+        window->hide();
+        takeMessages();
+        ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("secret1")));
+    }
+
+    void TearDown() override {
+        if (WindowSpinner* spinner = WindowSpinner::existingInstance(); spinner && spinner->isVisible()) {
+            spinner->terminateLock();
+        }
+        endProcesses(m_processes);
+        takeMessages();
+        delete Window1::existingInstance();
+        GlobalProperties::resetAll();
+        platform::Services::reset();
+        platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
+    }
+
+    QString installCopy(const QString& name) {
+        const QString path = QDir(m_bin).filePath(name);
+        QDir().mkpath(m_bin);
+        QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    QString desktopEntry(const char* fileName, const QString& name, const QString& program) {
+        const QString path = QDir(m_home.path()).filePath(QLatin1String(fileName));
+        writeFile(
+            path,
+            QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=\"%2\" %U\n").arg(name, program).toUtf8());
+        return path;
+    }
+
+    QProcess* start(const QString& program) {
+        auto* process = new QProcess();
+        m_processes.append(process);
+        process->start(program, {QDir(m_home.path()).filePath(QStringLiteral("marker-%1").arg(m_processes.size()))});
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+
+    ListBoxNSScroll* list() const { return window->ListboxBlockedApps(); }
+
+    QList<DataFile::Application> savedApplications() const {
+        const std::optional<DataFile::Content> content = DataFile::parse(readFile(DataFile::path()));
+        return content ? content->applications : QList<DataFile::Application>();
+    }
+
+    void selectRow(int row) {
+        list()->setListIndex(row);
+        ASSERT_TRUE(list()->Selected(row));
+    }
+
+    TempHome m_home;
+    platform::FakeLoginItems* m_loginItems = nullptr;
+    Window1* window = nullptr;
+    QString m_bin;
+    QString m_native;
+    QString m_inner;
+    QString m_link;
+    QString m_wrapper;
+    QString m_linkEntry;
+    QString m_wrapperEntry;
+    QList<QProcess*> m_processes;
+};
+
+} // namespace
+
+// An entry whose program is native (through a symlink) or a "#!" wrapper that executes a native program
+// under another name: both are stored under the real program, and launching the entry's program again is
+// stopped and locked.
+TEST_F(Pages, AddedEntryIsStoredUnderItsRealProgramAndLocked) {
+    struct Case {
+        QString entry;
+        QString program;
+        QString executable;
+        QString displayName;
+    };
+    for (const Case& c : {Case{m_linkEntry, m_link, m_native, QStringLiteral("Native App")},
+                          Case{m_wrapperEntry, m_wrapper, m_inner, QStringLiteral("Wrapped App")}}) {
+        SCOPED_TRACE(c.entry.toStdString());
+        const QString name = QFileInfo(c.executable).fileName();
+        ASSERT_TRUE(window->addProtectedApplications({c.entry}));
+        EXPECT_EQ(GlobalProperties::blockApps, QStringList{name});
+        EXPECT_EQ(GlobalProperties::blockAppsRealName, QStringList{c.executable});
+        EXPECT_EQ(GlobalProperties::blockAppsDisplayName, QStringList{c.displayName});
+        ASSERT_EQ(list()->ListCount(), 1);
+        EXPECT_EQ(list()->Cell(0, 1), name);
+        EXPECT_EQ(list()->Cell(0, 2), c.entry);
+        ASSERT_EQ(savedApplications().size(), 1);
+        EXPECT_EQ(savedApplications().first().path, c.executable);
+        EXPECT_EQ(takeMessages(),
+                  QStringList{name + " is added to your protected applications.\n\nBut you still need to enable the "
+                                     "protection by clicking on the 'Enable Sentrel!' button."});
+
+        bool locked = false;
+        QProcess* launch = nullptr;
+        // The lock window runs modally inside the lock road, so the test acts from a timer within it.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            WindowSpinner* spinner = WindowSpinner::existingInstance();
+            if (launch != nullptr && spinner != nullptr && spinner->isVisible()) {
+                poll.stop();
+                locked = QTest::qWaitFor([&] { return isStopped(launch->processId()); }, 3000);
+                spinner->terminateLock();
+            }
+        });
+        poll.start();
+        launch = start(c.program);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return launch->state() == QProcess::NotRunning; }, 15000));
+        EXPECT_TRUE(locked);
+
+        selectRow(0);
+        window->removeSelectedProtectedApplication();
+        ASSERT_EQ(list()->ListCount(), 0);
+    }
+}
+
+// Learning a wrapper ends what its own launch started, and nothing else: a copy of the same program that
+// the user was already running keeps running.
+TEST_F(Pages, LearningAWrapperEndsOnlyItsOwnLaunch) {
+    QProcess* before = start(m_inner);
+    // A wrapper that executes the program, and one that leaves it running in the background and ends.
+    const QString detaching = QDir(m_bin).filePath(QStringLiteral("detaching"));
+    writeFile(detaching, QStringLiteral("#!/bin/sh\n( exec \"%1\" ) &\nexit 0\n").arg(m_inner).toUtf8(), true);
+    for (const QString& item : {m_wrapperEntry, detaching}) {
+        SCOPED_TRACE(item.toStdString());
+        ASSERT_TRUE(window->addProtectedApplications({item}));
+        ASSERT_EQ(GlobalProperties::blockAppsRealName, QStringList{m_inner});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return processesRunning(m_inner).size() == 1; }, 5000));
+        EXPECT_EQ(processesRunning(m_inner), QList<qint64>{before->processId()});
+        EXPECT_EQ(before->state(), QProcess::Running);
+        EXPECT_FALSE(isStopped(before->processId()));
+        selectRow(0);
+        window->removeSelectedProtectedApplication();
+        takeMessages();
+    }
+}
+
+TEST_F(Pages, AlreadyProtectedAndNonApplicationsAreRefused) {
+    ASSERT_TRUE(window->addProtectedApplications({m_linkEntry}));
+    takeMessages();
+    const QString already = Translations::t_applicationalreadyprotected();
+    // The same entry again, and the same program reached another way.
+    for (const QString& item : {m_linkEntry, m_native}) {
+        window->addProtectedApplications({item});
+        EXPECT_EQ(takeMessages(), QStringList{item + "\n\n" + already});
+        EXPECT_EQ(list()->ListCount(), 1);
+    }
+
+    const QString text = QDir(m_home.path()).filePath(QStringLiteral("notes.txt"));
+    writeFile(text, "not a program");
+    window->ListboxBlockedApps_DropObject(list(), DragItem({{text, {}}}), 0);
+    EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("\u201Cnotes.txt\u201D is not an application.")});
+    const QString idle = QDir(m_bin).filePath(QStringLiteral("idle"));
+    writeFile(idle, "#!/bin/sh\nexit 0\n", true);
+    window->ListboxBlockedApps_DropObject(list(), DragItem({{idle, {}}}), 0);
+    EXPECT_EQ(takeMessages(),
+              QStringList{QStringLiteral("\u201Cidle\u201D is a script that ended without starting a program.")});
+    // Sentrel's own programs are refused without a word, as is its own executable under any name.
+    for (const QString& own : {installCopy(QStringLiteral("kestrix")), QCoreApplication::applicationFilePath()}) {
+        window->ListboxBlockedApps_DropObject(list(), DragItem({{own, {}}}), 0);
+        EXPECT_TRUE(takeMessages().isEmpty());
+    }
+    EXPECT_EQ(GlobalProperties::blockApps.size(), 1);
+    EXPECT_EQ(savedApplications().size(), 1);
+}
+
+// Minus button, Backspace and Delete remove the selected application from the list, the arrays and the file.
+TEST_F(Pages, SelectedApplicationIsRemoved) {
+    const QString second = installCopy(uniqueName("second"));
+    ASSERT_TRUE(window->addProtectedApplications({m_native, second}));
+    for (const auto& remove : std::vector<std::function<void()>>{
+             [&] { window->PlusMinusControl1_MinusClicked(window->PlusMinusControl1()); },
+             [&] { QTest::keyClick(list(), Qt::Key_Backspace); },
+             [&] {
+                 QTest::keyClick(list(), Qt::Key_Delete);
+             }}) {
+        if (list()->ListCount() == 0) {
+            ASSERT_TRUE(window->addProtectedApplications({m_native}));
+        }
+        const int rows = list()->ListCount();
+        selectRow(rows - 1);
+        const QString removed = list()->Cell(rows - 1, 1);
+        remove();
+        EXPECT_EQ(list()->ListCount(), rows - 1);
+        EXPECT_FALSE(GlobalProperties::blockApps.contains(removed));
+        EXPECT_EQ(GlobalProperties::blockAppsRealName.size(), rows - 1);
+        EXPECT_EQ(savedApplications().size(), rows - 1);
+    }
+    takeMessages();
+}
+
+// A list that cannot be saved goes back to what the file holds, and the user is told.
+TEST_F(Pages, UnsavableEditIsUndone) {
+    ASSERT_TRUE(window->addProtectedApplications({m_native}));
+    takeMessages();
+    const QString path = DataFile::path();
+    ASSERT_TRUE(QFile::remove(path));
+    writeFile(QDir(path).filePath(QStringLiteral("blocker")), "x"); // the file's place is a folder now
+    window->addProtectedApplications({m_wrapperEntry});
+    EXPECT_EQ(GlobalProperties::blockApps, QStringList{QFileInfo(m_native).fileName()});
+    EXPECT_EQ(list()->ListCount(), 1);
+    EXPECT_EQ(takeMessages(),
+              QStringList{"The list of protected applications could not be saved, so it was left as it was."});
+}
+
+TEST_F(Pages, ProtectionSwitchAndOptionsAreSavedWhenTheyChange) {
+    QPushButton* button = window->EnableButton();
+    button->click();
+    EXPECT_EQ(takeMessages(), QStringList{"You have not yet added any applications to protect. \n\nAdd applications "
+                                          "in the right-hand panel."});
+    EXPECT_FALSE(GlobalProperties::QuenorEnabled);
+    EXPECT_EQ(button->text(), Translations::t_enablequenor());
+
+    ASSERT_TRUE(window->addProtectedApplications({m_native}));
+    takeMessages();
+    button->click();
+    EXPECT_TRUE(GlobalProperties::QuenorEnabled);
+    EXPECT_EQ(button->text(), Translations::t_disablequenor());
+    EXPECT_TRUE(m_loginItems->isEnabled(QStringLiteral("kestrix")));
+    EXPECT_TRUE(SettingsFile::parse(readFile(SettingsFile::path()))[0]);
+
+    // Removing every application does not lock the switch on.
+    selectRow(0);
+    window->removeSelectedProtectedApplication();
+    button->click();
+    EXPECT_FALSE(GlobalProperties::QuenorEnabled);
+    EXPECT_FALSE(m_loginItems->isEnabled(QStringLiteral("kestrix")));
+
+    window->PrefTakePhoto()->click();
+    EXPECT_EQ(SettingsFile::parse(readFile(SettingsFile::path())),
+              (SettingsFile::Options{false, false, false, false, true, false}));
+    window->PrefStatusMenu()->click();
+    EXPECT_EQ(takeMessages().size(), 1); // the hot-key warning
+    EXPECT_TRUE(SettingsFile::parse(readFile(SettingsFile::path()))[1]);
+}
+
+TEST_F(Pages, LogPageListsDaysAndEventsAndClearEmptiesTheFile) {
+    const QString path = QDir(platform::Paths::appDataFolder()).filePath(QStringLiteral("SentrelDatabase.plist"));
+    window->cocoaListbox()->DeleteAllRows();
+    writeFile(path, R"({"Monday, 1 June 2026":"10:00 app unlocked!!!10:01 app failed!!!"})");
+    GlobalMethodes::load_logdatabase();
+    ListBoxTV* log = window->cocoaListbox();
+    ASSERT_EQ(log->ListCount(), 3);
+    EXPECT_EQ(log->Cell(0, 0), "Monday, 1 June 2026");
+    EXPECT_EQ(log->RowPicture(1).toImage(), doccheckiconsmall().toImage());
+    EXPECT_EQ(log->RowPicture(2).toImage(), dociconsmall().toImage());
+    // The list runs under the header strip, but its first row is not hidden behind it.
+    window->PagePanel1()->setCurrentIndex(2);
+    window->show();
+    log->Reload();
+    QCoreApplication::processEvents();
+    const QPoint firstRow = log->viewport()->mapTo(window, log->visualRect(log->model()->index(0, 0)).topLeft());
+    const QPoint stripEnd = window->Canvas4()->mapTo(window, QPoint(0, window->Canvas4()->height()));
+    EXPECT_GE(firstRow.y(), stripEnd.y());
+    window->hide();
+
+    window->PushButton1()->click();
+    EXPECT_EQ(log->ListCount(), 0);
+    EXPECT_TRUE(GlobalProperties::LogDictionary->isEmpty());
+    EXPECT_EQ(readFile(path), "{}");
+}
+
+namespace {
+
+// A desktop without a tray: the status item cannot be shown.
+class NoTray : public platform::StatusItem {
+public:
+    bool create(const QPixmap&) override { return false; }
+    void close() override {}
+    bool isShown() const override { return false; }
+};
+
+} // namespace
+
+// "Hide Status Menu" swaps the tray item for the hot key and back, keeping exactly one way into the
+// settings; without a tray the hot key stays.
+TEST_F(Pages, HideStatusMenuSwapsTheTrayItemAndTheHotKey) {
+    auto desktop = std::make_shared<platform::fake::DesktopRecord>();
+    bool tray = true;
+    platform::Services::setHotKeyFactory([desktop] { return std::make_unique<platform::fake::FakeHotKey>(desktop); });
+    platform::Services::setStatusItemFactory([desktop, &tray]() -> std::unique_ptr<platform::StatusItem> {
+        if (!tray) {
+            return std::make_unique<NoTray>();
+        }
+        return std::make_unique<platform::fake::FakeStatusItem>(desktop);
+    });
+    delete window;
+    window = Window1::instance();
+    takeMessages();
+    ASSERT_EQ(desktop->statusItemsShown, 1);
+    ASSERT_FALSE(desktop->hotKeyRegistered);
+
+    QCheckBox* hide = window->PrefStatusMenu();
+    for (int round = 0; round < 2; ++round) {
+        hide->click();
+        EXPECT_EQ(takeMessages().size(), 1); // the warning, naming the hot key
+        EXPECT_TRUE(desktop->hotKeyRegistered);
+        EXPECT_EQ(desktop->statusItemsShown, 0);
+        hide->click();
+        EXPECT_TRUE(takeMessages().isEmpty());
+        EXPECT_FALSE(desktop->hotKeyRegistered);
+        EXPECT_EQ(desktop->statusItemsShown, 1);
+    }
+
+    hide->click();
+    takeMessages();
+    tray = false;
+    hide->click();
+    EXPECT_TRUE(desktop->hotKeyRegistered);
+    platform::Services::resetDesktop();
+}

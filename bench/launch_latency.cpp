@@ -59,7 +59,7 @@ namespace {
 struct Settings {
     int launches = 200;
     int sweepLaunches = 20;
-    double idleSeconds = 10;
+    double idleSeconds = 30;
     double loadSeconds = 5;
     int idleProcesses = 500;
 };
@@ -569,16 +569,16 @@ int main(int argc, char** argv) {
     std::printf("launch_latency: %d launches per layer (%d for the sweep alone), uid %d, connector %s\n",
                 settings.launches, settings.sweepLaunches, static_cast<int>(getuid()),
                 connector ? "permitted" : "not permitted");
-    const StreamFigures bare = measureStream(nullptr, settings, folder.path());
-    std::printf("idle window %.0f s with %d more processes; stream window %.0f s: %.0f unwatched execs/s "
-                "without a watcher\n\n",
-                settings.idleSeconds, settings.idleProcesses, settings.loadSeconds, bare.execsPerSecond);
+    std::printf("idle window %.0f s with %d more processes; stream window %.0f s\n\n", settings.idleSeconds,
+                settings.idleProcesses, settings.loadSeconds);
     std::printf("%-14s %8s %8s %9s %8s %8s %7s | %-17s | %s\n", "", "", "", "", "", "", "", "idle: CPU of a core",
                 "stream of unwatched execs");
     std::printf("%-14s %8s %8s %9s %8s %8s %7s | %8s %8s | %9s %9s %8s %8s %6s\n", "layer", "held", "exec ms",
                 "median ms", "p95 ms", "max ms", "main()", "watcher", "process", "watcher", "main", "notes", "execs/s",
                 "rate");
     for (const LayerRun& run : runs) {
+        // The rate without a watcher is taken right before each layer's, as the machine's own rate drifts.
+        const StreamFigures bare = measureStream(nullptr, settings, folder.path());
         LinuxWorkspace workspace(WatchOptions{run.layers});
         workspace.setWatchedApplications({{QFileInfo(program).fileName(), program}});
         workspace.start();
@@ -610,6 +610,7 @@ int main(int argc, char** argv) {
         "replaced the old).\nmain(): share of the held launches whose program had reached main() first.\n"
         "idle: the watcher thread and the whole process while nothing is launched.\n"
         "stream: CPU of the watcher thread and of the main thread per unwatched exec, notifications the main "
-        "thread got\nper unwatched exec, and the exec rate achieved as a share of the rate without a watcher.\n");
+        "thread got\nper unwatched exec, and the exec rate achieved as a share of the rate without a watcher measured "
+        "just before.\n");
     return 0;
 }

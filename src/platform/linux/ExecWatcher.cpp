@@ -26,7 +26,15 @@ namespace {
 using namespace std::chrono_literals;
 
 // What woke the loop; kept in the upper half of the epoll data, a pid in the lower half.
-enum Tag : unsigned { WakeTag = 1, ConnectorTag, OpenWatchTag, SweepTimerTag, OpenTimerTag, PidFdTag };
+enum Tag : unsigned {
+    WakeTag = 1,
+    ConnectorTag,
+    ConnectorTimerTag,
+    OpenWatchTag,
+    SweepTimerTag,
+    OpenTimerTag,
+    PidFdTag
+};
 
 // After an IN_OPEN the exec may still be loading its file. The exec usually replaces the program within a
 // fraction of a millisecond of opening it, so the pids handed out since are looked at again without sleeping
@@ -45,9 +53,11 @@ constexpr std::array kOpenSteps = {50us, 100us, 200us, 400us, 800us, 1600us, 320
 constexpr int kMaxNewPids = 256;
 constexpr size_t kMaxRecent = 512;
 constexpr pid_t kPidMaxLimit = 4 * 1024 * 1024;
-// Every this many looks at the new processes, every process is looked at, for an exec by a process that
-// was already known (the open watch sees those of the watched files at once, the connector every one).
-constexpr unsigned kFullSweepEvery = 20;
+// Every this many looks at the new processes (30 s), every process is looked at, for an exec by a process
+// that was already known: the open watch sees those of the watched files at once and the connector every
+// one, so this only catches a program of a watched name run by an old process, and keeps an idle machine
+// cheap to watch.
+constexpr unsigned kFullSweepEvery = 60;
 // How often a process run by the dynamic loader is looked at again while the loader has not yet mapped
 // its program; the loader does that right after it starts.
 constexpr int kLoaderLooks = 40;
@@ -55,6 +65,10 @@ constexpr int kLoaderLooks = 40;
 // is held with the first of them.
 constexpr size_t kMaxFamily = 512;
 constexpr uint32_t kFileWatchMask = IN_OPEN | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+// While the open watch holds the watched files at once, the connector's events are taken in batches at
+// most this often: on a machine that starts many processes, waking for each of them costs more than
+// everything else the watcher does. The first event after a quiet spell is taken at once.
+constexpr auto kConnectorBatch = 100ms;
 
 // The dynamic loaders a program can be run with by hand (ld.so PROGRAM), where this system has them.
 constexpr std::array kLoaderPaths = {
@@ -133,7 +147,9 @@ unsigned ExecWatcher::start(unsigned layers, std::chrono::milliseconds sweepInte
     // The sources are opened before the look at the running processes, so that nothing started after
     // start() returns can slip between the two.
     if ((layers & Connector) && (m_connector = ProcConnector::open())) {
-        addToPoll(m_connector->fd(), ConnectorTag);
+        addToPoll(m_connector->fd(), ConnectorTag, 0, EPOLLONESHOT);
+        m_connectorTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+        addToPoll(m_connectorTimer, ConnectorTimerTag);
         m_layers |= Connector;
     }
     if (layers & OpenWatch) {
@@ -177,7 +193,7 @@ void ExecWatcher::stop() {
 
 void ExecWatcher::closeSources() {
     m_connector.reset();
-    for (int* fd : {&m_inotify, &m_openTimer, &m_sweepTimer, &m_wake, &m_epoll}) {
+    for (int* fd : {&m_inotify, &m_openTimer, &m_sweepTimer, &m_connectorTimer, &m_wake, &m_epoll}) {
         if (*fd >= 0) {
             ::close(*fd);
             *fd = -1;
@@ -217,11 +233,26 @@ void ExecWatcher::takeWatchList() {
     }
 }
 
-void ExecWatcher::addToPoll(int fd, unsigned tag, pid_t pid) {
+void ExecWatcher::addToPoll(int fd, unsigned tag, pid_t pid, unsigned flags) {
     epoll_event event{};
-    event.events = EPOLLIN;
+    event.events = EPOLLIN | flags;
     event.data.u64 = pollData(tag, pid);
     ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
+}
+
+// The connector is polled once per wake-up; it is listened to again at once, or after a batch's time
+// while the open watch covers the watched files.
+void ExecWatcher::listenToConnector(bool later) {
+    if (later && m_connectorTimer >= 0 && (m_layers & OpenWatch)) {
+        itimerspec when{};
+        when.it_value.tv_nsec = std::chrono::duration_cast<std::chrono::nanoseconds>(kConnectorBatch).count();
+        ::timerfd_settime(m_connectorTimer, 0, &when, nullptr);
+        return;
+    }
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLONESHOT;
+    event.data.u64 = pollData(ConnectorTag, 0);
+    ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, m_connector->fd(), &event);
 }
 
 // Every process running now is known as it is, so only what changes from here on can be a launch, with
@@ -291,6 +322,11 @@ void ExecWatcher::run() {
                 break;
             case ConnectorTag:
                 readConnector();
+                listenToConnector(true);
+                break;
+            case ConnectorTimerTag:
+                drain(m_connectorTimer);
+                listenToConnector(false);
                 break;
             case OpenWatchTag:
                 readOpenWatch();
@@ -505,6 +541,10 @@ bool ExecWatcher::mayBeWatched(const FileId& id) const {
 // Looks at the processes not known yet; with `everyProcess`, also at those whose executable changed.
 void ExecWatcher::sweep(bool everyProcess) {
     const pid_t last = m_proc.lastPid();
+    if (!everyProcess && m_connector) {
+        // The connector tells every exec; only what it may have lost is left to the look at every process.
+        return;
+    }
     if (!everyProcess && last > 0 && lookAtPidsSince(last)) {
         return;
     }

@@ -109,7 +109,8 @@ private:
     void armFileWatches();
     void dropFileWatch(const std::string& executable);
     void armOpenTimer(std::chrono::microseconds delay);
-    void addToPoll(int fd, unsigned tag, pid_t pid = 0);
+    void addToPoll(int fd, unsigned tag, pid_t pid = 0, unsigned flags = 0);
+    void listenToConnector(bool later);
     void closeSources();
 
     Sink m_sink;
@@ -125,6 +126,7 @@ private:
     int m_inotify = -1;
     int m_sweepTimer = -1;
     int m_openTimer = -1;
+    int m_connectorTimer = -1;
     unsigned m_sweepTicks = 0;
     std::unique_ptr<ProcConnector> m_connector;
     std::vector<std::pair<ProcConnector::Event, std::optional<FileId>>> m_connectorEvents;

@@ -1,9 +1,13 @@
 #include "ProcConnector.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <linux/filter.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <linux/cn_proc.h>
@@ -26,6 +30,31 @@ const proc_event* eventIn(const nlmsghdr* header) {
     return reinterpret_cast<const proc_event*>(message->data);
 }
 
+// Keeps, in the kernel, only what the watcher reads: execs, the ends of processes (not of their threads),
+// and the answer to the subscription. Every message that reaches the socket wakes the watcher, and on a
+// machine that starts many processes the forks, renames and thread ends would wake it several times more.
+bool attachFilter(int socket) {
+    constexpr uint32_t data = NLMSG_LENGTH(0) + offsetof(cn_msg, data);
+    constexpr uint32_t what = data + offsetof(proc_event, what);
+    constexpr uint32_t exitPid = data + offsetof(proc_event, event_data.exit.process_pid);
+    constexpr uint32_t exitTgid = data + offsetof(proc_event, event_data.exit.process_tgid);
+    // Absolute loads read in network byte order, so the constants are turned the same way.
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, what),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, htonl(proc_event::PROC_EVENT_EXEC), 7, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, htonl(proc_event::PROC_EVENT_NONE), 6, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, htonl(proc_event::PROC_EVENT_EXIT), 0, 4),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, exitPid),
+        BPF_STMT(BPF_MISC | BPF_TAX, 0),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, exitTgid),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_X, 0, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, 0),
+        BPF_STMT(BPF_RET | BPF_K, 0xffffffff),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
+    return ::setsockopt(socket, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) == 0;
+}
+
 } // namespace
 
 std::unique_ptr<ProcConnector> ProcConnector::open() {
@@ -41,6 +70,8 @@ std::unique_ptr<ProcConnector> ProcConnector::open() {
         ::close(socket);
         return nullptr;
     }
+    // Without the filter every message still arrives and is sorted out here, only at a higher cost.
+    attachFilter(socket);
     // The forced size needs privilege; the ordinary one is capped by the system's limit.
     if (::setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &kReceiveBuffer, sizeof kReceiveBuffer) != 0) {
         ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
@@ -98,11 +129,22 @@ bool ProcConnector::subscribe(bool listen) {
 }
 
 bool ProcConnector::read(const std::function<void(const Event&)>& handler) {
-    alignas(nlmsghdr) char buffer[8192];
+    // Many messages per system call: on a machine that starts many processes they come in hundreds.
+    constexpr unsigned kMessages = 64;
+    constexpr size_t kMessageSize = 256;
+    alignas(nlmsghdr) static thread_local char buffers[kMessages][kMessageSize];
+    static thread_local iovec vectors[kMessages];
+    static thread_local mmsghdr messages[kMessages];
     bool complete = true;
     for (;;) {
-        const ssize_t length = ::recv(m_socket, buffer, sizeof buffer, 0);
-        if (length < 0) {
+        for (unsigned i = 0; i < kMessages; ++i) {
+            vectors[i] = {buffers[i], kMessageSize};
+            messages[i] = {};
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int received = ::recvmmsg(m_socket, messages, kMessages, MSG_DONTWAIT, nullptr);
+        if (received < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -112,17 +154,25 @@ bool ProcConnector::read(const std::function<void(const Event&)>& handler) {
             }
             return complete;
         }
-        auto* header = reinterpret_cast<nlmsghdr*>(buffer);
-        for (int left = static_cast<int>(length); NLMSG_OK(header, left); header = NLMSG_NEXT(header, left)) {
-            const proc_event* event = eventIn(header);
-            if (!event) {
-                continue;
+        for (int i = 0; i < received; ++i) {
+            auto* header = reinterpret_cast<nlmsghdr*>(buffers[i]);
+            for (int left = static_cast<int>(messages[i].msg_len); NLMSG_OK(header, left);
+                 header = NLMSG_NEXT(header, left)) {
+                const proc_event* event = eventIn(header);
+                if (!event) {
+                    continue;
+                }
+                if (event->what == proc_event::PROC_EVENT_EXEC) {
+                    handler(
+                        {Event::Kind::Exec, event->event_data.exec.process_pid, event->event_data.exec.process_tgid});
+                } else if (event->what == proc_event::PROC_EVENT_EXIT) {
+                    handler(
+                        {Event::Kind::Exit, event->event_data.exit.process_pid, event->event_data.exit.process_tgid});
+                }
             }
-            if (event->what == proc_event::PROC_EVENT_EXEC) {
-                handler({Event::Kind::Exec, event->event_data.exec.process_pid, event->event_data.exec.process_tgid});
-            } else if (event->what == proc_event::PROC_EVENT_EXIT) {
-                handler({Event::Kind::Exit, event->event_data.exit.process_pid, event->event_data.exit.process_tgid});
-            }
+        }
+        if (received < static_cast<int>(kMessages)) {
+            return complete;
         }
     }
 }

@@ -36,19 +36,19 @@ LockRecord launchOf(const NSNotificationMBS& notification) {
 } // namespace
 
 void NSWorkSpaceNotifications::Event_GotNotification(const NSNotificationMBS& notification) {
-    if (notification.value(platform::Workspace::HeldKey).toBool()) {
-        Shell::track(launchOf(notification));
+    const LockRecord launch = launchOf(notification);
+    const bool held = notification.value(platform::Workspace::HeldKey).toBool();
+    if (held) {
+        Shell::track(launch);
     }
     if (GlobalProperties::isBusy) {
-        whileBusy(notification);
+        whileBusy(launch, held);
     } else {
-        examine(notification);
+        examine(launch, held);
     }
 }
 
-void NSWorkSpaceNotifications::whileBusy(const NSNotificationMBS& notification) {
-    const LockRecord launch = launchOf(notification);
-    const bool held = notification.value(platform::Workspace::HeldKey).toBool();
+void NSWorkSpaceNotifications::whileBusy(const LockRecord& launch, bool held) {
     if (GlobalProperties::blockApps.contains(launch.name)) {
         // Another protected start, or a second start of the application being gated: neither may run
         // unchecked while the lock window is up.
@@ -58,11 +58,9 @@ void NSWorkSpaceNotifications::whileBusy(const NSNotificationMBS& notification) 
     release(launch, held);
 }
 
-void NSWorkSpaceNotifications::examine(const NSNotificationMBS& notification) {
-    LockRecord lock = launchOf(notification);
+void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
     const QString name = lock.name;
     const qint64 pid = lock.pid;
-    const bool held = notification.value(platform::Workspace::HeldKey).toBool();
 
     nsappname = name;
     App()->DoEvents(-1);

@@ -15,8 +15,8 @@ public:
     QString nsappname;
 
 private:
-    void whileBusy(const NSNotificationMBS& notification);
-    void examine(const NSNotificationMBS& notification);
+    void whileBusy(const LockRecord& launch, bool held);
+    void examine(LockRecord lock, bool held);
     // Lets a start that the watcher held run on.
     void release(const LockRecord& launch, bool held);
 };

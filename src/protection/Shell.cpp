@@ -19,13 +19,6 @@ void settle(const platform::ProcessHandlePtr& process) {
 
 } // namespace
 
-bool Shell::send(qint64 pid, Signal signal) {
-    if (pid <= 1) {
-        return false;
-    }
-    return platform::Services::processControl().send(pid, signal);
-}
-
 platform::ProcessHandlePtr Shell::processOf(const LockRecord& lock) {
     if (lock.process) {
         return lock.process;

@@ -11,9 +11,6 @@ class Shell {
 public:
     using Signal = platform::ProcessControl::Signal;
 
-    // False when the signal was refused (no process id, pid <= 1, our own) or not delivered.
-    bool send(qint64 pid, Signal signal);
-
     // Stops the lock's process (again: the watcher normally holds it already); false when it has ended.
     bool hold(const LockRecord& lock);
     // A held process that may not run: it ran none of its own code and has nothing to save, so it is

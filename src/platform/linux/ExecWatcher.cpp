@@ -16,7 +16,6 @@
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -104,19 +103,11 @@ QString decoded(std::string_view text) {
     return QFile::decodeName(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-std::optional<FileId> identityOf(const std::string& path) {
-    struct stat file {};
-    if (::stat(path.c_str(), &file) != 0) {
-        return std::nullopt;
-    }
-    return FileId{file.st_dev, file.st_ino};
-}
-
 } // namespace
 
 ExecWatcher::ExecWatcher(Sink sink) : m_sink(std::move(sink)), m_uid(::getuid()), m_self(::getpid()) {
     for (const char* loader : kLoaderPaths) {
-        if (const std::optional<FileId> id = identityOf(loader)) {
+        if (const std::optional<FileId> id = fileIdentity(loader)) {
             m_loaders.insert(*id);
         }
     }
@@ -503,9 +494,7 @@ void ExecWatcher::lookAtNewProcesses() {
             examine(*it, id);
         }
     }
-    for (const pid_t pid : std::vector<pid_t>(m_loaderPending.begin(), m_loaderPending.end())) {
-        examine(pid, std::nullopt);
-    }
+    lookAgainAtLoaders();
 }
 
 // What is known about a pid handed out anew belongs to an earlier process.
@@ -564,7 +553,7 @@ void ExecWatcher::sweep(bool everyProcess) {
         }
     }
 
-    std::vector<std::pair<pid_t, std::optional<FileId>>> changed;
+    std::vector<Found> changed;
     for (auto it = pids.rbegin(); it != pids.rend(); ++it) {
         const auto known = m_known.find(*it);
         const bool pending = known != m_known.end() && known->second.loaderLooks > 0;
@@ -576,15 +565,7 @@ void ExecWatcher::sweep(bool everyProcess) {
             changed.emplace_back(*it, id);
         }
     }
-    // Watched programs are held first.
-    for (const auto& [pid, id] : changed) {
-        if (id && m_watch.byIdentity.count(*id) != 0) {
-            examine(pid, id);
-        }
-    }
-    for (const auto& [pid, id] : changed) {
-        examine(pid, id);
-    }
+    examineWatchedFirst(changed);
     if (everyProcess) {
         armFileWatches();
     }
@@ -601,26 +582,35 @@ bool ExecWatcher::lookAtPidsSince(pid_t last) {
     }
     forgetStale(from, last);
     m_sweepLastPid = last;
-    std::vector<std::pair<pid_t, FileId>> fresh;
+    std::vector<Found> fresh;
     for (pid_t pid = last; pid != from; pid = pid > 1 ? pid - 1 : maxPid - 1) {
         if (m_known.count(pid) == 0) {
             if (const std::optional<FileId> id = m_proc.identity(pid)) {
-                fresh.emplace_back(pid, *id);
+                fresh.emplace_back(pid, id);
             }
         }
     }
-    for (const auto& [pid, id] : fresh) {
-        if (m_watch.byIdentity.count(id) != 0) {
+    examineWatchedFirst(fresh);
+    lookAgainAtLoaders();
+    return true;
+}
+
+// Watched programs are held first; the others follow in their order.
+void ExecWatcher::examineWatchedFirst(const std::vector<Found>& found) {
+    for (const auto& [pid, id] : found) {
+        if (id && m_watch.byIdentity.count(*id) != 0) {
             examine(pid, id);
         }
     }
-    for (const auto& [pid, id] : fresh) {
+    for (const auto& [pid, id] : found) {
         examine(pid, id);
     }
+}
+
+void ExecWatcher::lookAgainAtLoaders() {
     for (const pid_t pid : std::vector<pid_t>(m_loaderPending.begin(), m_loaderPending.end())) {
         examine(pid, std::nullopt);
     }
-    return true;
 }
 
 bool ExecWatcher::isDynamicLoader(const FileId& id, const std::string& executable) const {
@@ -804,7 +794,7 @@ void ExecWatcher::armFileWatches() {
     }
     bool replaced = false;
     for (const auto& [executable, entry] : m_watch.executables) {
-        const std::optional<FileId> id = identityOf(executable);
+        const std::optional<FileId> id = fileIdentity(executable);
         if (!id) {
             continue;
         }

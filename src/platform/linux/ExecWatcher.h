@@ -101,6 +101,10 @@ private:
     void forgetStale(pid_t from, pid_t to);
     bool mayBeWatched(const FileId& id) const;
     void examine(pid_t pid, std::optional<FileId> id);
+    // A process that may have started a program, with the identity of its executable when it was read.
+    using Found = std::pair<pid_t, std::optional<FileId>>;
+    void examineWatchedFirst(const std::vector<Found>& found);
+    void lookAgainAtLoaders();
     bool isDynamicLoader(const FileId& id, const std::string& executable) const;
     const WatchEntry* loadedProgram(pid_t pid, std::string& program, FileId& programId, bool& mapped) const;
     void reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program);

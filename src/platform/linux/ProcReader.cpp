@@ -53,7 +53,19 @@ pid_t readNumber(int dir, const char* path) {
     return static_cast<pid_t>(value);
 }
 
+std::optional<FileId> identityAt(int dir, const char* path) {
+    struct stat file {};
+    if (::fstatat(dir, path, &file, 0) != 0) {
+        return std::nullopt;
+    }
+    return FileId{file.st_dev, file.st_ino};
+}
+
 } // namespace
+
+std::optional<FileId> fileIdentity(const std::string& path) {
+    return identityAt(AT_FDCWD, path.c_str());
+}
 
 ProcReader::ProcReader() : m_proc(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     m_maxPid = readNumber(m_proc, "sys/kernel/pid_max");
@@ -84,11 +96,7 @@ std::string ProcReader::executable(pid_t pid) const {
 std::optional<FileId> ProcReader::identity(pid_t pid) const {
     char path[32];
     std::snprintf(path, sizeof path, "%d/exe", static_cast<int>(pid));
-    struct stat file {};
-    if (::fstatat(m_proc, path, &file, 0) != 0) {
-        return std::nullopt;
-    }
-    return FileId{file.st_dev, file.st_ino};
+    return identityAt(m_proc, path);
 }
 
 std::optional<ProcReader::Stat> ProcReader::stat(pid_t pid) const {
@@ -223,11 +231,7 @@ std::optional<FileId> ProcReader::identityFor(pid_t pid, const std::string& file
     if (path.front() != '/') {
         path = std::to_string(pid) + "/cwd/" + path;
     }
-    struct stat info {};
-    if (::fstatat(m_proc, path.c_str(), &info, 0) != 0) {
-        return std::nullopt;
-    }
-    return FileId{info.st_dev, info.st_ino};
+    return identityAt(m_proc, path.c_str());
 }
 
 std::optional<ProcReader::Status> ProcReader::status(pid_t pid) const {

@@ -19,6 +19,9 @@ struct FileIdHash {
     size_t operator()(const FileId& id) const noexcept { return std::hash<ino_t>()(id.inode) ^ (id.device << 1); }
 };
 
+// The identity of the file at `path` (symbolic links followed); nullopt when there is none.
+std::optional<FileId> fileIdentity(const std::string& path);
+
 // The few /proc reads the exec watcher makes, with plain system calls relative to an open /proc folder:
 // they sit on the path between a process's exec and its hold, so they avoid every allocation they can.
 class ProcReader {

@@ -7,8 +7,6 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include <sys/stat.h>
-
 namespace platform {
 
 QStringList execWords(const QString& exec) {
@@ -101,10 +99,9 @@ WatchList WatchList::from(const QList<WatchedApplication>& apps) {
 void WatchList::refreshIdentities() {
     byIdentity.clear();
     for (const auto& [executable, index] : executables) {
-        struct stat file {};
-        if (::stat(executable.c_str(), &file) == 0) {
+        if (const std::optional<FileId> id = fileIdentity(executable)) {
             // Two entries of one file: the first in the list names it.
-            auto [it, added] = byIdentity.try_emplace(FileId{file.st_dev, file.st_ino}, index);
+            auto [it, added] = byIdentity.try_emplace(*id, index);
             if (!added && index < it->second) {
                 it->second = index;
             }
@@ -124,11 +121,7 @@ const WatchEntry* WatchList::entryFor(const FileId& id, std::string_view name) c
 }
 
 const WatchEntry* WatchList::entryFor(const std::string& executable) const {
-    struct stat file {};
-    if (::stat(executable.c_str(), &file) != 0) {
-        file = {};
-    }
-    return entryFor(FileId{file.st_dev, file.st_ino}, baseName(executable));
+    return entryFor(fileIdentity(executable).value_or(FileId{}), baseName(executable));
 }
 
 std::string_view baseName(std::string_view path) {

@@ -3,11 +3,9 @@
 
 #include "access/CarbonHotKeyMBS.h"
 #include "access/MyEvents.h"
-#include "access/MyCocoaStatusItemMBS.h"
 #include "app/Sentrel.h"
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
-#include "core/Pictures.h"
 #include "core/StoreFile.h"
 #include "mainwindow/DataStore.h"
 #include "mainwindow/HotKeyShortcut.h"
@@ -113,8 +111,7 @@ void Window1::Event_Open() {
     GlobalMethodes::load_chedulesdatabase();
 
     if (!PrefStatusMenu()->isChecked()) {
-        eStatusItem = std::make_shared<MyCocoaStatusItemMBS>();
-        eStatusItem->CreateMenu(lockStatus());
+        GlobalMethodes::showStatusItem();
     }
 
     if (!QuenorEnabled) {

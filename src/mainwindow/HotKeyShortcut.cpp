@@ -1,6 +1,8 @@
 #include "mainwindow/HotKeyShortcut.h"
 
 #include "access/CarbonHotKeyMBS.h"
+#include "access/MyCocoaStatusItemMBS.h"
+#include "core/Pictures.h"
 #include "core/GlobalProperties.h"
 #include "mainwindow/Window1.h"
 #include "platform/HotKey.h"
@@ -43,6 +45,12 @@ void setKeyShortCut(bool on) {
         window->p->AddKey(int(GlobalProperties::keyCache), hotKeyModifiers(GlobalProperties::flagsCache),
                           CarbonHotKeyMBS::OSTypeFromString(kHotKeySignature), kHotKeyId);
     }
+}
+
+void showStatusItem() {
+    GlobalProperties::eStatusItem = std::make_shared<MyCocoaStatusItemMBS>();
+    const bool inTray = GlobalProperties::eStatusItem->CreateMenu(lockStatus());
+    setKeyShortCut(!inTray);
 }
 
 } // namespace GlobalMethodes

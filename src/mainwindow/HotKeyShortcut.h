@@ -11,6 +11,10 @@ inline constexpr int kHotKeyId = 5;
 // Removes the global hot key and, when `on`, registers it again with the stored key and modifiers.
 void setKeyShortCut(bool on);
 
+// Puts the status item up; where the desktop has no tray, the hot key stays registered instead, as the
+// only way into the settings.
+void showStatusItem();
+
 // The hot key's modifier mask from the stored modifier flags (Shift 1 << 17, Control 1 << 18, Option
 // 1 << 19, Command 1 << 20).
 int hotKeyModifiers(qint64 flags);

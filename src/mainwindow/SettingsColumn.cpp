@@ -105,10 +105,7 @@ void Window1::PrefStatusMenu_Action(QCheckBox* box) {
         }
         return;
     }
-    GlobalProperties::eStatusItem = std::make_shared<MyCocoaStatusItemMBS>();
-    const bool inTray = GlobalProperties::eStatusItem->CreateMenu(lockStatus());
-    // Without a tray the hot key stays: it is then the only way into the settings.
-    GlobalMethodes::setKeyShortCut(!inTray);
+    GlobalMethodes::showStatusItem();
 }
 
 void Window1::Canvas2_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {

@@ -6,6 +6,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+
+// The fewest characters a master password may have.
+constexpr qsizetype kMinimumLength = 5;
+
+// Characters of a text as the user counts them (code points, not UTF-16 units).
+qsizetype characterCount(const QString& text) {
+    return text.toUcs4().size();
+}
+
+} // namespace
+
 Sheet::Sheet(QWidget* parent, QSize content, Qt::WindowModality modality) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -23,6 +35,18 @@ void Sheet::onKeyDown(QLineEdit* field, std::function<bool(QLineEdit*, const QSt
 void Sheet::tell(const QString& first, const QString& second) {
     QMessageBox box(QMessageBox::NoIcon, QString(), first + QStringLiteral("\n\n") + second, QMessageBox::Ok, this);
     box.exec();
+}
+
+bool Sheet::isConfirmKey(const QString& key) {
+    return key == QLatin1String("\r") || key == QLatin1String("\x03");
+}
+
+bool Sheet::longEnough(const QString& first, const QString& second) {
+    if (characterCount(first) < kMinimumLength || characterCount(second) < kMinimumLength) {
+        tell(QStringLiteral("Password too short."), QStringLiteral("Choose a better and more secure password."));
+        return false;
+    }
+    return true;
 }
 
 QLineEdit* Sheet::addPasswordField(const char* name, const QString& hint, QRect rect) {
@@ -76,8 +100,4 @@ bool Sheet::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-qsizetype characterCount(const QString& text) {
-    return text.toUcs4().size();
 }

@@ -25,6 +25,10 @@ public:
     void tell(const QString& first, const QString& second);
 
 protected:
+    // Whether `key`, as onKeyDown hands it over, is Return or keypad Enter.
+    static bool isConfirmKey(const QString& key);
+    // Whether both entries of a new password are long enough; if not, says so and returns false.
+    bool longEnough(const QString& first, const QString& second);
     // A centred one-line password field with a hint, placed at `rect`.
     QLineEdit* addPasswordField(const char* name, const QString& hint, QRect rect);
     // A push button that Return presses only when it is the dialog's default button.
@@ -38,6 +42,3 @@ private:
     QLineEdit* m_keyField = nullptr;
     std::function<bool(QLineEdit*, const QString&)> m_keyHandler;
 };
-
-// Characters of a text as the user counts them (code points, not UTF-16 units).
-qsizetype characterCount(const QString& text);

@@ -21,7 +21,6 @@ QPointer<WindowSetup> WindowSetup::s_instance;
 
 namespace {
 
-constexpr qsizetype kMinimumLength = 5;
 constexpr int kIconSize = 128;
 
 QLabel* textLabel(const char* name, const QString& text, QWidget* parent, QRect rect, int pointSize, QRgb colour,
@@ -118,8 +117,7 @@ void WindowSetup::PushButton2_Action(QPushButton*) {
         tell(Translations::t_Nopasswordentered1(), Translations::t_Pleaseenterpassword());
         return;
     }
-    if (characterCount(first) < kMinimumLength || characterCount(second) < kMinimumLength) {
-        tell(QStringLiteral("Password too short."), QStringLiteral("Choose a better and more secure password."));
+    if (!longEnough(first, second)) {
         return;
     }
     if (first != second) {

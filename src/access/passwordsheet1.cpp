@@ -67,7 +67,7 @@ void passwordsheet1::_CreateControls0() {
 }
 
 bool passwordsheet1::TextPW_KeyDown(QLineEdit*, const QString& key) {
-    if (key == QLatin1String("\r") || key == QLatin1String("\x03")) {
+    if (isConfirmKey(key)) {
         testEntry();
     }
     return false;

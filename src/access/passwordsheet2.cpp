@@ -9,12 +9,6 @@
 
 QPointer<passwordsheet2> passwordsheet2::s_instance;
 
-namespace {
-
-constexpr qsizetype kMinimumLength = 5;
-
-} // namespace
-
 passwordsheet2* passwordsheet2::instance() {
     if (!s_instance) {
         s_instance = new passwordsheet2(Window1::instance());
@@ -57,7 +51,7 @@ void passwordsheet2::PushButton2_Action(QPushButton*) {
 }
 
 bool passwordsheet2::TextPW1_KeyDown(QLineEdit*, const QString& key) {
-    if (key == QLatin1String("\r") || key == QLatin1String("\x03")) {
+    if (isConfirmKey(key)) {
         confirm();
     }
     return false;
@@ -70,8 +64,7 @@ void passwordsheet2::PushButton1_Action(QPushButton*) {
 void passwordsheet2::confirm() {
     const QString first = m_TextPW->text();
     const QString second = m_TextPW1->text();
-    if (characterCount(second) < kMinimumLength || characterCount(first) < kMinimumLength) {
-        tell(QStringLiteral("Password too short."), QStringLiteral("Choose a better and more secure password."));
+    if (!longEnough(first, second)) {
         return;
     }
     if (second != first) {

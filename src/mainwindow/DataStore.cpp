@@ -47,10 +47,9 @@ bool loadPassword(DataFile::Content& content) {
 // Nothing of a damaged file is taken: its bytes go aside, the user is told, and the program starts as if
 // there had never been a file, so the first run sets a master password again.
 void startOverFromDamagedFile(const QString& path) {
-    const QString aside = StoreFile::keepAside(path);
-    StoreMessage::showDamaged(QStringLiteral("The list of protected applications and the master password could not "
-                                             "be read, so no application is protected until you set them again."),
-                              path, aside);
+    StoreMessage::keepDamagedAside(path, QStringLiteral("The list of protected applications and the master password "
+                                                        "could not be read, so no application is protected until you "
+                                                        "set them again."));
     GlobalMethodes::showFirstRunWindow();
 }
 

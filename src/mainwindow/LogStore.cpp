@@ -32,12 +32,6 @@ LogObject& logDictionary() {
     return *GlobalProperties::LogDictionary;
 }
 
-// The user's record survives under a name of its own, and the user learns where.
-void keepDamagedFileAside(const QString& path) {
-    StoreMessage::showDamaged(QStringLiteral("The access log could not be read, so it starts empty."), path,
-                              StoreFile::keepAside(path));
-}
-
 QPixmap eventPicture(bool refused) {
     return refused ? dociconsmall() : doccheckiconsmall();
 }
@@ -64,7 +58,9 @@ bool load_logdatabase() {
         if (loaded) {
             log = std::move(*loaded);
         } else {
-            keepDamagedFileAside(path);
+            // The user's record survives under a name of its own, and the user learns where.
+            StoreMessage::keepDamagedAside(path,
+                                           QStringLiteral("The access log could not be read, so it starts empty."));
         }
     }
     fill_Log(log);

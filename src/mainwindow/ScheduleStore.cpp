@@ -19,8 +19,8 @@ bool load_chedulesdatabase() {
     QByteArray bytes;
     const QString path = ScheduleFile::path();
     if (StoreFile::read(path, StoreFile::kLargeStoreCap, bytes) == StoreFile::ReadResult::Damaged) {
-        StoreMessage::showDamaged(QStringLiteral("The schedules could not be read, so Sentrel starts without them."),
-                                  path, StoreFile::keepAside(path));
+        StoreMessage::keepDamagedAside(
+            path, QStringLiteral("The schedules could not be read, so Sentrel starts without them."));
     }
     GlobalProperties::DatumCluster.clear();
     if (bytes.isEmpty()) {

@@ -54,9 +54,8 @@ bool Load_Prefs() {
     const QString path = SettingsFile::path();
     const StoreFile::ReadResult result = StoreFile::read(path, StoreFile::kSmallStoreCap, bytes);
     if (result == StoreFile::ReadResult::Damaged) {
-        StoreMessage::showDamaged(
-            QStringLiteral("The settings could not be read, so Sentrel starts with its default settings."), path,
-            StoreFile::keepAside(path));
+        StoreMessage::keepDamagedAside(
+            path, QStringLiteral("The settings could not be read, so Sentrel starts with its default settings."));
     } else if (result == StoreFile::ReadResult::Read) {
         const SettingsFile::Options options = SettingsFile::parse(bytes);
         LoadingGuard guard(window);

@@ -1,10 +1,12 @@
 #include "mainwindow/StoreMessage.h"
 
+#include "core/StoreFile.h"
 #include "mainwindow/PageMessage.h"
 
 namespace StoreMessage {
 
-void showDamaged(const QString& whatHappened, const QString& path, const QString& aside) {
+void keepDamagedAside(const QString& path, const QString& whatHappened) {
+    const QString aside = StoreFile::keepAside(path);
     const QString where =
         aside.isEmpty()
             ? QStringLiteral("The damaged file was left at \u201C%1\u201D and will not be written over.").arg(path)

@@ -43,6 +43,17 @@ TemplateIconEngine::TemplateIconEngine(const QByteArray& svg, QSize size)
 }
 
 QPixmap TemplateIconEngine::render(const QSize& size, QIcon::Mode mode, qreal scale) {
+    const QColor colour = ink(mode);
+    const QString key =
+        QStringLiteral("%1x%2@%3#%4").arg(size.width()).arg(size.height()).arg(scale).arg(colour.rgba(), 0, 16);
+    auto it = m_rendered.constFind(key);
+    if (it == m_rendered.constEnd()) {
+        it = m_rendered.insert(key, draw(size, colour, scale));
+    }
+    return *it;
+}
+
+QPixmap TemplateIconEngine::draw(const QSize& size, const QColor& colour, qreal scale) {
     QPixmap pixmap(size);
     pixmap.setDevicePixelRatio(scale);
     pixmap.fill(Qt::transparent);
@@ -60,7 +71,7 @@ QPixmap TemplateIconEngine::render(const QSize& size, QIcon::Mode mode, qreal sc
     QPainter g(&pixmap);
     RetinaKit::drawPicture(g, m_picture, left, top, shape.width(), shape.height());
     g.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    g.fillRect(QRectF(QPointF(0, 0), box), ink(mode));
+    g.fillRect(QRectF(QPointF(0, 0), box), colour);
     return pixmap;
 }
 

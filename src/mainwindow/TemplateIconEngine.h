@@ -3,8 +3,12 @@
 #include "widgets/effects/RKPicture.h"
 
 #include <QByteArray>
+#include <QColor>
+#include <QHash>
 #include <QIconEngine>
+#include <QPixmap>
 #include <QSize>
+#include <QString>
 
 // A toolbar icon drawn from a template picture: only the picture's shape counts, and it is inked at
 // paint time in the palette's button-text colour, so the icon reads in light and dark palettes alike.
@@ -30,9 +34,12 @@ public:
 private:
     TemplateIconEngine(const TemplateIconEngine&) = default;
 
-    // Draws `size` device pixels at `scale` pixels per point.
+    // Draws `size` device pixels at `scale` pixels per point; kept per size, scale and ink, as the
+    // toolbar repaints its buttons on every hover.
     QPixmap render(const QSize& size, QIcon::Mode mode, qreal scale);
+    QPixmap draw(const QSize& size, const QColor& ink, qreal scale);
 
     QSize m_size;
     RKPicture m_picture;
+    QHash<QString, QPixmap> m_rendered;
 };

@@ -1,13 +1,12 @@
 #include "platform/DesktopServices.h"
 
-#include "platform/Unavailable.h"
 #include "platform/linux/FprintdBiometrics.h"
 #include "platform/linux/LogindSleepNotifier.h"
 #include "platform/linux/QtCamera.h"
-
-#include <QDBusConnection>
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/X11HotKey.h"
+
+#include <QDBusConnection>
 
 namespace platform {
 namespace {

@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/utsname.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <functional>
 #include <memory>
@@ -59,6 +63,38 @@ QString dynamicLoader() {
     for (const char* path : {"/lib64/ld-linux-x86-64.so.2", "/lib/ld-linux-aarch64.so.1", "/lib/ld-linux.so.2"}) {
         if (QFileInfo(QString::fromLatin1(path)).isExecutable()) {
             return QString::fromLatin1(path);
+        }
+    }
+    return {};
+}
+
+// A line of the watcher thread's /proc status or sched file, such as "Cpus_allowed_list" or "se.slice";
+// empty when the thread or the line is not there.
+QString watcherThreadLine(const char* file, const QString& key) {
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + "/comm"));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "ExecWatcher") {
+            continue;
+        }
+        QFile lines(tasks.filePath(task + '/' + QString::fromLatin1(file)));
+        lines.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : lines.readAll().split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0 && QString::fromLatin1(line.left(colon)).trimmed() == key) {
+                return QString::fromLatin1(line.mid(colon + 1)).trimmed();
+            }
+        }
+    }
+    return {};
+}
+
+QString allowedCpusOfThisThread() {
+    QFile status(QStringLiteral("/proc/thread-self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("Cpus_allowed_list:")) {
+            return QString::fromLatin1(line.mid(line.indexOf(':') + 1)).trimmed();
         }
     }
     return {};
@@ -196,6 +232,59 @@ TEST_P(WorkspaceLayer, HoldsAWatchedLaunchAndReportsItsEnd) {
     ASSERT_TRUE(end);
     EXPECT_EQ(end->value(Workspace::ApplicationNameKey), nameOf(m_guarded));
     EXPECT_EQ(end->value(Workspace::ApplicationPathKey), m_guarded);
+}
+
+// While it waits for a launch to replace its program, the watcher moves off the CPU the launch runs on; it
+// must come back to every CPU it may use, and never take one it may not.
+TEST_P(WorkspaceLayer, WatcherThreadKeepsTheCpusItMayUse) {
+    const QString allowed = allowedCpusOfThisThread();
+    ASSERT_FALSE(allowed.isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        Fixture app(m_guarded, marker(QStringLiteral("started-%1").arg(i)));
+        ASSERT_TRUE(m_notifications->waitForLaunch(app.pid()));
+    }
+    EXPECT_TRUE(eventually([&] { return watcherThreadLine("status", "Cpus_allowed_list") == allowed; }))
+        << watcherThreadLine("status", "Cpus_allowed_list").toStdString() << " against " << allowed.toStdString();
+}
+
+TEST(WorkspaceOneCpu, HoldsALaunchWhenThisProgramMayUseOneCpuOnly) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const QString allowed = allowedCpusOfThisThread();
+
+    TempHome home;
+    const QString program = copyFixture(home, QStringLiteral("guarded-app"));
+    LinuxWorkspace workspace(WatchOptions{.sweepInterval = kTestSweep}); // its thread inherits the one CPU
+    Notifications notifications(workspace);
+    workspace.setWatchedApplications({{nameOf(program), program}});
+    workspace.start();
+    sched_setaffinity(0, sizeof before, &before);
+
+    Fixture app(program, home.path() + "/started");
+    EXPECT_TRUE(notifications.waitForLaunch(app.pid()));
+    EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
+    EXPECT_EQ(watcherThreadLine("status", "Cpus_allowed_list"), allowed);
+}
+
+// The watcher asks the scheduler for short time slices, so that a launch cannot run on past its wake-up;
+// kernels before 6.12 have no slices of a chosen length.
+TEST(WorkspaceScheduling, WatcherThreadRunsWithShortTimeSlices) {
+    utsname system{};
+    uname(&system);
+    int major = 0;
+    int minor = 0;
+    std::sscanf(system.release, "%d.%d", &major, &minor);
+    if (major < 6 || (major == 6 && minor < 12)) {
+        GTEST_SKIP() << "this kernel has no time slices of a chosen length";
+    }
+    LinuxWorkspace workspace(WatchOptions{.sweepInterval = kTestSweep});
+    workspace.start();
+    ASSERT_TRUE(eventually([&] { return !watcherThreadLine("sched", "se.slice").isEmpty(); }));
+    EXPECT_EQ(watcherThreadLine("sched", "se.slice").toLongLong(), 1000000);
 }
 
 TEST_P(WorkspaceLayer, NeverStopsNorReportsAnUnwatchedLaunch) {

@@ -16,6 +16,7 @@
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -36,17 +37,35 @@ enum Tag : unsigned {
 };
 
 // After an IN_OPEN the exec may still be loading its file. The exec usually replaces the program within a
-// fraction of a millisecond of opening it, so the pids handed out since are looked at again without sleeping
-// for a short while: a sleeping thread takes that long again to wake up (far longer on a virtual machine).
-// After that they are looked at again at these times after the event; when none of them ran the file, the
-// last step looks at every process, for an exec by a process older than the lookup.
-constexpr auto kOpenSpin = 2000us;
+// fraction of a millisecond of opening it, but on a busy or virtual machine it can take a few; the pids handed
+// out since are looked at again without sleeping for that long: a sleeping thread takes about as long again
+// to wake up. After that they are looked at again at these times after the event; when none of them ran the
+// file, the last step looks at every process, for an exec by a process older than the lookup.
+// The spin runs on another CPU than the one the IN_OPEN woke the watcher on, which is where the exec runs:
+// spinning there keeps the exec from completing, and yielding hands it a whole time slice, time enough to
+// reach its main().
+constexpr auto kOpenSpin = 8ms;
+constexpr std::array kOpenSteps = {50us, 100us, 200us, 400us, 800us, 1600us, 3200us, 6400us, 12800us, 25600us, 51200us};
 // A program that keeps opening a watched file without executing it (reading itself, an indexer) must not
 // keep the watcher spinning: after this many spins that found nothing, each within this long of the one
 // before, the spin waits this long. A single stray open (an icon look-up) costs the next launch nothing.
 constexpr int kFruitlessSpinsBeforePause = 3;
 constexpr auto kFruitlessSpinPause = 1s;
-constexpr std::array kOpenSteps = {50us, 100us, 200us, 400us, 800us, 1600us, 3200us, 6400us, 12800us, 25600us, 51200us};
+// The time slice the watcher thread asks for: shorter than the scheduler's default, so that its wake-up
+// preempts the exec it must catch.
+constexpr auto kShortSlice = 1ms;
+// The kernel's sched_attr (its first version), which the C library does not declare.
+struct SchedAttributes {
+    uint32_t size = sizeof(SchedAttributes);
+    uint32_t sched_policy = 0;
+    uint64_t sched_flags = 0;
+    int32_t sched_nice = 0;
+    uint32_t sched_priority = 0;
+    uint64_t sched_runtime = 0;
+    uint64_t sched_deadline = 0;
+    uint64_t sched_period = 0;
+};
+static_assert(sizeof(SchedAttributes) == 48);
 // Pids handed out since the last look that one look takes in at most (newest first); older ones are left
 // to the last step and to the sweep.
 constexpr int kMaxNewPids = 256;
@@ -291,10 +310,29 @@ void ExecWatcher::recordBaseline() {
     }
 }
 
+// A thread woken by an IN_OPEN is queued on the CPU of the exec it must catch. With the default time slice
+// the scheduler lets the exec run on until its own slice ends, long enough to reach its main(); a thread
+// that asks for shorter slices is let in at once. Its share of the CPU stays the same. Kernels without
+// slices of a chosen length (before 6.12) ignore the request.
+void ExecWatcher::askForShortSlices() {
+    SchedAttributes attributes;
+    if (::syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) != 0 ||
+        attributes.sched_policy != SCHED_OTHER) {
+        return;
+    }
+    attributes.sched_runtime = std::chrono::nanoseconds(kShortSlice).count();
+    attributes.sched_flags = 0;
+    ::syscall(SYS_sched_setattr, 0, &attributes, 0);
+}
+
 void ExecWatcher::run() {
     ::prctl(PR_SET_NAME, "ExecWatcher");
     // The retry steps after an IN_OPEN are tens of microseconds apart.
     ::prctl(PR_SET_TIMERSLACK, 1UL);
+    askForShortSlices();
+    if (::sched_getaffinity(0, sizeof m_cpus, &m_cpus) != 0) {
+        CPU_ZERO(&m_cpus);
+    }
     for (const pid_t pid : m_toJudge) {
         examine(pid, std::nullopt);
     }
@@ -405,13 +443,18 @@ void ExecWatcher::readOpenWatch() {
 void ExecWatcher::startOpenLookup() {
     m_openStart = std::chrono::steady_clock::now();
     m_openFound = false;
-    if (m_openStart < m_spinAllowedFrom) {
-        lookAtNewProcesses();
-    } else {
-        do {
+    lookAtNewProcesses();
+    if (!m_openFound && m_openStart >= m_spinAllowedFrom) {
+        const bool elsewhere = spinElsewhere(true);
+        while (!m_openFound && std::chrono::steady_clock::now() - m_openStart < kOpenSpin) {
+            if (!elsewhere) {
+                ::sched_yield(); // a single CPU: the exec can only complete while this thread waits
+            }
             lookAtNewProcesses();
-            ::sched_yield();
-        } while (!m_openFound && std::chrono::steady_clock::now() - m_openStart < kOpenSpin);
+        }
+        if (elsewhere) {
+            spinElsewhere(false);
+        }
         const auto now = std::chrono::steady_clock::now();
         if (m_openFound) {
             m_fruitlessSpins = 0;
@@ -450,6 +493,19 @@ void ExecWatcher::continueOpenLookup() {
     }
     m_openStep = -1;
     m_recent.clear();
+}
+
+// Moves this thread off the CPU it runs on, or back to every CPU it may use; false when there is no other.
+bool ExecWatcher::spinElsewhere(bool away) {
+    cpu_set_t cpus = m_cpus;
+    if (away) {
+        const int here = ::sched_getcpu();
+        if (here < 0 || here >= CPU_SETSIZE || !CPU_ISSET(here, &cpus) || CPU_COUNT(&cpus) < 2) {
+            return false;
+        }
+        CPU_CLR(here, &cpus);
+    }
+    return ::sched_setaffinity(0, sizeof cpus, &cpus) == 0;
 }
 
 void ExecWatcher::armOpenTimer(std::chrono::microseconds delay) {

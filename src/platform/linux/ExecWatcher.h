@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -88,6 +90,7 @@ private:
     };
 
     void run();
+    static void askForShortSlices();
     void wake();
     void takeWatchList();
     void readConnector();
@@ -112,6 +115,7 @@ private:
     void reportExit(pid_t pid);
     void armFileWatches();
     void dropFileWatch(const std::string& executable);
+    bool spinElsewhere(bool away);
     void armOpenTimer(std::chrono::microseconds delay);
     void addToPoll(int fd, unsigned tag, pid_t pid = 0, unsigned flags = 0);
     void listenToConnector(bool later);
@@ -156,6 +160,7 @@ private:
     // The lookup after an IN_OPEN: the step reached (-1: none running), whether it held a launch, when it
     // began, when it may spin again, the pids handed out since it began, and the last pid it saw handed out.
     int m_openStep = -1;
+    cpu_set_t m_cpus{}; // the CPUs the watcher thread may run on
     bool m_openFound = false;
     std::chrono::steady_clock::time_point m_openStart;
     std::chrono::steady_clock::time_point m_spinAllowedFrom;

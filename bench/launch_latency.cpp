@@ -121,34 +121,39 @@ struct LatencyFigures {
     std::vector<double> execMs;
 };
 
+// Starts the program with `marker` as its argument and waits until /proc shows it stopped, for at most
+// `timeoutMs`; adds the launch to the figures. The started pid, or -1.
+pid_t launchAndTimeHold(const std::string& exe, const QString& marker, double timeoutMs, LatencyFigures& figures) {
+    const double start = monotonicMs();
+    const pid_t pid = spawn(exe, {QFile::encodeName(marker).toStdString()});
+    if (pid <= 0) {
+        return -1;
+    }
+    figures.execMs.push_back(monotonicMs() - start);
+    ++figures.launches;
+    for (double now = start; now - start < timeoutMs; now = monotonicMs()) {
+        const char state = processState(pid);
+        if (state == 'T') {
+            ++figures.held;
+            figures.ms.push_back(monotonicMs() - start);
+            figures.reachedMain += QFile::exists(marker) ? 1 : 0;
+            break;
+        }
+        if (state == '-') {
+            break;
+        }
+    }
+    return pid;
+}
+
 LatencyFigures measureLatency(const QString& program, const QString& folder, int launches, double timeoutMs) {
     LatencyFigures figures;
     const std::string exe = QFile::encodeName(program).toStdString();
     for (int i = 0; i < launches; ++i) {
         const QString marker = folder + QStringLiteral("/main-%1").arg(i);
-        const std::string markerPath = QFile::encodeName(marker).toStdString();
-        const double start = monotonicMs();
-        const pid_t pid = spawn(exe, {markerPath});
+        const pid_t pid = launchAndTimeHold(exe, marker, timeoutMs, figures);
         if (pid <= 0) {
             continue;
-        }
-        figures.execMs.push_back(monotonicMs() - start);
-        ++figures.launches;
-        double stopped = -1;
-        for (double now = start; now - start < timeoutMs; now = monotonicMs()) {
-            const char state = processState(pid);
-            if (state == 'T') {
-                stopped = monotonicMs();
-                break;
-            }
-            if (state == '-') {
-                break;
-            }
-        }
-        if (stopped >= 0) {
-            ++figures.held;
-            figures.ms.push_back(stopped - start);
-            figures.reachedMain += QFile::exists(marker) ? 1 : 0;
         }
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -425,24 +430,9 @@ LatencyFigures lockedLaunches(const QString& program, const QString& folder, int
     const std::string exe = QFile::encodeName(program).toStdString();
     for (int i = 0; i < launches; ++i) {
         const QString marker = folder + QStringLiteral("/locked-%1").arg(i);
-        const std::string markerPath = QFile::encodeName(marker).toStdString();
-        const double start = monotonicMs();
-        const pid_t pid = spawn(exe, {markerPath});
+        const pid_t pid = launchAndTimeHold(exe, marker, 3000, figures);
         if (pid <= 0) {
             continue;
-        }
-        ++figures.launches;
-        double stopped = -1;
-        for (double now = start; now - start < 3000; now = monotonicMs()) {
-            if (processState(pid) == 'T') {
-                stopped = monotonicMs();
-                break;
-            }
-        }
-        if (stopped >= 0) {
-            ++figures.held;
-            figures.ms.push_back(stopped - start);
-            figures.reachedMain += QFile::exists(marker) ? 1 : 0;
         }
         // The lock window comes up on the main thread a moment later; Esc there ends the lock.
         if (escape) {

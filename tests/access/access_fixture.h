@@ -59,15 +59,7 @@ protected:
         if (!m_fakeDesktop) {
             return;
         }
-        m_record = std::make_shared<platform::fake::DesktopRecord>();
-        auto record = m_record;
-        platform::Services::setHotKeyFactory([record] { return std::make_unique<platform::fake::FakeHotKey>(record); });
-        platform::Services::setStatusItemFactory(
-            [record] { return std::make_unique<platform::fake::FakeStatusItem>(record); });
-        platform::Services::setSleepNotifierFactory(
-            [record] { return std::make_unique<platform::fake::FakeSleepNotifier>(record); });
-        platform::Services::setCamera(
-            std::make_unique<platform::fake::FakeCamera>(record, platform::Camera::Authorized));
+        m_record = platform::fake::installFakeDesktop();
     }
 
     void TearDown() override {

@@ -31,13 +31,7 @@ class StartupSequence : public ::testing::Test {
 protected:
     void SetUp() override {
         GlobalProperties::resetAll();
-        m_record = std::make_shared<DesktopRecord>();
-        auto record = m_record;
-        platform::Services::setHotKeyFactory([record] { return std::make_unique<platform::fake::FakeHotKey>(record); });
-        platform::Services::setStatusItemFactory(
-            [record] { return std::make_unique<platform::fake::FakeStatusItem>(record); });
-        platform::Services::setSleepNotifierFactory(
-            [record] { return std::make_unique<platform::fake::FakeSleepNotifier>(record); });
+        m_record = platform::fake::installFakeDesktop();
         useCamera(platform::Camera::Authorized);
         auto workspace = std::make_unique<platform::FakeWorkspace>();
         m_workspace = workspace.get();

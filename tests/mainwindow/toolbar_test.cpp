@@ -192,13 +192,7 @@ TEST(Window1, TheToolbarStepAttachesTheToolbarAndStylesTheTitleBarOnce) {
 TEST(Window1, StartsUpWithTheToolbarShownAndThePagesAtTheirDesignedSize) {
     TempHome home;
     GlobalProperties::resetAll();
-    auto record = std::make_shared<platform::fake::DesktopRecord>();
-    platform::Services::setHotKeyFactory([record] { return std::make_unique<platform::fake::FakeHotKey>(record); });
-    platform::Services::setStatusItemFactory(
-        [record] { return std::make_unique<platform::fake::FakeStatusItem>(record); });
-    platform::Services::setSleepNotifierFactory(
-        [record] { return std::make_unique<platform::fake::FakeSleepNotifier>(record); });
-    platform::Services::setCamera(std::make_unique<platform::fake::FakeCamera>(record, platform::Camera::Authorized));
+    platform::fake::installFakeDesktop();
 
     Window1* window = Window1::instance();
     ASSERT_NE(window->MainToolbar, nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/Biometrics.h"
 #include "platform/Camera.h"
+#include "platform/DesktopServices.h"
 #include "platform/HotKey.h"
 #include "platform/SleepNotifier.h"
 #include "platform/StatusItem.h"
@@ -157,5 +158,16 @@ public:
     bool canEvaluate = true;
     QList<FakeBiometricContext*> contexts;
 };
+
+// Makes the hot key, tray item, sleep notifier and camera doubles above the services, all reporting to one
+// new record, which is returned.
+inline std::shared_ptr<DesktopRecord> installFakeDesktop(int cameraStatus = Camera::Authorized) {
+    auto record = std::make_shared<DesktopRecord>();
+    Services::setHotKeyFactory([record] { return std::make_unique<FakeHotKey>(record); });
+    Services::setStatusItemFactory([record] { return std::make_unique<FakeStatusItem>(record); });
+    Services::setSleepNotifierFactory([record] { return std::make_unique<FakeSleepNotifier>(record); });
+    Services::setCamera(std::make_unique<FakeCamera>(record, cameraStatus));
+    return record;
+}
 
 } // namespace platform::fake

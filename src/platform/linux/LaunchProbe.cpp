@@ -389,6 +389,10 @@ ProbedApplication LaunchProbe::probe(const QString& itemPath) {
         }
         seenSince = std::move(running);
         if (launch.allEnded()) {
+            // What the last of them started just before it ended was born after the look above.
+            launch.follow(reader);
+        }
+        if (launch.allEnded()) {
             if (!seenLast.isEmpty()) {
                 result.executable = seenLast;
             } else {

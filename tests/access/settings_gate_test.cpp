@@ -161,40 +161,45 @@ TEST_F(SettingsGate, QuitKeepsTheSettingsLockedAndHidden) {
     EXPECT_TRUE(sheet->TextPW()->text().isEmpty());
 }
 
-// Once the owner has unlocked and closed the settings, the hidden window does nothing: shown behind the
-// gate's back, no click or accessibility press switches protection, opens Change Password or removes an
-// application, and the window goes away again. Only the gate opens it for use.
-TEST_F(SettingsGate, AClosedWindowIsUselessUntilTheGateOpensIt) {
+// A hidden main window does nothing until the gate opens it: at a start with protection on, and after the
+// owner unlocked and closed it. Shown behind the gate's back, no click or accessibility press switches
+// protection, opens Change Password or removes an application, and the window goes away again.
+TEST_F(SettingsGate, AHiddenWindowIsUselessUntilTheGateOpensIt) {
     Window1* window = startConfigured(true);
     GlobalProperties::blockApps = {QStringLiteral("calc")};
     GlobalProperties::blockAppsRealName = {QStringLiteral("/usr/bin/calc")};
     GlobalProperties::blockAppsDisplayName = {QStringLiteral("Calculator")};
     window->ListboxBlockedApps()->AddRow(QString());
     window->ListboxBlockedApps()->setCell(0, 1, QStringLiteral("calc"));
+    auto showAndTryTheControls = [window](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_FALSE(window->isVisible());
+        ASSERT_TRUE(GlobalProperties::QuenorEnabled);
+        window->show();
+        ASSERT_TRUE(window->isVisible());
+        QTest::mouseClick(window->EnableButton(), Qt::LeftButton);
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(window->EnableButton());
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->actionInterface(), nullptr);
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(GlobalProperties::QuenorEnabled);
+        QTest::mouseClick(window->LabelChangePW(), Qt::LeftButton);
+        EXPECT_TRUE(passwordsheet2::existingInstance() == nullptr || !passwordsheet2::existingInstance()->isVisible());
+        window->ListboxBlockedApps()->setListIndex(0);
+        QTest::mouseClick(window->PlusMinusControl1()->CanvasMinus(), Qt::LeftButton);
+        QTest::keyClick(window->ListboxBlockedApps(), Qt::Key_Delete);
+        EXPECT_EQ(GlobalProperties::blockApps, QStringList{QStringLiteral("calc")});
+        EXPECT_TRUE(waitFor([window] { return !window->isVisible(); }));
+    };
+    showAndTryTheControls("at start");
+
     clickStatusItem();
     passwordsheet1* sheet = waitForSheet();
     ASSERT_NE(sheet, nullptr);
     type(sheet, QString::fromLatin1(kPassword));
     ASSERT_TRUE(window->isVisible());
     window->close();
-    ASSERT_FALSE(window->isVisible());
-    ASSERT_TRUE(GlobalProperties::QuenorEnabled);
-
-    window->show();
-    ASSERT_TRUE(window->isVisible());
-    QTest::mouseClick(window->EnableButton(), Qt::LeftButton);
-    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(window->EnableButton());
-    ASSERT_NE(button, nullptr);
-    ASSERT_NE(button->actionInterface(), nullptr);
-    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(GlobalProperties::QuenorEnabled);
-    QTest::mouseClick(window->LabelChangePW(), Qt::LeftButton);
-    EXPECT_TRUE(passwordsheet2::existingInstance() == nullptr || !passwordsheet2::existingInstance()->isVisible());
-    window->ListboxBlockedApps()->setListIndex(0);
-    QTest::mouseClick(window->PlusMinusControl1()->CanvasMinus(), Qt::LeftButton);
-    QTest::keyClick(window->ListboxBlockedApps(), Qt::Key_Delete);
-    EXPECT_EQ(GlobalProperties::blockApps, QStringList{QStringLiteral("calc")});
-    EXPECT_TRUE(waitFor([window] { return !window->isVisible(); }));
+    showAndTryTheControls("after a close");
 
     // Through the gate the settings work again.
     clickStatusItem();

@@ -28,6 +28,7 @@ bool fingerprintChosen(Window1* window) {
 }
 
 void showWindow(Window1* window) {
+    window->unlockSettings();
     window->setVisible(true);
     window->show();
     window->raise();
@@ -51,6 +52,7 @@ void askFingerprint(Window1* window) {
     QObject::connect(request, &MyLAContextMBS2::PasswordRequested, request, [] { SettingsGate::showPasswordSheet(); });
     QObject::connect(request, &MyLAContextMBS2::Refused, request, [] {
         if (Window1* main = Window1::existingInstance()) {
+            main->lockSettings();
             main->setVisible(false);
         }
     });

@@ -46,6 +46,7 @@ bool Window1::Event_CancelClose(bool appQuitting) {
         return false;
     }
     GlobalMethodes::Save_Prefs();
+    lockSettings();
     hide();
     App()->DoEvents(500);
     return GlobalProperties::QuenorEnabled;

@@ -4,9 +4,12 @@
 #include "app/MenuBar1.h"
 #include "mainwindow/Window1.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
+
+#include <chrono>
 
 Sentrel::Sentrel(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -32,18 +35,19 @@ void Sentrel::DoEvents(qint64 ms) {
         processEvents(QEventLoop::AllEvents);
         return;
     }
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                      int(qMax<qint64>(1, deadline.remainingTime())));
-    }
+    // The loop sleeps until an event or the timer wakes it: a wait costs no processor time of its own.
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::AllEvents);
 }
 
 void Sentrel::waitTicks(int ticks) {
+    // The wait ends once more than `ticks` sixtieths of a second have passed.
+    const qint64 until = (qint64(ticks) + 1) * 1000 / 60 + 1;
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() * 60 / 1000 <= ticks) {
-        DoEvents(2);
+        DoEvents(qMax<qint64>(1, until - timer.elapsed()));
         QThread::yieldCurrentThread();
     }
 }

@@ -116,6 +116,8 @@ void Window1::Event_Open() {
 
     if (!QuenorEnabled) {
         show();
+    } else {
+        lockSettings();
     }
 
     wn = std::make_shared<Sleeping>();

@@ -212,6 +212,9 @@ void Window1::removeSelectedProtectedApplication() {
         GlobalProperties::blockAppsDisplayName.removeAt(row);
     }
     saveEdit(list, before);
+    // The list moves the selection to the next row; a further press of minus (the second of a double
+    // click) must not remove an application the user never chose.
+    list.setListIndex(-1);
     ListboxBlockedApps_Change(&list);
     m_Canvas1->update();
 }

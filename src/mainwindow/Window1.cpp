@@ -168,6 +168,11 @@ void Window1::_CreateControls0() {
 
     connectSchedulesPage();
     bindPageHandlers();
+
+    m_cover = named(new QWidget(m_content), "SettingsCover");
+    m_layout->place(m_cover, QRect(0, 0, kDesignWidth, kDesignHeight), LTRB);
+    m_cover->setAutoFillBackground(true);
+    m_cover->setVisible(false);
 }
 
 void Window1::createPages() {
@@ -397,6 +402,37 @@ void Window1::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     Event_Close();
+}
+
+void Window1::lockSettings() {
+    m_settingsLocked = true;
+    m_content->setEnabled(false);
+    if (MainToolbar != nullptr) {
+        MainToolbar->setEnabled(false);
+    }
+    m_cover->raise();
+    m_cover->setVisible(true);
+}
+
+void Window1::unlockSettings() {
+    m_settingsLocked = false;
+    m_cover->setVisible(false);
+    m_content->setEnabled(true);
+    if (MainToolbar != nullptr) {
+        MainToolbar->setEnabled(true);
+    }
+}
+
+void Window1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_settingsLocked) {
+        // Not shown by the gate: hidden again once the show is done, unless the gate opens it meanwhile.
+        QTimer::singleShot(0, this, [this] {
+            if (m_settingsLocked) {
+                hide();
+            }
+        });
+    }
 }
 
 bool Window1::eventFilter(QObject* watched, QEvent* event) {

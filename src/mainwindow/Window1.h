@@ -64,6 +64,14 @@ public:
     // Registers the login helper and switches it on exactly while protection is on.
     void initialiseLaunchOnBoot();
 
+    // While the password gate is shut the settings are locked: the content is disabled and covered, so the
+    // window offers nothing even when something other than the gate shows it (another program mapping it,
+    // an accessibility client), and such a show is undone. The gate, and a start-up that needs none,
+    // unlock them; hiding the window for the close locks them again.
+    void lockSettings();
+    void unlockSettings();
+    bool settingsLocked() const { return m_settingsLocked; }
+
     // Control accessors.
     QStackedWidget* PagePanel1() const { return m_PagePanel1; }
     ListBoxTV* cocoaListbox() const { return m_cocoaListbox; }
@@ -182,6 +190,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -194,6 +203,9 @@ private:
 
     QWidget* m_content = nullptr;
     EdgeLayout* m_layout = nullptr;
+    // Blank, in front of the content while the settings are locked.
+    QWidget* m_cover = nullptr;
+    bool m_settingsLocked = false;
 
     QStackedWidget* m_PagePanel1 = nullptr;
     ListBoxTV* m_cocoaListbox = nullptr;

@@ -137,11 +137,16 @@ void ContainerSettings::setEnd(const QDateTime& end) {
 void ContainerSettings::setApp(const QString& name) {
     m_PopupMenuApp->setCurrentIndex(0);
     for (int row = 0; row < m_PopupMenuApp->count(); ++row) {
-        if (m_PopupMenuApp->itemText(row) == name) {
+        if (appName(row) == name) {
             m_PopupMenuApp->setCurrentIndex(row);
             return;
         }
     }
+}
+
+QString ContainerSettings::appName(int row) const {
+    const QVariant name = m_PopupMenuApp->itemData(row);
+    return name.isValid() ? name.toString() : m_PopupMenuApp->itemText(row);
 }
 
 void ContainerSettings::setDay(qint64 day) {
@@ -162,7 +167,7 @@ void ContainerSettings::PushButton1_Action(QPushButton*) {
             entry.day = dayRow;
         }
         const int appRow = m_PopupMenuApp->currentIndex();
-        entry.lockedapp = m_PopupMenuApp->itemText(appRow);
+        entry.lockedapp = appName(appRow);
         entry.lockedappbundle = GlobalProperties::PopupMenuAppBundleArray.value(appRow);
         entry.HourStart = StartTimeClock->dateValue();
         entry.HourEnd = EndTimeClock->dateValue();

@@ -53,8 +53,11 @@ public:
 
     void setStart(const QDateTime& start);
     void setEnd(const QDateTime& end);
-    // Selects the first application row that shows `name`, else the all-applications row.
+    // Selects the first application row for `name`, else the all-applications row.
     void setApp(const QString& name);
+    // The application name of a row of PopupMenuApp: the name it was added with as data (a row whose
+    // text says more than the name), else its text.
+    QString appName(int row) const;
     // Selects the day row `day` (0 every day, 1 Sunday .. 7 Saturday); any other number selects none.
     void setDay(qint64 day);
 

@@ -72,16 +72,28 @@ QPixmap checkBoxPicture(QCheckBox* box, bool checked, qreal pixelRatio) {
 // until Set closes it.
 void editSchedule(const DateProbe& entry) {
     ContainerSettings* editor = WindowSchedules::instance()->ContainerSettings1();
-    GlobalProperties::PopupMenuAppBundleArray = {QString()};
+    QStringList& programs = GlobalProperties::PopupMenuAppBundleArray;
+    programs = {QString()};
     QComboBox* apps = editor->PopupMenuApp();
     apps->clear();
     apps->addItem(Translations::t_AllProtectedApps());
     for (qsizetype i = 0; i < GlobalProperties::blockAppsDisplayName.size(); ++i) {
         apps->addItem(GlobalProperties::blockAppsDisplayName.at(i));
-        GlobalProperties::PopupMenuAppBundleArray.append(GlobalProperties::blockApps.value(i));
+        programs.append(GlobalProperties::blockApps.value(i));
+    }
+    // Set writes the selected row, so a schedule for one application must find a row for it: one that is
+    // no longer protected keeps its own row rather than falling back to all applications.
+    const QString& program = entry.lockedappbundle;
+    if (!program.isEmpty() && !programs.contains(program)) {
+        apps->addItem(QStringLiteral("%1 (no longer protected)").arg(entry.lockedapp), entry.lockedapp);
+        programs.append(program);
     }
     editor->setDay(entry.day);
     editor->setApp(entry.lockedapp);
+    // The program is what the schedule applies to; its name may have changed since.
+    if (!program.isEmpty() && programs.value(apps->currentIndex()) != program) {
+        apps->setCurrentIndex(int(programs.indexOf(program)));
+    }
     editor->setStart(entry.HourStart);
     editor->setEnd(entry.HourEnd);
     WindowSchedules::instance()->exec();

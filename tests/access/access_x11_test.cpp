@@ -14,9 +14,11 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -191,4 +193,30 @@ TEST_F(RealDesktop, ClickingTheTrayIconOpensTheSettingsOnlyBehindThePassword) {
     restart();
     trayer.kill();
     trayer.waitForFinished();
+}
+
+// Another X client that maps the settings after the owner closed them finds nothing that works: a click on
+// the protection switch leaves protection on.
+TEST_F(RealDesktop, ASettingsWindowMappedBehindTheGatesBackDoesNothing) {
+    Window1* window = startConfigured(true, true);
+    ASSERT_TRUE(pressHotKey());
+    unlock(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QPushButton* button = window->EnableButton();
+    const QPoint target = button->mapToGlobal(button->rect().center());
+    const QString id = QString::number(window->winId());
+    window->close();
+    ASSERT_FALSE(window->isVisible());
+    ASSERT_TRUE(GlobalProperties::QuenorEnabled);
+    QWindow* native = window->windowHandle();
+    ASSERT_TRUE(waitFor([native] { return !native->isExposed(); }));
+
+    ASSERT_TRUE(xdotool({QStringLiteral("windowmap"), QStringLiteral("--sync"), id}));
+    ASSERT_TRUE(waitFor([native] { return native->isExposed(); }));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(target.x()), QString::number(target.y()),
+                         QStringLiteral("click"), QStringLiteral("1")}));
+    // The server reports the unmap after the click, so once it is seen the click has been handled.
+    ASSERT_TRUE(xdotool({QStringLiteral("windowunmap"), QStringLiteral("--sync"), id}));
+    ASSERT_TRUE(waitFor([native] { return !native->isExposed(); }));
+    EXPECT_TRUE(GlobalProperties::QuenorEnabled);
 }

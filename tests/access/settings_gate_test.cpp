@@ -5,10 +5,15 @@
 #include "access/MyEvents.h"
 #include "core/Pictures.h"
 #include "access/passwordsheet1.h"
+#include "access/passwordsheet2.h"
 #include "app/Sentrel.h"
 #include "access/MyCocoaStatusItemMBS.h"
 #include "platform/Paths.h"
+#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/PlusMinusControl.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -154,6 +159,56 @@ TEST_F(SettingsGate, QuitKeepsTheSettingsLockedAndHidden) {
     sheet = waitForSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->TextPW()->text().isEmpty());
+}
+
+// A hidden main window does nothing until the gate opens it: at a start with protection on, and after the
+// owner unlocked and closed it. Shown behind the gate's back, no click or accessibility press switches
+// protection, opens Change Password or removes an application, and the window goes away again.
+TEST_F(SettingsGate, AHiddenWindowIsUselessUntilTheGateOpensIt) {
+    Window1* window = startConfigured(true);
+    GlobalProperties::blockApps = {QStringLiteral("calc")};
+    GlobalProperties::blockAppsRealName = {QStringLiteral("/usr/bin/calc")};
+    GlobalProperties::blockAppsDisplayName = {QStringLiteral("Calculator")};
+    window->ListboxBlockedApps()->AddRow(QString());
+    window->ListboxBlockedApps()->setCell(0, 1, QStringLiteral("calc"));
+    auto showAndTryTheControls = [window](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_FALSE(window->isVisible());
+        ASSERT_TRUE(GlobalProperties::QuenorEnabled);
+        window->show();
+        ASSERT_TRUE(window->isVisible());
+        QTest::mouseClick(window->EnableButton(), Qt::LeftButton);
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(window->EnableButton());
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->actionInterface(), nullptr);
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(GlobalProperties::QuenorEnabled);
+        QTest::mouseClick(window->LabelChangePW(), Qt::LeftButton);
+        EXPECT_TRUE(passwordsheet2::existingInstance() == nullptr || !passwordsheet2::existingInstance()->isVisible());
+        window->ListboxBlockedApps()->setListIndex(0);
+        QTest::mouseClick(window->PlusMinusControl1()->CanvasMinus(), Qt::LeftButton);
+        QTest::keyClick(window->ListboxBlockedApps(), Qt::Key_Delete);
+        EXPECT_EQ(GlobalProperties::blockApps, QStringList{QStringLiteral("calc")});
+        EXPECT_TRUE(waitFor([window] { return !window->isVisible(); }));
+    };
+    showAndTryTheControls("at start");
+
+    clickStatusItem();
+    passwordsheet1* sheet = waitForSheet();
+    ASSERT_NE(sheet, nullptr);
+    type(sheet, QString::fromLatin1(kPassword));
+    ASSERT_TRUE(window->isVisible());
+    window->close();
+    showAndTryTheControls("after a close");
+
+    // Through the gate the settings work again.
+    clickStatusItem();
+    sheet = waitForSheet();
+    ASSERT_NE(sheet, nullptr);
+    type(sheet, QString::fromLatin1(kPassword));
+    ASSERT_TRUE(window->isVisible());
+    QTest::mouseClick(window->EnableButton(), Qt::LeftButton);
+    EXPECT_FALSE(GlobalProperties::QuenorEnabled);
 }
 
 TEST_F(SettingsGate, WithoutAPasswordTheHotKeyShowsTheLockedWindow) {

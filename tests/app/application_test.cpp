@@ -6,9 +6,12 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <time.h>
 
 namespace {
 
@@ -77,4 +80,37 @@ TEST_F(Reopen, WithoutAPasswordOnlyDisablesTheControls) {
 
 TEST(Application, NeverRefusesToQuit) {
     EXPECT_FALSE(Sentrel::instance()->Event_CancelClose());
+}
+
+namespace {
+
+qint64 threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+} // namespace
+
+// A wait sleeps in the event loop rather than polling it, and still handles what arrives meanwhile.
+TEST(Application, DoEventsWaitsBlockedAndHandlesEventsMeanwhile) {
+    int fired = 0;
+    QTimer::singleShot(50, [&] { ++fired; });
+    QElapsedTimer wall;
+    wall.start();
+    const qint64 cpuBefore = threadCpuMs();
+    Sentrel::instance()->DoEvents(300);
+    const qint64 cpu = threadCpuMs() - cpuBefore;
+    EXPECT_GE(wall.elapsed(), 300);
+    EXPECT_EQ(fired, 1);
+    // Blocking, not a speed target: a polling wait burns about the whole 300 ms.
+    EXPECT_LT(cpu, 50);
+
+    // -1 handles what is pending and returns at once.
+    bool handled = false;
+    QTimer::singleShot(0, [&] { handled = true; });
+    wall.restart();
+    Sentrel::instance()->DoEvents(-1);
+    EXPECT_TRUE(handled);
+    EXPECT_LT(wall.elapsed(), 250);
 }

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -59,7 +60,12 @@ protected:
     // Starts once with the given options and saves them, so the next start reads them.
     void saveSettings(bool hideStatusMenu, bool protection) {
         Window1* window = Window1::instance();
-        window->PrefStatusMenu()->setChecked(hideStatusMenu);
+        {
+            // The stored option, not the user's click, which would also warn in a message box that outlives
+            // this start.
+            const QSignalBlocker blocker(window->PrefStatusMenu());
+            window->PrefStatusMenu()->setChecked(hideStatusMenu);
+        }
         GlobalProperties::QuenorEnabled = protection;
         ASSERT_TRUE(GlobalMethodes::Save_Prefs());
         restart();
@@ -149,7 +155,7 @@ TEST_F(StartupSequence, DamagedDataFileIsToldAndTheFirstRunFollows) {
     const QStringList aside =
         QDir(QFileInfo(path).absolutePath()).entryList({QFileInfo(path).fileName() + ".damaged-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
-    ASSERT_EQ(messages.size(), 1);
+    ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(messages.first().contains(aside.first()));
     EXPECT_TRUE(FirstRun::requested);
     EXPECT_TRUE(GlobalProperties::NotificationCenter->hasObserver(

@@ -25,6 +25,7 @@
 #include "widgets/lists/DragItem.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
+#include "widgets/lists/PlusMinusControl.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -310,6 +311,27 @@ TEST_F(Pages, SelectedApplicationIsRemoved) {
         EXPECT_EQ(savedApplications().size(), rows - 1);
     }
     takeMessages();
+}
+
+// A removal leaves no row selected: the second press of a double click on minus, or a later click,
+// removes nothing more until the user selects again.
+TEST_F(Pages, DoubleClickOnMinusRemovesOnlyTheSelectedApplication) {
+    const QString second = installCopy(uniqueName("second"));
+    ASSERT_TRUE(window->addProtectedApplications({m_native, second}));
+    takeMessages();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    selectRow(0);
+    QWidget* minus = window->PlusMinusControl1()->CanvasMinus();
+    QTest::mouseDClick(minus, Qt::LeftButton);
+    ASSERT_EQ(list()->ListCount(), 1);
+    EXPECT_EQ(GlobalProperties::blockApps, QStringList{QFileInfo(second).fileName()});
+    EXPECT_EQ(list()->ListIndex(), -1);
+    EXPECT_FALSE(window->PlusMinusControl1()->minusEnabled());
+    QTest::mouseClick(minus, Qt::LeftButton);
+    EXPECT_EQ(list()->ListCount(), 1);
+    EXPECT_EQ(savedApplications().size(), 1);
+    window->hide();
 }
 
 // A list that cannot be saved goes back to what the file holds, and the user is told.

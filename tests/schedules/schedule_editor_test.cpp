@@ -144,19 +144,51 @@ TEST_F(ScheduleEditor, EndBeforeStartIsStoredAsChosen) {
     }
 }
 
-TEST_F(ScheduleEditor, ApplicationNoLongerProtectedBecomesAllApplications) {
-    GlobalProperties::blockApps = {QStringLiteral("gedit")};
-    GlobalProperties::blockAppsDisplayName = {QStringLiteral("Text Editor")};
-    haveSchedules({entry("Calculator", "calc", true, 5, QTime(12, 0), QTime(18, 0))});
-    edit(0, [](ContainerSettings* c) {
-        EXPECT_EQ(c->PopupMenuApp()->count(), 2);
-        EXPECT_EQ(c->PopupMenuApp()->currentIndex(), 0);
-        c->PushButton1()->click();
-    });
-    const DateProbe& e = *GlobalProperties::DatumCluster[0];
-    EXPECT_EQ(e.lockedapp, QStringLiteral("All Protected Apps"));
-    EXPECT_EQ(e.lockedappbundle, QString());
-    EXPECT_EQ(e.day, 5);
+// A schedule keeps the one application it was made for, also once that application is no longer
+// protected (offered under a label that says so) or shows another name now: Set never widens it.
+TEST_F(ScheduleEditor, AScheduleKeepsItsApplication) {
+    struct Case {
+        const char* name;
+        QStringList protectedNames;
+        QStringList displayNames;
+        QString rows;
+        QString written;
+    };
+    const Case cases[] = {
+        {"removed",
+         {"gedit"},
+         {"Text Editor"},
+         "All Protected Apps|Text Editor|Calculator (no longer protected)",
+         "Calculator"},
+        {"renamed",
+         {"gedit", "calc"},
+         {"Text Editor", "Calculator Pro"},
+         "All Protected Apps|Text Editor|Calculator Pro",
+         "Calculator Pro"},
+    };
+    for (const Case& c : cases) {
+        GlobalProperties::blockApps = c.protectedNames;
+        GlobalProperties::blockAppsDisplayName = c.displayNames;
+        haveSchedules({entry("Calculator", "calc", true, 5, QTime(12, 0), QTime(18, 0))});
+        edit(0, [&](ContainerSettings* editor) {
+            QStringList rows;
+            for (int row = 0; row < editor->PopupMenuApp()->count(); ++row) {
+                rows << editor->PopupMenuApp()->itemText(row);
+            }
+            EXPECT_EQ(rows.join(QLatin1Char('|')), c.rows) << c.name;
+            EXPECT_EQ(editor->PopupMenuApp()->currentIndex(), 2) << c.name;
+            editor->PushButton1()->click();
+        });
+        const DateProbe& e = *GlobalProperties::DatumCluster[0];
+        EXPECT_EQ(e.lockedapp, c.written) << c.name;
+        EXPECT_EQ(e.lockedappbundle, QStringLiteral("calc")) << c.name;
+        EXPECT_EQ(e.day, 5) << c.name;
+        expectFileMatchesMemory();
+        // Thursday 13:00: the schedule lets the calculator run, and nothing else.
+        MockClock::install(QDateTime(QDate(2026, 3, 12), QTime(13, 0)));
+        EXPECT_TRUE(GlobalMethodes::checkDatums(QStringLiteral("calc"))) << c.name;
+        EXPECT_FALSE(GlobalMethodes::checkDatums(QStringLiteral("gedit"))) << c.name;
+    }
 }
 
 TEST_F(ScheduleEditor, ADayOutsideTheRowsIsKept) {

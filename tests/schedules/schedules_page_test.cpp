@@ -114,7 +114,7 @@ TEST_F(SchedulesPage, EditIconOpensTheEditorFilledFromTheSchedule) {
         }
         EXPECT_EQ(rows, QStringList({"All Protected Apps", "Text Editor", "Calculator", "Calculator"}));
         EXPECT_EQ(GlobalProperties::PopupMenuAppBundleArray, QStringList({"", "gedit", "calc", "calc2"}));
-        EXPECT_EQ(c->PopupMenuApp()->currentIndex(), 2); // the first row of that name
+        EXPECT_EQ(c->PopupMenuApp()->currentIndex(), 3); // of two rows of that name, its program's
         EXPECT_EQ(c->PopupMenuDay()->currentIndex(), 3);
         EXPECT_EQ(c->StartTimeClock->dateValue(), QDateTime(QDate(2026, 3, 10), QTime(9, 5)));
         EXPECT_EQ(c->StartTimeSelector->dateValue(), QDateTime(QDate(2026, 3, 10), QTime(9, 5)));
@@ -124,12 +124,12 @@ TEST_F(SchedulesPage, EditIconOpensTheEditorFilledFromTheSchedule) {
     });
     clickRow(1, editX());
 
-    // Set at once keeps the schedule but switches it on, and stores the process name of the selected row.
+    // Set at once keeps the schedule, its application included, but switches it on.
     const DateProbe& e = *GlobalProperties::DatumCluster[1];
     EXPECT_TRUE(e.Enabled);
     EXPECT_EQ(e.day, 3);
     EXPECT_EQ(e.lockedapp, QStringLiteral("Calculator"));
-    EXPECT_EQ(e.lockedappbundle, QStringLiteral("calc"));
+    EXPECT_EQ(e.lockedappbundle, QStringLiteral("calc2"));
     EXPECT_EQ(e.HourStart.time(), QTime(9, 5));
     EXPECT_EQ(e.HourEnd.time(), QTime(17, 30));
     EXPECT_TRUE(list()->CellCheck(1, 0));

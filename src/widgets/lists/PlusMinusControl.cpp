@@ -97,8 +97,9 @@ bool PlusMinusControl::eventFilter(QObject* watched, QEvent* event) {
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        // Each press of an enabled half counts, the second press of a double click included.
-        if (plus ? m_plusEnabled : m_minusEnabled) {
+        // Each press of an enabled half counts, the second press of a double click included. Filters see
+        // the presses of a disabled widget too; a disabled pair takes none.
+        if (canvas->isEnabled() && (plus ? m_plusEnabled : m_minusEnabled)) {
             canvas->update();
             if (plus) {
                 emit PlusClicked();

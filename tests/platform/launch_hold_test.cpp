@@ -7,9 +7,13 @@
 
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -348,6 +352,42 @@ TEST_F(LeftoverHold, TheNextRunLocksTheFrozenLaunchAndRemovesTheEmptyHold) {
     EXPECT_EQ(cgroupOf(launch.pid()), origin);
     EXPECT_FALSE(std::filesystem::exists(directoryOf(frozen)));
     workspace.stop();
+}
+
+// An account that may write no cgroup (nobody here) holds through the stop guard, and still holds.
+TEST(UnprivilegedHold, FallsBackToTheStopGuard) {
+    QTemporaryDir folder;
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                      QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(folder.path(), open | QFile::WriteGroup | QFile::WriteOther);
+    const QString probe = QDir(folder.path()).filePath(QStringLiteral("hold_probe"));
+    const QString fixture = QDir(folder.path()).filePath(QStringLiteral("watch_fixture"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HOLD_PROBE_PATH), probe));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), fixture));
+    QFile::setPermissions(probe, open);
+    QFile::setPermissions(fixture, open);
+
+    QProcess process;
+    const bool asNobody = ::getuid() == 0;
+    if (asNobody) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty()) {
+            GTEST_SKIP() << "running as root without setpriv";
+        }
+        process.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                QStringLiteral("--clear-groups"), probe, fixture, folder.path()});
+    } else {
+        process.start(probe, {fixture, folder.path()});
+    }
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0);
+    const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    if (asNobody) {
+        EXPECT_EQ(lines[0], "guarded");
+    }
+    EXPECT_EQ(lines[1], "held");
+    EXPECT_EQ(lines[2], "ran");
 }
 
 } // namespace

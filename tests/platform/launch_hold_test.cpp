@@ -174,6 +174,29 @@ std::shared_ptr<PidFdProcess> holdLikeTheWatcher(pid_t pid) {
     return process;
 }
 
+// The handle of the launch of `pid` that a workspace reported held, once it has.
+ProcessHandlePtr heldLaunch(const QSignalSpy& launches, pid_t pid) {
+    ProcessHandlePtr process;
+    eventually([&] {
+        for (const QList<QVariant>& arguments : launches) {
+            const QVariantMap info = arguments.at(0).toMap();
+            if (info.value(Workspace::ProcessIdentifierKey).toLongLong() == pid &&
+                info.value(Workspace::HeldKey).toBool()) {
+                process = info.value(Workspace::ProcessKey).value<ProcessHandlePtr>();
+            }
+        }
+        return process != nullptr;
+    });
+    return process;
+}
+
+QString watchedCopy(const TempHome& home) {
+    const QString program = home.path() + "/guarded-app-" + QFileInfo(home.path()).fileName();
+    QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), program);
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return program;
+}
+
 enum class Continuer { OrphanedGroup, OrphanedGroupWithoutNohup, KillCont };
 
 struct HoldCase {
@@ -278,6 +301,35 @@ TEST_P(RefusedLaunch, IsKilledAndLeavesNoHoldBehind) {
 INSTANTIATE_TEST_SUITE_P(Holds, RefusedLaunch, ::testing::Values(true, false),
                          [](const auto& info) { return std::string(info.param ? "Frozen" : "Guarded"); });
 
+// The launch watcher holds a launch that way itself: typed as `bash -c 'PROG & sleep 0.5'`, without nohup,
+// it neither runs nor dies when the shell ends.
+TEST(WatchedLaunch, StaysHeldWhenTheShellThatStartedItEnds) {
+    if (!mayFreeze()) {
+        GTEST_SKIP() << "no cgroup v2 hierarchy this process may write";
+    }
+    TempHome home;
+    const QString program = watchedCopy(home);
+    LinuxWorkspace workspace;
+    QSignalSpy launches(&workspace, &Workspace::willLaunch);
+    workspace.setWatchedApplications({{QFileInfo(program).fileName(), program}});
+    workspace.start();
+
+    OrphanedLaunch launch(program, home.path() + "/launch", false);
+    const ProcessHandlePtr process = heldLaunch(launches, launch.pid());
+    ASSERT_TRUE(process);
+    ASSERT_TRUE(eventually([&] { return FreezeCgroup::holds(launch.pid()); }));
+
+    launch.orphan();
+    EXPECT_TRUE(launch.staysStill());
+    EXPECT_TRUE(isHeld(launch.pid()));
+    EXPECT_TRUE(launch.isAlive()) << "it died of the hang-up";
+
+    const QByteArray before = launch.beat();
+    EXPECT_TRUE(process->send(ProcessControl::Signal::Continue));
+    EXPECT_TRUE(launch.beatsAfter(before));
+    workspace.stop();
+}
+
 // What a run of the program that was killed while it held a launch leaves behind: the launch frozen in its
 // hold cgroup, and the empty hold cgroup of a launch that ended since.
 class LeftoverHold : public ::testing::Test {
@@ -309,9 +361,7 @@ protected:
 };
 
 TEST_F(LeftoverHold, TheNextRunLocksTheFrozenLaunchAndRemovesTheEmptyHold) {
-    const QString program = m_home.path() + "/guarded-app-" + QFileInfo(m_home.path()).fileName();
-    QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), program);
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString program = watchedCopy(m_home);
     OrphanedLaunch launch(program, m_home.path() + "/left", true);
     ASSERT_TRUE(eventually([&] { return launch.isRunning(); }));
 
@@ -331,17 +381,8 @@ TEST_F(LeftoverHold, TheNextRunLocksTheFrozenLaunchAndRemovesTheEmptyHold) {
     workspace.start();
     EXPECT_FALSE(std::filesystem::exists(directoryOf(empty)));
 
-    ProcessHandlePtr process;
-    ASSERT_TRUE(eventually([&] {
-        for (const QList<QVariant>& arguments : launches) {
-            const QVariantMap info = arguments.at(0).toMap();
-            if (info.value(Workspace::ProcessIdentifierKey).toLongLong() == launch.pid() &&
-                info.value(Workspace::HeldKey).toBool()) {
-                process = info.value(Workspace::ProcessKey).value<ProcessHandlePtr>();
-            }
-        }
-        return process != nullptr;
-    }));
+    const ProcessHandlePtr process = heldLaunch(launches, launch.pid());
+    ASSERT_TRUE(process);
     EXPECT_TRUE(isHeld(launch.pid()));
     EXPECT_TRUE(launch.staysStill());
 

@@ -345,9 +345,12 @@ protected:
         }
         ::waitpid(gone, nullptr, 0);
         m_prefix = "sentrel-hold." + std::to_string(gone) + '.';
+        m_livePrefix = "sentrel-hold." + std::to_string(::getpid()) + '.';
     }
-    std::string makeHold(const std::string& origin, const std::string& name) {
-        const std::string group = (origin == "/" ? std::string() : origin) + '/' + m_prefix + name;
+    // A hold cgroup made by an ended run, or with `live`, by this one.
+    std::string makeHold(const std::string& origin, const std::string& name, bool live = false) {
+        const std::string group =
+            (origin == "/" ? std::string() : origin) + '/' + (live ? m_livePrefix : m_prefix) + name;
         ::mkdir(directoryOf(group).c_str(), 0755);
         QFile freeze(QString::fromStdString(directoryOf(group) + "/cgroup.freeze"));
         if (freeze.open(QIODevice::WriteOnly)) {
@@ -358,6 +361,7 @@ protected:
 
     TempHome m_home;
     std::string m_prefix;
+    std::string m_livePrefix;
 };
 
 TEST_F(LeftoverHold, TheNextRunLocksTheFrozenLaunchAndRemovesTheEmptyHold) {
@@ -368,6 +372,8 @@ TEST_F(LeftoverHold, TheNextRunLocksTheFrozenLaunchAndRemovesTheEmptyHold) {
     const std::optional<std::string> origin = cgroupOf(launch.pid());
     ASSERT_TRUE(origin);
     const std::string empty = makeHold(*origin, "1");
+    // Another run, still running, is about to move a launch that still runs into this one.
+    const std::string inTransit = makeHold(*origin, std::to_string(launch.pid()), true);
     const std::string frozen = makeHold(*origin, std::to_string(launch.pid()));
     QFile procs(QString::fromStdString(directoryOf(frozen) + "/cgroup.procs"));
     ASSERT_TRUE(procs.open(QIODevice::WriteOnly));
@@ -380,6 +386,8 @@ TEST_F(LeftoverHold, TheNextRunLocksTheFrozenLaunchAndRemovesTheEmptyHold) {
     workspace.setWatchedApplications({{QFileInfo(program).fileName(), program}});
     workspace.start();
     EXPECT_FALSE(std::filesystem::exists(directoryOf(empty)));
+    EXPECT_TRUE(std::filesystem::exists(directoryOf(inTransit)));
+    ::rmdir(directoryOf(inTransit).c_str());
 
     const ProcessHandlePtr process = heldLaunch(launches, launch.pid());
     ASSERT_TRUE(process);

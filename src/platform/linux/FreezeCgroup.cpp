@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -118,9 +119,29 @@ std::string findMountPoint() {
     return {};
 }
 
-bool creatorHasEnded(const std::string& name) {
-    const pid_t creator = static_cast<pid_t>(std::atol(name.c_str() + kPrefix.size()));
-    return creator > 0 && ::kill(creator, 0) != 0 && errno == ESRCH;
+bool hasEnded(pid_t pid) {
+    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// A hold cgroup that no one uses any more: the run that made it, or the launch it held, has ended.
+bool isStale(const std::string& name) {
+    char* end = nullptr;
+    const long creator = std::strtol(name.c_str() + kPrefix.size(), &end, 10);
+    const long launch = *end == '.' ? std::strtol(end + 1, nullptr, 10) : 0;
+    return hasEnded(static_cast<pid_t>(creator)) || hasEnded(static_cast<pid_t>(launch));
+}
+
+// Removes the stale hold cgroups in the folder (those that still hold a process stay); how many.
+int removeStaleIn(const std::filesystem::path& folder) {
+    int removed = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (isHoldName(name) && isStale(name)) {
+            removed += ::rmdir(entry.path().c_str()) == 0 ? 1 : 0;
+        }
+    }
+    return removed;
 }
 
 } // namespace
@@ -151,6 +172,8 @@ bool FreezeCgroup::freeze(const std::vector<pid_t>& pids) {
     const std::string group = adopted ? *current
                                       : (origin == "/" ? std::string() : origin) + '/' + std::string(kPrefix) +
                                             std::to_string(::getpid()) + '.' + std::to_string(pids.front());
+    // Holds of launches killed while no handle of theirs was left go here, not only at the next start.
+    removeStaleIn(directory(origin));
     if (!adopted && ::mkdir(directory(group).c_str(), 0755) != 0 && errno != EEXIST) {
         return false;
     }
@@ -213,25 +236,23 @@ int FreezeCgroup::removeLeftovers() {
     if (mountPoint().empty()) {
         return 0;
     }
-    std::vector<std::filesystem::path> leftovers;
+    std::vector<std::filesystem::path> folders{mountPoint()};
     std::error_code error;
     const auto options = std::filesystem::directory_options::skip_permission_denied;
     for (auto it = std::filesystem::recursive_directory_iterator(mountPoint(), options, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (!it->is_directory(error) || !isHoldName(it->path().filename().string())) {
+        if (!it->is_directory(error)) {
             continue;
         }
-        it.disable_recursion_pending();
-        struct stat info {};
-        if (::stat(it->path().c_str(), &info) == 0 && info.st_uid == ::geteuid() &&
-            creatorHasEnded(it->path().filename().string())) {
-            leftovers.push_back(it->path());
+        if (isHoldName(it->path().filename().string())) {
+            it.disable_recursion_pending();
+        } else {
+            folders.push_back(it->path());
         }
     }
     int removed = 0;
-    for (const std::filesystem::path& path : leftovers) {
-        // One that still holds a process is taken over by the watcher, which finds the process held.
-        removed += ::rmdir(path.c_str()) == 0 ? 1 : 0;
+    for (const std::filesystem::path& folder : folders) {
+        removed += removeStaleIn(folder);
     }
     return removed;
 }

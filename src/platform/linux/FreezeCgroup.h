@@ -38,7 +38,7 @@ public:
     static void kill(const std::string& group);
     // Removes the hold cgroup if it is empty.
     static void remove(const std::string& group);
-    // Removes the empty hold cgroups that runs of the program which have ended left behind; how many.
+    // Removes the empty hold cgroups whose run of the program or whose launch has ended; how many.
     static int removeLeftovers();
 
 private:

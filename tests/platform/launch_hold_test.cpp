@@ -403,8 +403,47 @@ TEST_F(LeftoverHold, TheNextRunLocksTheFrozenLaunchAndRemovesTheEmptyHold) {
     workspace.stop();
 }
 
-// An account that may write no cgroup (nobody here) holds through the stop guard, and still holds.
-TEST(UnprivilegedHold, FallsBackToTheStopGuard) {
+// An ordinary account (nobody here) holds where a cgroup of its own was delegated to it, as a systemd user
+// session does, by freezing; elsewhere through the stop guard. Either way the launch stays held.
+class UnprivilegedHold : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (::getuid() != 0) {
+            GTEST_SKIP() << "needs root to run the probe as another account";
+        }
+        m_setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (m_setpriv.isEmpty()) {
+            GTEST_SKIP() << "running as root without setpriv";
+        }
+        if (GetParam()) {
+            delegate();
+        }
+    }
+    void TearDown() override {
+        if (!m_delegated.empty()) {
+            ::rmdir(directoryOf(m_delegated).c_str());
+        }
+    }
+
+    // A cgroup beneath this process's own that belongs to nobody, as systemd hands a user's units to them.
+    void delegate() {
+        const std::optional<std::string> own = cgroupOf(::getpid());
+        if (!mayFreeze() || !own) {
+            GTEST_SKIP() << "no cgroup v2 hierarchy this process may write";
+        }
+        m_delegated = (*own == "/" ? std::string() : *own) + "/hold-test-" + std::to_string(::getpid());
+        const std::string folder = directoryOf(m_delegated);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        for (const std::string& path : {folder, folder + "/cgroup.procs", folder + "/cgroup.threads"}) {
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+    }
+
+    QString m_setpriv;
+    std::string m_delegated;
+};
+
+TEST_P(UnprivilegedHold, StaysHeldAfterAContinue) {
     QTemporaryDir folder;
     const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                       QFile::ReadOther | QFile::ExeOther;
@@ -417,26 +456,29 @@ TEST(UnprivilegedHold, FallsBackToTheStopGuard) {
     QFile::setPermissions(fixture, open);
 
     QProcess process;
-    const bool asNobody = ::getuid() == 0;
-    if (asNobody) {
-        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (setpriv.isEmpty()) {
-            GTEST_SKIP() << "running as root without setpriv";
-        }
-        process.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                QStringLiteral("--clear-groups"), probe, fixture, folder.path()});
-    } else {
-        process.start(probe, {fixture, folder.path()});
+    // The probe starts in the delegated cgroup, and so does the launch it holds.
+    const QByteArray procs = QByteArray::fromStdString(directoryOf(m_delegated) + "/cgroup.procs");
+    if (!m_delegated.empty()) {
+        process.setChildProcessModifier([&procs] {
+            const int fd = ::open(procs.constData(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::write(fd, "0", 1);
+                ::close(fd);
+            }
+        });
     }
+    process.start(m_setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups"), probe, fixture, folder.path()});
     ASSERT_TRUE(process.waitForFinished(30000));
     ASSERT_EQ(process.exitCode(), 0);
     const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
     ASSERT_EQ(lines.size(), 3);
-    if (asNobody) {
-        EXPECT_EQ(lines[0], "guarded");
-    }
+    EXPECT_EQ(lines[0], GetParam() ? "frozen" : "guarded");
     EXPECT_EQ(lines[1], "held");
     EXPECT_EQ(lines[2], "ran");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cgroups, UnprivilegedHold, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Delegated" : "NoneWritable"); });
 
 } // namespace

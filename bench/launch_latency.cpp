@@ -23,8 +23,8 @@
 #include "core/PasswordVerifier.h"
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
-#include "platform/linux/FreezeCgroup.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/PidFd.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,7 +135,7 @@ pid_t launchAndTimeHold(const std::string& exe, const QString& marker, double ti
     ++figures.launches;
     for (double now = start; now - start < timeoutMs; now = monotonicMs()) {
         const char state = processState(pid);
-        if (state == 'T' || (state != '-' && platform::FreezeCgroup::holds(pid))) {
+        if (state == 'T' || (state != '-' && platform::isHeld(pid))) {
             ++figures.held;
             figures.ms.push_back(monotonicMs() - start);
             figures.reachedMain += QFile::exists(marker) ? 1 : 0;

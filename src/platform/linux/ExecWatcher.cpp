@@ -1,6 +1,5 @@
 #include "ExecWatcher.h"
 
-#include "platform/linux/FreezeCgroup.h"
 #include "platform/linux/PidFd.h"
 #include "platform/linux/ProcConnector.h"
 
@@ -300,8 +299,7 @@ void ExecWatcher::recordBaseline() {
             continue;
         }
         const std::optional<ProcReader::Stat> stat = pid == m_self ? std::nullopt : m_proc.stat(pid);
-        const bool held = stat && (stat->state == 'T' || FreezeCgroup::holds(pid));
-        if (stat && (held || (judgeFrom && stat->startTime >= *judgeFrom))) {
+        if (stat && (isHeld(pid) || (judgeFrom && stat->startTime >= *judgeFrom))) {
             m_toJudge.push_back(pid);
         } else {
             m_known[pid] = Known{*id, true};

@@ -24,6 +24,7 @@
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/PidFd.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -121,7 +122,8 @@ struct LatencyFigures {
     std::vector<double> execMs;
 };
 
-// Starts the program with `marker` as its argument and waits until /proc shows it stopped, for at most
+// Starts the program with `marker` as its argument and waits until it is held (/proc shows it stopped, or
+// its hold has frozen it), for at most
 // `timeoutMs`; adds the launch to the figures. The started pid, or -1.
 pid_t launchAndTimeHold(const std::string& exe, const QString& marker, double timeoutMs, LatencyFigures& figures) {
     const double start = monotonicMs();
@@ -133,7 +135,7 @@ pid_t launchAndTimeHold(const std::string& exe, const QString& marker, double ti
     ++figures.launches;
     for (double now = start; now - start < timeoutMs; now = monotonicMs()) {
         const char state = processState(pid);
-        if (state == 'T') {
+        if (state == 'T' || (state != '-' && platform::isHeld(pid))) {
             ++figures.held;
             figures.ms.push_back(monotonicMs() - start);
             figures.reachedMain += QFile::exists(marker) ? 1 : 0;

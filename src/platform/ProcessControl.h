@@ -32,7 +32,8 @@ public:
 
     virtual qint64 pid() const = 0;
     // Sends `signal` to the process and the processes held with it; false when the process itself did not
-    // get it (it has ended, or it is not ours to signal).
+    // get it (it has ended, or it is not ours to signal). For a held launch a stop is its hold, which no
+    // other continue undoes, and a continue or a kill ends the hold.
     virtual bool send(ProcessControl::Signal signal) = 0;
     virtual bool hasEnded() const = 0;
     // A descriptor that becomes readable when the process ends, or -1 when the handle has none; it stays

@@ -11,7 +11,7 @@ class Shell {
 public:
     using Signal = platform::ProcessControl::Signal;
 
-    // Stops the lock's process (again: the watcher normally holds it already); false when it has ended.
+    // Holds the lock's process (the watcher normally holds it already); false when it has ended.
     bool hold(const LockRecord& lock);
     // A held process that may not run: it ran none of its own code and has nothing to save, so it is
     // killed, with what it had started, before it can ignore or handle a polite request.

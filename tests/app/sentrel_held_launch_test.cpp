@@ -5,6 +5,7 @@
 #include "mainwindow/MasterPassword.h"
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
+#include "platform/linux/PidFd.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -19,16 +20,6 @@
 #include <memory>
 
 namespace {
-
-char stateOf(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) {
-        return '-';
-    }
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : '-';
-}
 
 bool eventually(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, 15000);
@@ -96,7 +87,7 @@ protected:
 TEST_F(HeldLaunch, IsRefusedWhenSentrelIsAskedToEnd) {
     startSentrel();
     const qint64 app = startProtected();
-    ASSERT_TRUE(eventually([&] { return stateOf(app) == 'T'; }));
+    ASSERT_TRUE(eventually([&] { return platform::isHeld(app); }));
 
     ::kill(pid_t(m_sentrel.processId()), SIGTERM);
     ASSERT_TRUE(m_sentrel.waitForFinished(15000));
@@ -108,16 +99,16 @@ TEST_F(HeldLaunch, IsRefusedWhenSentrelIsAskedToEnd) {
 TEST_F(HeldLaunch, GetsItsLockFromTheNextSentrelWhenSentrelWasKilled) {
     startSentrel();
     const qint64 app = startProtected();
-    ASSERT_TRUE(eventually([&] { return stateOf(app) == 'T'; }));
+    ASSERT_TRUE(eventually([&] { return platform::isHeld(app); }));
     ::kill(pid_t(m_sentrel.processId()), SIGKILL);
     ASSERT_TRUE(m_sentrel.waitForFinished(15000));
-    EXPECT_EQ(stateOf(app), 'T');
+    EXPECT_TRUE(platform::isHeld(app));
 
     // The next Sentrel (as the login helper starts it) holds it behind a lock of its own: ending that
     // Sentrel in order refuses it.
     startSentrel();
     QTest::qWait(1000);
-    EXPECT_EQ(stateOf(app), 'T');
+    EXPECT_TRUE(platform::isHeld(app));
     ::kill(pid_t(m_sentrel.processId()), SIGTERM);
     ASSERT_TRUE(m_sentrel.waitForFinished(15000));
     EXPECT_TRUE(eventually([&] { return m_app.state() == QProcess::NotRunning; }));

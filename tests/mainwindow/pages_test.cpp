@@ -17,6 +17,7 @@
 #include "platform/fake/FakeSystemInfo.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/PidFd.h"
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
 #include "protection/WindowSpinner.h"
@@ -51,14 +52,9 @@ QString uniqueName(const char* stem) {
     return QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(QCoreApplication::applicationPid());
 }
 
+// Held: stopped, or frozen by the hold.
 bool isStopped(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close >= 0 && close + 2 < text.size() && text.at(close + 2) == 'T';
+    return platform::isHeld(pid);
 }
 
 // The processes that run `executable` now.

@@ -1,4 +1,5 @@
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/PidFd.h"
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
 
@@ -49,7 +50,11 @@ QString nameOf(const QString& program) {
     return QFileInfo(program).fileName();
 }
 
+// The process's state letter, with 'T' for a launch that is held (stopped, or frozen by the hold).
 char stateOf(qint64 pid) {
+    if (isHeld(pid)) {
+        return 'T';
+    }
     const std::optional<ProcessInfo> info = ProcProcessTable().process(pid);
     return info ? info->state : '-';
 }

@@ -12,6 +12,7 @@
 #include "platform/linux/FingerprintPrompt.h"
 #include "platform/linux/FprintdBiometrics.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/PidFd.h"
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
 #include "protection/NSWorkSpaceNotifications.h"
@@ -54,7 +55,11 @@ bool waitFor(const std::function<bool()>& condition, int ms = 15000) {
     return QTest::qWaitFor(condition, ms);
 }
 
+// The process's state letter, with 'T' for a launch that is held (stopped, or frozen by the hold).
 char processState(qint64 pid) {
+    if (platform::isHeld(pid)) {
+        return 'T';
+    }
     const auto info = platform::ProcProcessTable().process(pid);
     return info ? info->state : 0;
 }

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/PidFd.h"
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
 #include "protection/NSWorkSpaceNotifications.h"
@@ -46,18 +47,9 @@ QString uniqueName(const char* stem) {
     return QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(QCoreApplication::applicationPid());
 }
 
-char processState(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 0;
-}
-
+// Held: stopped, or frozen by the hold.
 bool isStopped(qint64 pid) {
-    return processState(pid) == 'T';
+    return platform::isHeld(pid);
 }
 
 // A stop signal takes effect once the kernel next schedules the process, which on a busy machine is a

@@ -299,7 +299,7 @@ void ExecWatcher::recordBaseline() {
             continue;
         }
         const std::optional<ProcReader::Stat> stat = pid == m_self ? std::nullopt : m_proc.stat(pid);
-        if (stat && (stat->state == 'T' || (judgeFrom && stat->startTime >= *judgeFrom))) {
+        if (stat && (isHeld(pid) || (judgeFrom && stat->startTime >= *judgeFrom))) {
             m_toJudge.push_back(pid);
         } else {
             m_known[pid] = Known{*id, true};
@@ -785,7 +785,11 @@ void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::st
 
     ProcessHandlePtr process;
     if (const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0); own >= 0) {
-        process = std::make_shared<PidFdProcess>(pid, own, std::move(family));
+        const auto holding = std::make_shared<PidFdProcess>(pid, own, std::move(family));
+        if (held) {
+            holding->keepHeld();
+        }
+        process = holding;
     } else {
         for (const int member : family) {
             ::close(member);

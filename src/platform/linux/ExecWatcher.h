@@ -60,7 +60,7 @@ public:
     ExecWatcher& operator=(const ExecWatcher&) = delete;
 
     // Starts watching with the layers asked for that are available; returns those. `sweepInterval` is how
-    // often new processes are looked at. What runs at this moment is no launch, except a stopped process
+    // often new processes are looked at. What runs at this moment is no launch, except a held process
     // of a watched program (a launch held by an earlier run of the program that ended meanwhile) and, at
     // the first start, what started since this program did. Launches reported earlier that ended
     // meanwhile are forgotten unreported.

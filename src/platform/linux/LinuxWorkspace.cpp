@@ -1,6 +1,7 @@
 #include "LinuxWorkspace.h"
 
 #include "platform/linux/ExecWatcher.h"
+#include "platform/linux/FreezeCgroup.h"
 #include "platform/linux/WatchList.h"
 
 #include <QMetaObject>
@@ -63,6 +64,9 @@ void LinuxWorkspace::start() {
     }
     m_running = true;
     ++m_generation;
+    // What an earlier run held and could not settle is found by the watcher; the hold cgroups it left
+    // empty go.
+    FreezeCgroup::removeLeftovers();
     m_activeLayers = workspaceLayers(m_watcher->start(watcherLayers(m_options.layers), m_options.sweepInterval));
 }
 

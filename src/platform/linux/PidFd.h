@@ -3,6 +3,8 @@
 #include "platform/ProcessControl.h"
 
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -13,7 +15,12 @@ int open(pid_t pid);
 bool sendSignal(int fd, int signal);
 bool hasEnded(int fd);
 int signalNumber(ProcessControl::Signal signal);
+// The process a pidfd refers to; 0 when it has been reaped.
+pid_t pidOf(int fd);
 } // namespace pidfd
+
+// Whether the process is held: stopped, or frozen by the hold of a launch.
+bool isHeld(qint64 pid);
 
 // A process held by a pidfd, with the pidfds of the processes held together with it (its descendants
 // stopped at its start). Owns every descriptor it is given.
@@ -25,14 +32,23 @@ public:
     PidFdProcess& operator=(const PidFdProcess&) = delete;
 
     qint64 pid() const override { return m_pid; }
+    // A stop holds the process and its family (unless they are held already), a continue lets go of the
+    // hold before it continues them, and a kill removes the hold with them.
     bool send(ProcessControl::Signal signal) override;
+    // Makes the stopped process and its family stay held whatever continues them: frozen where a cgroup
+    // can freeze them, else stopped again by the stop guard whenever something continues them.
+    void keepHeld();
     bool hasEnded() const override;
     int endDescriptor() const override { return m_fd; }
 
 private:
+    bool continueHeld();
+    bool killHeld();
+
     pid_t m_pid;
     int m_fd;
     std::vector<int> m_family;
+    std::string m_group; // the hold cgroup it was frozen in, removed once it has ended
 };
 
 } // namespace platform

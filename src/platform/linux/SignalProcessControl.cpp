@@ -1,5 +1,6 @@
 #include "SignalProcessControl.h"
 
+#include "platform/linux/FreezeCgroup.h"
 #include "platform/linux/PidFd.h"
 
 #include <limits>
@@ -20,6 +21,16 @@ bool signallable(qint64 pid) {
 bool SignalProcessControl::send(qint64 pid, Signal signal) {
     if (!signallable(pid)) {
         return false;
+    }
+    // Through a handle a held launch is let go of, or killed, together with its hold.
+    if (signal == Signal::Continue || signal == Signal::Kill) {
+        if (const ProcessHandlePtr process = open(pid)) {
+            return process->send(signal);
+        }
+    }
+    // Stopping a frozen launch again would expose its process group to the hang-up once more.
+    if (signal == Signal::Stop && FreezeCgroup::holds(static_cast<pid_t>(pid))) {
+        return true;
     }
     const int number = pidfd::signalNumber(signal);
     return number != 0 && ::kill(static_cast<pid_t>(pid), number) == 0;

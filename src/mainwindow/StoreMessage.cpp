@@ -3,6 +3,9 @@
 #include "core/StoreFile.h"
 #include "mainwindow/PageMessage.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace StoreMessage {
 
 void keepDamagedAside(const QString& path, const QString& whatHappened) {
@@ -12,6 +15,13 @@ void keepDamagedAside(const QString& path, const QString& whatHappened) {
             ? QStringLiteral("The damaged file was left at \u201C%1\u201D and will not be written over.").arg(path)
             : QStringLiteral("The damaged file was kept as \u201C%1\u201D.").arg(aside);
     PageMessage::show(whatHappened + QStringLiteral("\n\n") + where, QMessageBox::Warning);
+}
+
+void saveFailed(const QString& whatHappened, const QString& path) {
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    PageMessage::show(whatHappened +
+                          QStringLiteral("\n\nPlease check that the folder \u201C%1\u201D can be written.").arg(folder),
+                      QMessageBox::Warning);
 }
 
 } // namespace StoreMessage

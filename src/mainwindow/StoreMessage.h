@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Tells the user that a store could not be read and where its damaged copy was kept.
+// Tells the user that a store could not be read and where its damaged copy was kept, or that it could not
+// be saved.
 namespace StoreMessage {
 
 // Moves the damaged store at `path` aside and shows a warning whose first sentence is `whatHappened` and
@@ -10,5 +11,9 @@ namespace StoreMessage {
 // The message is modal but does not hold up the caller, so the start-up goes on and protection comes up
 // behind it.
 void keepDamagedAside(const QString& path, const QString& whatHappened);
+
+// Shows a warning whose first sentences are `whatHappened` and whose last asks the user to check that the
+// folder of the store at `path` can be written. Modal, but does not hold up the caller either.
+void saveFailed(const QString& whatHappened, const QString& path);
 
 } // namespace StoreMessage

@@ -80,6 +80,7 @@ protected:
     }
 
     void TearDown() override {
+        window->hide();
         takeMessages();
         Clock::resetInstance();
         GlobalProperties::resetAll();

@@ -30,15 +30,15 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-// For its lifetime no file of this process can grow, as on a full disk: a write fails, whoever runs the
-// test (root too), while reading goes on as before.
+// For its lifetime no file of this process can grow past `room` bytes, as on a full disk: a write beyond
+// fails, whoever runs the test (root too), while reading goes on as before.
 class NoRoomForWrites {
 public:
-    NoRoomForWrites() {
+    explicit NoRoomForWrites(rlim_t room = 0) {
         ::getrlimit(RLIMIT_FSIZE, &m_limit);
         m_signal = ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit none{0, m_limit.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &none);
+        const rlimit limit{room, m_limit.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     ~NoRoomForWrites() {
         ::setrlimit(RLIMIT_FSIZE, &m_limit);

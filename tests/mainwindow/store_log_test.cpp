@@ -172,31 +172,33 @@ TEST_F(LogStore, DamagedLogMetByAnAttemptIsKeptAside) {
 }
 
 // An attempt the file cannot take is told (once, not at every attempt), kept, and written with the next
-// attempt that can be saved.
+// attempt that can be saved; a write cut short leaves the file as it was.
 TEST_F(LogStore, AttemptsThatCannotBeSavedAreToldAndWrittenLater) {
     const QByteArray file = logOfDays(QDate(2026, 3, 1), 2);
-    writeFile(logPath(), file);
-    restart();
-    MockClock& clock = MockClock::install(QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
-    QByteArray expected = file;
-    {
-        NoRoomForWrites noRoom;
-        for (const char* app : {"a", "b"}) {
-            GlobalMethodes::append_Log(app, Translations::t_passwordentryfailed(), false, false);
-            expected = rewritten(expected, longDate(clock.currentDateTime()),
-                                 event(clock.currentDateTime(), app, Translations::t_passwordentryfailed()));
-            clock.advanceSeconds(60);
+    for (const rlim_t room : {rlim_t(0), rlim_t(file.size())}) {
+        writeFile(logPath(), file);
+        restart();
+        MockClock& clock = MockClock::install(QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
+        QByteArray expected = file;
+        {
+            NoRoomForWrites noRoom(room);
+            for (const char* app : {"a", "b"}) {
+                GlobalMethodes::append_Log(app, Translations::t_passwordentryfailed(), false, false);
+                expected = rewritten(expected, longDate(clock.currentDateTime()),
+                                     event(clock.currentDateTime(), app, Translations::t_passwordentryfailed()));
+                clock.advanceSeconds(60);
+            }
+            EXPECT_EQ(readFile(logPath()), file) << room;
         }
-        EXPECT_EQ(readFile(logPath()), file);
-    }
-    EXPECT_EQ(takeMessages().size(), 1);
-    EXPECT_EQ(rows().size(), 2 + 2 * 100 + 2);
+        EXPECT_EQ(takeMessages().size(), 1) << room;
+        EXPECT_EQ(rows().size(), 2 + 2 * 100 + 2) << room;
 
-    GlobalMethodes::append_Log("c", Translations::t_passwordentryfailed(), false, false);
-    expected = rewritten(expected, longDate(clock.currentDateTime()),
-                         event(clock.currentDateTime(), "c", Translations::t_passwordentryfailed()));
-    EXPECT_EQ(readFile(logPath()), expected);
-    EXPECT_TRUE(takeMessages().isEmpty());
+        GlobalMethodes::append_Log("c", Translations::t_passwordentryfailed(), false, false);
+        expected = rewritten(expected, longDate(clock.currentDateTime()),
+                             event(clock.currentDateTime(), "c", Translations::t_passwordentryfailed()));
+        EXPECT_EQ(readFile(logPath()), expected) << room;
+        EXPECT_TRUE(takeMessages().isEmpty()) << room;
+    }
 }
 
 // A Clear the file cannot take is told, and the page shows the log again.

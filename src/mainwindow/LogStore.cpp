@@ -88,9 +88,10 @@ void readWholeLog(LogState& current) {
         if (loaded) {
             log = std::move(*loaded);
         } else {
-            // The user's record survives under a name of its own, and the user learns where.
-            StoreMessage::keepDamagedAside(path,
-                                           QStringLiteral("The access log could not be read, so it starts empty."));
+            // The user's record survives under a name of its own, and the user learns where; an attempt
+            // may have met the damage, so the lock window must not wait behind the message.
+            StoreMessage::keepDamagedAside(
+                path, QStringLiteral("The access log could not be read, so it starts empty."), Qt::NonModal);
         }
     }
     for (const Entry& entry : current.unsaved) {
@@ -234,7 +235,7 @@ QDateTime append_Log(const QString& appName, const QString& outcome, bool allowe
         StoreMessage::saveFailed(
             QStringLiteral("The access log could not be saved, so the latest attempts are not in it yet. They are "
                            "written with the next attempt that can be saved."),
-            logFilePath());
+            logFilePath(), Qt::NonModal); // shown while the lock window is up
     }
     return stamp;
 }

@@ -54,6 +54,17 @@ QByteArray logOfDays(const QDate& first, int days) {
     return log.toJson();
 }
 
+// The modality of each message shown: one met while the lock window is up must not block it.
+QList<Qt::WindowModality> messageModalities() {
+    QList<Qt::WindowModality> modalities;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible()) {
+            modalities << widget->windowModality();
+        }
+    }
+    return modalities;
+}
+
 class LogStore : public StoreTest {
 protected:
     ListBoxTV* list() const { return window->cocoaListbox(); }
@@ -165,6 +176,7 @@ TEST_F(LogStore, DamagedLogMetByAnAttemptIsKeptAside) {
 
     ASSERT_EQ(keptAside().size(), 1);
     EXPECT_EQ(readFile(platform::Paths::appDataFolder() + "/" + keptAside().first()), damaged);
+    EXPECT_EQ(messageModalities(), QList<Qt::WindowModality>{Qt::NonModal});
     EXPECT_EQ(takeMessages().size(), 1);
     const auto log = LogObject::fromJson(readFile(logPath()));
     ASSERT_TRUE(log.has_value());
@@ -190,6 +202,7 @@ TEST_F(LogStore, AttemptsThatCannotBeSavedAreToldAndWrittenLater) {
             }
             EXPECT_EQ(readFile(logPath()), file) << room;
         }
+        EXPECT_EQ(messageModalities(), QList<Qt::WindowModality>{Qt::NonModal}) << room;
         EXPECT_EQ(takeMessages().size(), 1) << room;
         EXPECT_EQ(rows().size(), 2 + 2 * 100 + 2) << room;
 

@@ -16,20 +16,22 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Walks the top level of a JSON text that Qt has already accepted as an object, to learn the order of
-// its members; the values themselves are read by Qt.
+// Walks the top level of a JSON text, member by member, handing each member's name and value (as their
+// JSON texts) to a callback; the values themselves are read by Qt. Compact mode accepts only the text
+// toJson() writes: no white space between the tokens.
 class TopLevelScanner {
 public:
-    explicit TopLevelScanner(const QByteArray& json) : m_json(json) {}
+    TopLevelScanner(const QByteArray& json, bool compact) : m_json(json), m_compact(compact) {}
 
-    bool scan(LogObject& object) {
+    // False when the text is not one object, or when the callback refuses a member.
+    template <typename Member> bool scan(Member&& member) {
         skipSpace();
         if (!take('{')) {
             return false;
         }
         skipSpace();
         if (take('}')) {
-            return true;
+            return atEndAfterSpace();
         }
         for (;;) {
             skipSpace();
@@ -37,7 +39,7 @@ public:
             if (!skipString()) {
                 return false;
             }
-            const QByteArray name = m_json.mid(nameStart, m_pos - nameStart);
+            const QByteArrayView name(m_json.constData() + nameStart, m_pos - nameStart);
             skipSpace();
             if (!take(':')) {
                 return false;
@@ -47,15 +49,12 @@ public:
             if (!skipValue()) {
                 return false;
             }
-            const QByteArray value = m_json.mid(valueStart, m_pos - valueStart);
-            const QJsonDocument pair = QJsonDocument::fromJson('[' + name + ',' + value + ']');
-            if (!pair.isArray() || pair.array().size() != 2) {
+            if (!member(name, QByteArrayView(m_json.constData() + valueStart, m_pos - valueStart))) {
                 return false;
             }
-            object.appendValue(pair.array().at(0).toString(), pair.array().at(1));
             skipSpace();
             if (take('}')) {
-                return true;
+                return atEndAfterSpace();
             }
             if (!take(',')) {
                 return false;
@@ -66,8 +65,13 @@ public:
 private:
     bool atEnd() const { return m_pos >= m_json.size(); }
 
+    bool atEndAfterSpace() {
+        skipSpace();
+        return atEnd();
+    }
+
     void skipSpace() {
-        while (!atEnd() && isSpace(m_json.at(m_pos))) {
+        while (!m_compact && !atEnd() && isSpace(m_json.at(m_pos))) {
             ++m_pos;
         }
     }
@@ -84,14 +88,18 @@ private:
         if (!take('"')) {
             return false;
         }
-        while (!atEnd()) {
-            const char c = m_json.at(m_pos++);
-            if (c == '\\') {
-                ++m_pos;
-            } else if (c == '"') {
+        // Through the raw bytes: a log's texts run to megabytes.
+        const char* const data = m_json.constData();
+        const char* const end = data + m_json.size();
+        for (const char* p = data + m_pos; p < end; ++p) {
+            if (*p == '\\') {
+                ++p;
+            } else if (*p == '"') {
+                m_pos = p + 1 - data;
                 return true;
             }
         }
+        m_pos = m_json.size();
         return false;
     }
 
@@ -133,8 +141,19 @@ private:
     }
 
     const QByteArray& m_json;
+    const bool m_compact;
     qsizetype m_pos = 0;
 };
+
+// A member's name and value, read by Qt from their JSON texts.
+std::optional<std::pair<QString, QJsonValue>> readMember(QByteArrayView name, QByteArrayView value) {
+    const QJsonDocument pair =
+        QJsonDocument::fromJson(QByteArray("[") + name.toByteArray() + ',' + value.toByteArray() + ']');
+    if (!pair.isArray() || pair.array().size() != 2) {
+        return std::nullopt;
+    }
+    return std::make_pair(pair.array().at(0).toString(), pair.array().at(1));
+}
 
 } // namespace
 
@@ -167,6 +186,10 @@ void LogObject::remove(const QString& name) {
     if (index >= 0) {
         m_members.removeAt(index);
     }
+}
+
+QByteArray LogObject::jsonOf(const QJsonValue& value) {
+    return encode(value);
 }
 
 QString LogObject::textOf(const QJsonValue& value) {
@@ -204,10 +227,36 @@ std::optional<LogObject> LogObject::fromJson(const QByteArray& text) {
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return std::nullopt;
     }
-    if (!TopLevelScanner(json).scan(object)) {
+    const bool scanned = TopLevelScanner(json, false).scan([&object](QByteArrayView name, QByteArrayView value) {
+        const auto member = readMember(name, value);
+        if (member) {
+            object.appendValue(member->first, member->second);
+        }
+        return member.has_value();
+    });
+    if (!scanned) {
         return std::nullopt;
     }
     return object;
+}
+
+std::optional<LogObject::Layout> LogObject::layoutOf(const QByteArray& json) {
+    Layout layout;
+    const bool scanned = TopLevelScanner(json, true).scan([&layout](QByteArrayView name, QByteArrayView value) {
+        // Only the name is read: the values may be megabytes, and appending needs none of them.
+        const auto member = readMember(name, QByteArrayView("0"));
+        if (!member || layout.days.contains(member->first)) {
+            return false;
+        }
+        layout.days.insert(member->first);
+        layout.lastDay = member->first;
+        layout.lastIsText = value.startsWith('"');
+        return true;
+    });
+    if (!scanned) {
+        return std::nullopt;
+    }
+    return layout;
 }
 
 int LogObject::indexOf(const QString& name) const {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -38,6 +39,20 @@ public:
     // space alone counts as an empty object. Nothing when the text is not valid JSON or its top level is
     // not an object. A day given twice keeps its first place, and its events of both, in file order.
     static std::optional<LogObject> fromJson(const QByteArray& text);
+
+    // What adding an event at the end of a log text needs to know of it.
+    struct Layout {
+        QSet<QString> days;
+        QString lastDay;
+        bool lastIsText = false; // the last day's value is a text, so an event can join it at the end
+    };
+    // The layout of a text as toJson() writes it: one object, no white space between its tokens, no
+    // byte-order mark, each day once. Nothing for any other text, valid JSON or not; the values are not
+    // checked, only skipped.
+    static std::optional<Layout> layoutOf(const QByteArray& json);
+
+    // The compact JSON text of one value, as toJson() writes it.
+    static QByteArray jsonOf(const QJsonValue& value);
 
 private:
     int indexOf(const QString& name) const;

@@ -1,23 +1,14 @@
 // The log page: its header strip and the Clear button.
 #include "mainwindow/Window1.h"
 
-#include "core/GlobalProperties.h"
-#include "core/LogObject.h"
 #include "mainwindow/Canvas.h"
 #include "mainwindow/LogStore.h"
 #include "mainwindow/PageHeader.h"
-#include "widgets/lists/ListBoxTV.h"
 
 void Window1::Canvas4_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
     PageHeader::paintStrip(canvas, g, QStringLiteral("Log"));
 }
 
 void Window1::PushButton1_Action(QPushButton*) {
-    m_cocoaListbox->DeleteAllRows();
-    if (GlobalProperties::LogDictionary) {
-        GlobalProperties::LogDictionary->clear();
-    } else {
-        GlobalProperties::LogDictionary = std::make_shared<LogObject>();
-    }
-    GlobalMethodes::save_logdatabase();
+    GlobalMethodes::clearLog();
 }

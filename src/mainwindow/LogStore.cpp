@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/GlobalProperties.h"
+#include "core/LogAppender.h"
 #include "core/LogObject.h"
 #include "core/Pictures.h"
 #include "core/StoreFile.h"
@@ -13,8 +14,11 @@
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/ListCellTV.h"
 
+#include <QEvent>
 #include <QLocale>
+#include <QPointer>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -40,11 +44,37 @@ bool isRefused(const QString& eventText) {
     return eventText.contains(Translations::t_failed());
 }
 
-} // namespace
+// An event as it goes into the file: its day and its text with the separator.
+struct Entry {
+    QString day;
+    QString text;
+};
 
-namespace GlobalMethodes {
+// What this run knows of the log file, for the LogDictionary it goes with: a log object made anew (at
+// start-up, or by a test) starts from nothing.
+struct LogState {
+    std::weak_ptr<LogObject> owner;
+    bool wholeLog = false; // LogDictionary holds the whole log, not only the events of this run
+    QList<Entry> unsaved;  // in LogDictionary, not yet in the file
+    bool toldUnsaved = false;
+    LogAppender appender;
+};
 
-bool load_logdatabase() {
+LogState& state() {
+    static LogState current;
+    logDictionary();
+    if (current.owner.lock() != GlobalProperties::LogDictionary || current.appender.path() != logFilePath()) {
+        current = LogState{GlobalProperties::LogDictionary, false, {}, false, LogAppender(logFilePath())};
+    }
+    return current;
+}
+
+void join(LogObject& log, const Entry& entry) {
+    log.setValue(entry.day, LogObject::textOf(log.value(entry.day)) + entry.text);
+}
+
+// Replaces LogDictionary by the log file, with the events that are not yet in it.
+void readWholeLog(LogState& current) {
     LogObject& log = logDictionary();
     log.clear();
     const QString path = logFilePath();
@@ -58,12 +88,91 @@ bool load_logdatabase() {
         if (loaded) {
             log = std::move(*loaded);
         } else {
-            // The user's record survives under a name of its own, and the user learns where.
-            StoreMessage::keepDamagedAside(path,
-                                           QStringLiteral("The access log could not be read, so it starts empty."));
+            // The user's record survives under a name of its own, and the user learns where; an attempt
+            // may have met the damage, so the lock window must not wait behind the message.
+            StoreMessage::keepDamagedAside(
+                path, QStringLiteral("The access log could not be read, so it starts empty."), Qt::NonModal);
         }
     }
-    fill_Log(log);
+    for (const Entry& entry : current.unsaved) {
+        join(log, entry);
+    }
+    current.wholeLog = true;
+}
+
+bool saveWholeLog(LogState& current) {
+    if (!current.wholeLog) {
+        readWholeLog(current);
+    }
+    const QByteArray bytes = logDictionary().toJson();
+    if (!StoreFile::writeAtomically(logFilePath(), bytes)) {
+        return false;
+    }
+    current.unsaved.clear();
+    current.appender.learn(logDictionary(), bytes.size());
+    return true;
+}
+
+// Writes the events that are not yet in the file, in their order: at its end where the file allows,
+// otherwise by writing the whole log.
+bool saveUnsaved(LogState& current) {
+    while (!current.unsaved.isEmpty()) {
+        const Entry& entry = current.unsaved.first();
+        switch (current.appender.append(entry.day, entry.text)) {
+        case LogAppender::Result::Appended:
+            current.unsaved.removeFirst();
+            break;
+        case LogAppender::Result::NeedsRewrite:
+            return saveWholeLog(current);
+        case LogAppender::Result::Failed:
+            return false;
+        }
+    }
+    return true;
+}
+
+void buildList() {
+    readWholeLog(state());
+    Window1::instance()->cocoaListbox()->DeleteAllRows();
+    GlobalMethodes::fill_Log(logDictionary());
+}
+
+// Builds the log list from the file when the list is first shown.
+class BuildWhenShown : public QObject {
+public:
+    using QObject::QObject;
+
+    static QPointer<BuildWhenShown>& waiting() {
+        static QPointer<BuildWhenShown> filter;
+        return filter;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            waiting() = nullptr;
+            deleteLater();
+            buildList();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+namespace GlobalMethodes {
+
+bool load_logdatabase() {
+    ListBoxTV* list = Window1::instance()->cocoaListbox();
+    QPointer<BuildWhenShown>& waiting = BuildWhenShown::waiting();
+    if (list->isVisible()) {
+        delete waiting;
+        buildList();
+    } else if (!waiting) {
+        waiting = new BuildWhenShown(list);
+        list->installEventFilter(waiting);
+    }
     return true;
 }
 
@@ -97,7 +206,7 @@ bool fill_Log(const LogObject& log) {
 }
 
 bool save_logdatabase() {
-    return StoreFile::writeAtomically(logFilePath(), logDictionary().toJson());
+    return saveWholeLog(state());
 }
 
 QDateTime append_Log(const QString& appName, const QString& outcome, bool allowed, bool photo) {
@@ -114,13 +223,40 @@ QDateTime append_Log(const QString& appName, const QString& outcome, bool allowe
     list->AddRow(event);
     list->setRowPicture(list->LastIndex(), eventPicture(!allowed));
 
-    LogObject& log = logDictionary();
-    const QString day = locale.toString(stamp.date(), QLocale::LongFormat);
-    const QString before = log.hasName(day) ? LogObject::textOf(log.value(day)) : QString();
-    log.setValue(day, before + event + kSeparator);
-
-    save_logdatabase();
+    LogState& current = state();
+    const Entry entry{locale.toString(stamp.date(), QLocale::LongFormat), event + kSeparator};
+    join(logDictionary(), entry);
+    current.unsaved.append(entry);
+    if (saveUnsaved(current)) {
+        current.toldUnsaved = false;
+    } else if (!current.toldUnsaved) {
+        // Told once until a save succeeds again: a string of refused attempts must not pile up messages.
+        current.toldUnsaved = true;
+        StoreMessage::saveFailed(
+            QStringLiteral("The access log could not be saved, so the latest attempts are not in it yet. They are "
+                           "written with the next attempt that can be saved."),
+            logFilePath(), Qt::NonModal); // shown while the lock window is up
+    }
     return stamp;
+}
+
+bool clearLog() {
+    LogState& current = state();
+    ListBoxTV* list = Window1::instance()->cocoaListbox();
+    list->DeleteAllRows();
+    const QList<Entry> unsaved = current.unsaved;
+    logDictionary().clear();
+    current.unsaved.clear();
+    current.wholeLog = true;
+    if (saveWholeLog(current)) {
+        return true;
+    }
+    // The file still holds the log: show it again, so that the page does not claim it was cleared.
+    current.unsaved = unsaved;
+    buildList();
+    StoreMessage::saveFailed(QStringLiteral("The access log could not be cleared, so it was left as it was."),
+                             logFilePath());
+    return false;
 }
 
 } // namespace GlobalMethodes

@@ -4,10 +4,10 @@
 
 namespace PageMessage {
 
-QMessageBox* show(const QString& text, QMessageBox::Icon icon) {
+QMessageBox* show(const QString& text, QMessageBox::Icon icon, Qt::WindowModality modality) {
     auto* box = new QMessageBox(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowModality(modality);
     box->show();
     return box;
 }

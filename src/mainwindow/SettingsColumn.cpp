@@ -33,10 +33,11 @@ constexpr int kLogListTop = -16;
 constexpr int kLogHeaderBottom = 29;
 
 // Options and the switch reach the settings file as soon as they change, so a program that is killed
-// comes back with the user's choices. The loader's own changes are not written back.
+// comes back with the user's choices; a change that cannot be saved is undone. The loader's own changes
+// are not written back.
 void saveChangedSettings(const Window1& window) {
     if (!window.isLoadingPreferences) {
-        GlobalMethodes::Save_Prefs();
+        GlobalMethodes::savePrefsOrRevert();
     }
 }
 

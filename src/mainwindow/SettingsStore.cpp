@@ -34,6 +34,18 @@ private:
     Window1& m_window;
 };
 
+// Sets the protection switch, its caption and the five check boxes, behind the loading guard.
+void applyOptions(Window1& window, const SettingsFile::Options& options) {
+    LoadingGuard guard(window);
+    GlobalProperties::QuenorEnabled = options[0];
+    window.EnableButton()->setText(GlobalProperties::QuenorEnabled ? Translations::t_disablequenor()
+                                                                   : Translations::t_enablequenor());
+    const auto boxes = optionBoxes(window);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        boxes[i]->setChecked(options[i + 1]);
+    }
+}
+
 } // namespace
 
 namespace GlobalMethodes {
@@ -48,6 +60,26 @@ bool Save_Prefs() {
     return StoreFile::writeAtomically(SettingsFile::path(), SettingsFile::format(options));
 }
 
+bool savePrefsOrRevert() {
+    if (Save_Prefs()) {
+        return true;
+    }
+    Window1& window = *Window1::instance();
+    // What the next start would read: the file's options, or all off when there is no file it can use.
+    QByteArray bytes;
+    const bool read =
+        StoreFile::read(SettingsFile::path(), StoreFile::kSmallStoreCap, bytes) == StoreFile::ReadResult::Read;
+    const bool wasEnabled = GlobalProperties::QuenorEnabled;
+    applyOptions(window, read ? SettingsFile::parse(bytes) : SettingsFile::Options{});
+    if (GlobalProperties::QuenorEnabled != wasEnabled) {
+        window.initialiseLaunchOnBoot();
+    }
+    StoreMessage::saveFailed(QStringLiteral("The settings could not be saved, so they were set back to what was "
+                                            "saved before."),
+                             SettingsFile::path());
+    return false;
+}
+
 bool Load_Prefs() {
     Window1& window = *Window1::instance();
     QByteArray bytes;
@@ -57,15 +89,7 @@ bool Load_Prefs() {
         StoreMessage::keepDamagedAside(
             path, QStringLiteral("The settings could not be read, so Sentrel starts with its default settings."));
     } else if (result == StoreFile::ReadResult::Read) {
-        const SettingsFile::Options options = SettingsFile::parse(bytes);
-        LoadingGuard guard(window);
-        GlobalProperties::QuenorEnabled = options[0];
-        window.EnableButton()->setText(GlobalProperties::QuenorEnabled ? Translations::t_disablequenor()
-                                                                       : Translations::t_enablequenor());
-        const auto boxes = optionBoxes(window);
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            boxes[i]->setChecked(options[i + 1]);
-        }
+        applyOptions(window, SettingsFile::parse(bytes));
     }
     setKeyShortCut(window.PrefStatusMenu()->isChecked());
     return true;

@@ -7,6 +7,11 @@ namespace GlobalMethodes {
 // Writes QuenorEnabled and the five check boxes to the file. False when the file could not be written.
 bool Save_Prefs();
 
+// Saves a change of the settings. When the file cannot be written the user is told and the settings go back
+// to what the file holds, so that the window never shows a choice that the next start would not bring back.
+// True when saved.
+bool savePrefsOrRevert();
+
 // Sets QuenorEnabled, the protection button's caption and the five check boxes from the file (when it can
 // be read), then brings the hot key in line with "Hide Status Menu". Always true.
 bool Load_Prefs();

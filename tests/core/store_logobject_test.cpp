@@ -76,4 +76,21 @@ TEST(LogObject, EmptyOrBlankTextIsAnEmptyLogAndDamageIsRefused) {
     }
 }
 
+// Only the compact text the log is written in may be added to at its end; any other text, valid or not,
+// is left to a rewrite.
+TEST(LogObject, LayoutOnlyOfTheCompactForm) {
+    const auto layout = LogObject::layoutOf("{\"b\":\"1!!!\",\"a\":{\"x\":\"}\"},\"c\\\"\":\"\\\"!!!\"}");
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(layout->days, (QSet<QString>{"b", "a", "c\""}));
+    EXPECT_EQ(layout->lastDay, QStringLiteral("c\""));
+    EXPECT_TRUE(layout->lastIsText);
+    EXPECT_FALSE(LogObject::layoutOf("{\"a\":\"1\",\"b\":2}")->lastIsText);
+    EXPECT_TRUE(LogObject::layoutOf("{}")->days.isEmpty());
+    for (const QByteArray& other :
+         {QByteArray("{ }"), QByteArray("{\"a\": \"1\"}"), QByteArray("{\"a\":\"1\"}\n"), QByteArray("\xEF\xBB\xBF{}"),
+          QByteArray("{\"a\":\"1\",\"a\":\"2\"}"), QByteArray("{\"a\":\"1\""), QByteArray("[\"a\"]"), QByteArray()}) {
+        EXPECT_FALSE(LogObject::layoutOf(other).has_value()) << other.constData();
+    }
+}
+
 } // namespace

@@ -380,14 +380,15 @@ TEST_F(Pages, LogPageListsDaysAndEventsAndClearEmptiesTheFile) {
     window->cocoaListbox()->DeleteAllRows();
     writeFile(path, R"({"Monday, 1 June 2026":"10:00 app unlocked!!!10:01 app failed!!!"})");
     GlobalMethodes::load_logdatabase();
+    // The list is built when the log page is first shown.
+    window->PagePanel1()->setCurrentIndex(2);
+    window->show();
     ListBoxTV* log = window->cocoaListbox();
     ASSERT_EQ(log->ListCount(), 3);
     EXPECT_EQ(log->Cell(0, 0), "Monday, 1 June 2026");
     EXPECT_EQ(log->RowPicture(1).toImage(), doccheckiconsmall().toImage());
     EXPECT_EQ(log->RowPicture(2).toImage(), dociconsmall().toImage());
     // The list runs under the header strip, but its first row is not hidden behind it.
-    window->PagePanel1()->setCurrentIndex(2);
-    window->show();
     log->Reload();
     QCoreApplication::processEvents();
     const QPoint firstRow = log->viewport()->mapTo(window, log->visualRect(log->model()->index(0, 0)).topLeft());

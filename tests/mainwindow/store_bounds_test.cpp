@@ -40,6 +40,7 @@ const Store kStores[] = {
     {"log", [] { return platform::Paths::appDataFolder() + "/SentrelDatabase.plist"; }, StoreFile::kLargeStoreCap,
      [] {
          GlobalMethodes::load_logdatabase();
+         openLogPage();
      }},
     {"schedules", [] { return platform::Paths::appDataFolder() + "/Chedules.plist"; }, StoreFile::kLargeStoreCap,
      [] {

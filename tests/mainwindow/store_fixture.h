@@ -21,10 +21,42 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+// For its lifetime no file of this process can grow past `room` bytes, as on a full disk: a write beyond
+// fails, whoever runs the test (root too), while reading goes on as before.
+class NoRoomForWrites {
+public:
+    explicit NoRoomForWrites(rlim_t room = 0) {
+        ::getrlimit(RLIMIT_FSIZE, &m_limit);
+        m_signal = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{room, m_limit.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~NoRoomForWrites() {
+        ::setrlimit(RLIMIT_FSIZE, &m_limit);
+        ::signal(SIGXFSZ, m_signal);
+    }
+    NoRoomForWrites(const NoRoomForWrites&) = delete;
+    NoRoomForWrites& operator=(const NoRoomForWrites&) = delete;
+
+private:
+    rlimit m_limit{};
+    sighandler_t m_signal = nullptr;
+};
+
+// Shows the main window on its log page, as the user opens it: the log list is built when first shown.
+inline void openLogPage() {
+    Window1::instance()->PagePanel1()->setCurrentIndex(2);
+    Window1::instance()->show();
+}
 
 // A fresh home folder, the shared state at its start values, the main window's lists empty and its
 // options off, and a machine serial number the test knows.
@@ -48,6 +80,7 @@ protected:
     }
 
     void TearDown() override {
+        window->hide();
         takeMessages();
         Clock::resetInstance();
         GlobalProperties::resetAll();

@@ -9,6 +9,9 @@
 #include "widgets/lists/ListCellTV.h"
 
 #include <QLocale>
+#include <QPushButton>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,6 +29,40 @@ QString shortTime(const QDateTime& moment) {
 
 QString event(const QDateTime& moment, const QString& app, const QString& outcome) {
     return shortTime(moment) + " - Application \"" + app + "\" " + outcome;
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// What a rewrite of the whole log writes after recording `text` (with its separator) into `day`.
+QByteArray rewritten(const QByteArray& file, const QString& day, const QString& text) {
+    auto log = LogObject::fromJson(file);
+    EXPECT_TRUE(log.has_value());
+    log->setValue(day, LogObject::textOf(log->value(day)) + text + "!!!");
+    return log->toJson();
+}
+
+// A log of `days` days from `first` on, a few kilobytes of attempts each, as the program writes it.
+QByteArray logOfDays(const QDate& first, int days) {
+    LogObject log;
+    const QString attempts = QStringLiteral("10:15 - Application \"gedit\" password entry failed.!!!").repeated(100);
+    for (int n = 0; n < days; ++n) {
+        log.setValue(longDate(QDateTime(first.addDays(n), QTime(8, 0))), attempts);
+    }
+    return log.toJson();
+}
+
+// The modality of each message shown: one met while the lock window is up must not block it.
+QList<Qt::WindowModality> messageModalities() {
+    QList<Qt::WindowModality> modalities;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible()) {
+            modalities << widget->windowModality();
+        }
+    }
+    return modalities;
 }
 
 class LogStore : public StoreTest {
@@ -51,10 +88,13 @@ protected:
         return names;
     }
 
+    // A new start of the program, with its log page open.
     void restart() {
+        window->hide();
         list()->DeleteAllRows();
         GlobalProperties::LogDictionary = std::make_shared<LogObject>();
         GlobalMethodes::load_logdatabase();
+        openLogPage();
     }
 
     QStringList keptAside() const {
@@ -63,13 +103,140 @@ protected:
     }
 };
 
+// An attempt is added at the end of the file, its earlier bytes untouched, and the file then holds what a
+// rewrite of the whole log would have written; where an end is not enough, the log is rewritten whole.
+// Nothing of the log is read into memory for it.
+TEST_F(LogStore, RecordingAddsToTheEndWhatARewriteWouldWrite) {
+    const QDateTime moment(QDate(2026, 3, 3), QTime(9, 7));
+    const QByteArray large = logOfDays(QDate(2025, 3, 3), 366); // two megabytes, the last day is `moment`'s
+    const QByteArray noToday = logOfDays(QDate(2025, 3, 2), 366);
+    const struct {
+        const char* label;
+        QByteArray file;
+        bool appends;
+    } cases[] = {
+        {"the last day", large, true},
+        {"a new day", noToday, true},
+        {"an empty log", "{}", true},
+        {"a day earlier in the file", logOfDays(QDate(2026, 3, 3), 3), false},
+        {"white space between tokens", "{ \"Day\" : \"a!!!\" }", false},
+        {"a last day that is not a text", "{\"" + longDate(moment).toUtf8() + "\":7}", false},
+    };
+    MockClock::install(moment);
+    const QString text = event(moment, "vlc", Translations::t_passwordentryfailed());
+    for (const auto& c : cases) {
+        writeFile(logPath(), c.file);
+        const ino_t inode = inodeOf(logPath());
+        GlobalProperties::LogDictionary = std::make_shared<LogObject>(); // a new run
+
+        GlobalMethodes::append_Log("vlc", Translations::t_passwordentryfailed(), false, false);
+
+        const QByteArray written = readFile(logPath());
+        EXPECT_EQ(written, rewritten(c.file, longDate(moment), text)) << c.label;
+        if (c.appends) {
+            EXPECT_EQ(inodeOf(logPath()), inode) << c.label;
+            EXPECT_TRUE(written.startsWith(c.file.left(c.file.size() - 2))) << c.label;
+            EXPECT_EQ(GlobalProperties::LogDictionary->count(), 1) << c.label;
+        }
+    }
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+// The start-up leaves the log file unread, so a launch held meanwhile meets its lock window at once; the
+// log page reads it when it is first shown, with the attempts recorded before.
+TEST_F(LogStore, StartUpLeavesTheLogUnreadUntilItsPageIsShown) {
+    const QByteArray file = logOfDays(QDate(2026, 3, 1), 2);
+    writeFile(logPath(), file);
+    GlobalMethodes::load_logdatabase();
+    EXPECT_EQ(list()->ListCount(), 0);
+    EXPECT_TRUE(GlobalProperties::LogDictionary->isEmpty());
+
+    const QDateTime moment(QDate(2026, 3, 3), QTime(9, 7));
+    MockClock::install(moment);
+    GlobalMethodes::append_Log("vlc", Translations::t_launchedvalidpassword(), true, false);
+    const QString text = event(moment, "vlc", Translations::t_launchedvalidpassword());
+    EXPECT_EQ(rows(), QStringList{text});
+
+    openLogPage();
+    const auto whole = LogObject::fromJson(rewritten(file, longDate(moment), text));
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(days(), (QStringList{whole->nameAt(0), whole->nameAt(1), longDate(moment)}));
+    EXPECT_EQ(rows().size(), 3 + 2 * 100 + 1);
+    EXPECT_EQ(rows().last(), text);
+    EXPECT_EQ(rows().at(rows().size() - 2), longDate(moment));
+}
+
+// A damaged log met by the first attempt is kept aside whole, as at a start.
+TEST_F(LogStore, DamagedLogMetByAnAttemptIsKeptAside) {
+    const QByteArray damaged = "{\"day\":\"event!!!\"";
+    writeFile(logPath(), damaged);
+    GlobalMethodes::load_logdatabase();
+    MockClock::install(QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
+    GlobalMethodes::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false);
+
+    ASSERT_EQ(keptAside().size(), 1);
+    EXPECT_EQ(readFile(platform::Paths::appDataFolder() + "/" + keptAside().first()), damaged);
+    EXPECT_EQ(messageModalities(), QList<Qt::WindowModality>{Qt::NonModal});
+    EXPECT_EQ(takeMessages().size(), 1);
+    const auto log = LogObject::fromJson(readFile(logPath()));
+    ASSERT_TRUE(log.has_value());
+    EXPECT_EQ(log->count(), 1);
+}
+
+// An attempt the file cannot take is told (once, not at every attempt), kept, and written with the next
+// attempt that can be saved; a write cut short leaves the file as it was.
+TEST_F(LogStore, AttemptsThatCannotBeSavedAreToldAndWrittenLater) {
+    const QByteArray file = logOfDays(QDate(2026, 3, 1), 2);
+    for (const rlim_t room : {rlim_t(0), rlim_t(file.size())}) {
+        writeFile(logPath(), file);
+        restart();
+        MockClock& clock = MockClock::install(QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
+        QByteArray expected = file;
+        {
+            NoRoomForWrites noRoom(room);
+            for (const char* app : {"a", "b"}) {
+                GlobalMethodes::append_Log(app, Translations::t_passwordentryfailed(), false, false);
+                expected = rewritten(expected, longDate(clock.currentDateTime()),
+                                     event(clock.currentDateTime(), app, Translations::t_passwordentryfailed()));
+                clock.advanceSeconds(60);
+            }
+            EXPECT_EQ(readFile(logPath()), file) << room;
+        }
+        EXPECT_EQ(messageModalities(), QList<Qt::WindowModality>{Qt::NonModal}) << room;
+        EXPECT_EQ(takeMessages().size(), 1) << room;
+        EXPECT_EQ(rows().size(), 2 + 2 * 100 + 2) << room;
+
+        GlobalMethodes::append_Log("c", Translations::t_passwordentryfailed(), false, false);
+        expected = rewritten(expected, longDate(clock.currentDateTime()),
+                             event(clock.currentDateTime(), "c", Translations::t_passwordentryfailed()));
+        EXPECT_EQ(readFile(logPath()), expected) << room;
+        EXPECT_TRUE(takeMessages().isEmpty()) << room;
+    }
+}
+
+// A Clear the file cannot take is told, and the page shows the log again.
+TEST_F(LogStore, ClearThatCannotBeSavedLeavesTheLog) {
+    const QByteArray file = logOfDays(QDate(2026, 3, 1), 2);
+    writeFile(logPath(), file);
+    restart();
+    const QStringList shown = rows();
+    {
+        NoRoomForWrites noRoom;
+        window->PushButton1()->click();
+    }
+    EXPECT_EQ(takeMessages().size(), 1);
+    EXPECT_EQ(rows(), shown);
+    EXPECT_EQ(GlobalProperties::LogDictionary->toJson(), file);
+    EXPECT_EQ(readFile(logPath()), file);
+}
+
 TEST_F(LogStore, PicturesTellTheOutcomesApart) {
     ASSERT_FALSE(dociconsmall().isNull());
     ASSERT_NE(dociconsmall().toImage(), doccheckiconsmall().toImage());
 }
 
 TEST_F(LogStore, FirstEventCreatesTheFile) {
-    GlobalMethodes::load_logdatabase();
+    restart();
     EXPECT_EQ(list()->ListCount(), 0);
 
     const QDateTime moment(QDate(2026, 3, 3), QTime(9, 7, 30));
@@ -129,7 +296,7 @@ TEST_F(LogStore, DaysKeepTheirOrderAcrossARestart) {
 
 TEST_F(LogStore, BuildsTheListFromAnyStoredValue) {
     writeFile(logPath(), R"({"Day B":"one!!!two failed!!!tail","Day A":{"x":"failed"},"Day C":"","Day D":12})");
-    GlobalMethodes::load_logdatabase();
+    restart();
 
     EXPECT_EQ(rows(), (QStringList{"Day B", "one", "two failed", "Day A", R"({"x":"failed"})", "Day C", "Day D"}));
     EXPECT_TRUE(showsAllowed(1));
@@ -195,9 +362,9 @@ TEST_F(LogStore, BlankFileIsAnEmptyLog) {
 TEST_F(LogStore, ClearedLogIsWrittenAsAnEmptyObject) {
     MockClock::install(QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
     GlobalMethodes::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false);
-    list()->DeleteAllRows();
-    GlobalProperties::LogDictionary->clear();
-    ASSERT_TRUE(GlobalMethodes::save_logdatabase());
+    window->PushButton1()->click();
+    EXPECT_EQ(list()->ListCount(), 0);
+    EXPECT_TRUE(GlobalProperties::LogDictionary->isEmpty());
     EXPECT_EQ(readFile(logPath()), QByteArray("{}"));
 
     GlobalMethodes::append_Log("vlc", Translations::t_launchedvalidpassword(), true, false);

@@ -2,9 +2,14 @@
 
 #include "core/Translations.h"
 #include "mainwindow/SettingsStore.h"
+#include "platform/LoginItems.h"
 #include "platform/Paths.h"
+#include "platform/fake/FakeLoginItems.h"
 
 #include <QPushButton>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -103,12 +108,15 @@ TEST_F(SettingsStore, LoadsTheOptionsFromSubstrings) {
 TEST_F(SettingsStore, LoaderSetsTheBoxesBehindTheLoadingGuard) {
     writeFile(settingsPath(), kMixed);
     std::vector<bool> guardSeen;
+    // Only these connections go again: the window's own handlers stay bound.
+    QList<QMetaObject::Connection> connections;
     for (QCheckBox* box : options()) {
-        QObject::connect(box, &QCheckBox::toggled, window, [&] { guardSeen.push_back(window->isLoadingPreferences); });
+        connections << QObject::connect(box, &QCheckBox::toggled, window,
+                                        [&] { guardSeen.push_back(window->isLoadingPreferences); });
     }
     GlobalMethodes::Load_Prefs();
-    for (QCheckBox* box : options()) {
-        QObject::disconnect(box, &QCheckBox::toggled, window, nullptr);
+    for (const QMetaObject::Connection& connection : connections) {
+        QObject::disconnect(connection);
     }
     EXPECT_EQ(guardSeen, std::vector<bool>({true, true})); // the two boxes that changed
     EXPECT_FALSE(window->isLoadingPreferences);
@@ -133,6 +141,61 @@ TEST_F(SettingsStore, ReadsBackWhatItWrote) {
     EXPECT_EQ(state(), written);
     ASSERT_TRUE(GlobalMethodes::Save_Prefs());
     EXPECT_EQ(readFile(settingsPath()), file);
+}
+
+// A change the file cannot take is told, and the switch and the boxes go back to what the next start would
+// read: the saved file, or all off when nothing can be read in its place.
+TEST_F(SettingsStore, ChangeThatCannotBeSavedIsUndoneAndTold) {
+    auto* loginItems = new platform::FakeLoginItems;
+    platform::Services::setLoginItems(std::unique_ptr<platform::LoginItems>(loginItems));
+    const QString helper = QString::fromLatin1(platform::kHelperProgram);
+    window->ListboxBlockedApps()->AddRow(QString()); // the switch turns on only with something to protect
+    const struct {
+        const char* label;
+        std::optional<QByteArray> saved; // the file, or a folder in its place
+        std::function<void()> change;
+        std::vector<bool> state; // before the change, and after it was undone
+    } cases[] = {
+        {"switch on, a folder in the file's place",
+         std::nullopt,
+         [this] { window->EnableButton()->click(); },
+         {false, false, false, false, false, false}},
+        {"switch off, no room for the file",
+         kMixed,
+         [this] { window->EnableButton()->click(); },
+         {true, true, false, false, false, true}},
+        {"option on, no room for the file",
+         kMixed,
+         [this] { window->PrefTakePhoto()->click(); },
+         {true, true, false, false, false, true}},
+    };
+    for (const auto& c : cases) {
+        QDir(platform::Paths::appDataFolder()).removeRecursively();
+        if (c.saved) {
+            writeFile(settingsPath(), *c.saved);
+        } else {
+            ASSERT_TRUE(QDir().mkpath(settingsPath()));
+        }
+        setState(c.state);
+        window->EnableButton()->setText(c.state[0] ? Translations::t_disablequenor() : Translations::t_enablequenor());
+        {
+            std::optional<NoRoomForWrites> noRoom;
+            if (c.saved) {
+                noRoom.emplace();
+            }
+            c.change();
+        }
+        EXPECT_EQ(state(), c.state) << c.label;
+        EXPECT_EQ(window->EnableButton()->text(),
+                  c.state[0] ? Translations::t_disablequenor() : Translations::t_enablequenor())
+            << c.label;
+        EXPECT_EQ(loginItems->isEnabled(helper), c.state[0]) << c.label;
+        EXPECT_EQ(takeMessages().size(), 1) << c.label;
+        EXPECT_FALSE(window->isLoadingPreferences) << c.label;
+        if (c.saved) {
+            EXPECT_EQ(readFile(settingsPath()), *c.saved) << c.label;
+        }
+    }
 }
 
 } // namespace

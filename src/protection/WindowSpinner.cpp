@@ -261,6 +261,12 @@ void WindowSpinner::keepUp() {
     if (!minimised && !unmapped && isVisible()) {
         return;
     }
+    if (nativeWindowLost()) {
+        // Another client destroyed the window: nothing can be typed for this lock any more. It is
+        // refused, and the next lock gets a new window.
+        terminateLock();
+        return;
+    }
     m_reshowing = true;
     setWindowState(windowState() & ~Qt::WindowMinimized);
     if (isVisible()) {
@@ -270,7 +276,15 @@ void WindowSpinner::keepUp() {
     m_reshowing = false;
 }
 
+bool WindowSpinner::nativeWindowLost() const {
+    return testAttribute(Qt::WA_WState_Created) &&
+           !platform::Services::windowChrome().windowExists(quintptr(internalWinId()));
+}
+
 void WindowSpinner::showForLock() {
+    if (nativeWindowLost()) {
+        destroy(); // showing makes a new one
+    }
     GlobalProperties::PasswordWindowIsShown = true;
     // Window managers forget the state of a hidden window, so it is asked for at every showing, on the
     // native window before it is mapped.

@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // The fallback button of the fingerprint panel.
@@ -114,10 +116,15 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
         context.localizedFallbackTitle = QString::fromLatin1(kFallbackTitle);
         context.evaluatePolicy(platform::BiometricContext::kPolicyBiometrics, QStringLiteral(" unlock ") + name);
     } else {
-        GlobalProperties::currentblockedApp = name;
+        const QString gated = std::exchange(GlobalProperties::currentblockedApp, name);
         GlobalProperties::AppLabel = name;
         App()->DoEvents(-1);
-        spinner->showModalFor(lock);
+        if (!spinner->showModalFor(lock)) {
+            // The window is up for another lock (a fingerprint fallback's): this launch cannot wait for
+            // it, and nothing else would ever settle it.
+            Shell().refuseHeld(lock);
+            GlobalProperties::currentblockedApp = gated;
+        }
     }
 
     App()->waitTicks(kSettleTicks);

@@ -5,9 +5,11 @@
 #include "core/LogObject.h"
 #include "mainwindow/MasterPassword.h"
 #include "core/Translations.h"
+#include "mainwindow/QuitProtectedApps.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
+#include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "platform/linux/FingerprintPrompt.h"
 #include "platform/linux/FprintdBiometrics.h"
@@ -16,11 +18,13 @@
 #include "platform/linux/SignalProcessControl.h"
 #include "protection/NSWorkSpaceNotifications.h"
 #include "protection/NSWorkSpaceNotifications1.h"
+#include "protection/TakePhotoThread.h"
 #include "protection/WindowSpinner.h"
 #include "protection/WorkspaceNotifications.h"
 #include "support/PrivateSystemBus.h"
 #include "support/TempHome.h"
 #include "lock_window_wait.h"
+#include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 
 #include <QApplication>
@@ -201,8 +205,12 @@ protected:
     }
 
     // Starts the protected program and waits until it is held and the prompt asks for a finger.
-    qint64 launchAndWaitForPrompt() {
+    // `ignoringTerm`: the program is deaf to SIGTERM, as `trap '' TERM; exec program` starts it.
+    qint64 launchAndWaitForPrompt(bool ignoringTerm = false) {
         m_app = std::make_unique<QProcess>();
+        if (ignoringTerm) {
+            m_app->setChildProcessModifier([] { ::signal(SIGTERM, SIG_IGN); });
+        }
         m_app->start(m_path, {QDir(m_home.path()).filePath(QStringLiteral("marker"))});
         EXPECT_TRUE(m_app->waitForStarted());
         EXPECT_TRUE(waitFor([] { return visiblePrompt() != nullptr; }));
@@ -234,6 +242,11 @@ protected:
             rows << list->Cell(i, 0);
         }
         return rows.join(QLatin1Char('\n'));
+    }
+
+    static bool killedOutright(const QProcess& app) {
+        return app.state() == QProcess::NotRunning && app.exitStatus() == QProcess::CrashExit &&
+               app.exitCode() == SIGKILL;
     }
 
     PrivateSystemBus m_bus;
@@ -366,3 +379,36 @@ TEST_F(Fingerprint, SettingsRequestOutcomes) {
         EXPECT_TRUE(waitFor([] { return visiblePrompt() == nullptr; }));
     }
 }
+
+// While the password window is up after a fallback, a protected launch that cannot have the reader (another
+// program holds it) cannot wait for the window either: it is refused, not left held for ever.
+TEST_F(Fingerprint, LaunchWhileTheFallbackWindowIsUpIsRefusedNotLeftHeld) {
+    start(true, true);
+    if (IsSkipped()) {
+        return;
+    }
+    launchAndWaitForPrompt();
+    QProcess second;
+    bool readerTaken = false;
+    bool secondEnded = false;
+    whenLockWindowShows([&](WindowSpinner* spinner) {
+        readerTaken = m_bus.connection(QStringLiteral("other"))
+                          .call(QDBusMessage::createMethodCall(kFprint, kDevice, kFprint + QStringLiteral(".Device"),
+                                                               QStringLiteral("Claim"))
+                                << QString())
+                          .type() == QDBusMessage::ReplyMessage;
+        second.start(m_path, {QDir(m_home.path()).filePath(QStringLiteral("marker2"))});
+        secondEnded = second.waitForStarted() && waitFor([&] { return second.state() == QProcess::NotRunning; });
+        QTest::keyClick(spinner->EnterPassword(), Qt::Key_Escape);
+    });
+    visiblePrompt()->fallbackButton()->click();
+    ASSERT_TRUE(waitFor([&] { return m_app->state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(readerTaken);
+    EXPECT_TRUE(secondEnded);
+    EXPECT_TRUE(killedOutright(second));
+    if (second.state() != QProcess::NotRunning) {
+        ::kill(pid_t(second.processId()), SIGKILL);
+        second.waitForFinished(3000);
+    }
+}
+

@@ -18,7 +18,7 @@
 namespace {
 
 // The fallback button of the fingerprint panel.
-const char* const kFallbackTitle = "Xqhul Wwwcpjo! mhjtkcox";
+const char* const kFallbackTitle = "Enter Password";
 
 constexpr int kSettleTicks = 25;
 
@@ -112,6 +112,7 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
         GlobalProperties::currentblockedApp = name;
         MyLAContextMBS& context = *GlobalProperties::lc;
         context.lock = lock;
+        context.followLock();
         context.touchIDAuthenticationAllowableReuseDuration = window->PrefCloseWindow()->isChecked() ? 5.0 : 0.0;
         context.localizedFallbackTitle = QString::fromLatin1(kFallbackTitle);
         context.evaluatePolicy(platform::BiometricContext::kPolicyBiometrics, QStringLiteral(" unlock ") + name);

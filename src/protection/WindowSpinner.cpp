@@ -433,7 +433,13 @@ void WindowSpinner::WiggleTimer_Action(QTimer* timer) {
 
 void WindowSpinner::TimerClose_Action(QTimer* timer) {
     timer->stop();
+    // On the fingerprint path the prompt stands in for the window; its time is up as well.
+    const std::shared_ptr<MyLAContextMBS> request = GlobalProperties::lc;
+    const bool prompting = request && m_lock && !isVisible() && request->lock.pid == m_lock->pid;
     terminateLock();
+    if (prompting) {
+        request->timedOut();
+    }
 }
 
 void WindowSpinner::Canvas4_Paint(Canvas*, QPainter& g, const QList<QRect>&) {

@@ -301,6 +301,7 @@ TEST_F(Fingerprint, FallbackButtonAsksForThePassword) {
         QTest::keyClicks(spinner->EnterPassword(), kPassword);
         QTest::keyClick(spinner->EnterPassword(), Qt::Key_Return);
     });
+    EXPECT_EQ(visiblePrompt()->fallbackButton()->text(), QStringLiteral("Enter Password"));
     visiblePrompt()->fallbackButton()->click();
     ASSERT_TRUE(waitFor([&] { return GlobalProperties::goApps.contains(m_name); }));
     EXPECT_EQ(stateWhileAsking, 'T');
@@ -412,3 +413,75 @@ TEST_F(Fingerprint, LaunchWhileTheFallbackWindowIsUpIsRefusedNotLeftHeld) {
     }
 }
 
+// The quit before sleep meets a launch held for its finger, which ignores the polite request: it is
+// refused, never continued, and its prompt goes with it.
+TEST_F(Fingerprint, QuitBeforeSleepRefusesALaunchHeldForItsFinger) {
+    start(true, true);
+    if (IsSkipped()) {
+        return;
+    }
+    ListBoxNSScroll* list = Window1::instance()->ListboxBlockedApps();
+    list->AddRow(QString());
+    list->setCell(list->LastIndex(), 1, m_name);
+    list->setCell(list->LastIndex(), 2, m_path);
+    launchAndWaitForPrompt(true);
+
+    GlobalMethodes::killallBlockedApps();
+    EXPECT_TRUE(waitFor([&] { return m_app->state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(killedOutright(*m_app));
+    EXPECT_TRUE(waitFor([] { return visiblePrompt() == nullptr; }));
+    EXPECT_FALSE(GlobalProperties::goApps.contains(m_name));
+}
+
+// A program killed from outside while its finger is asked for: the prompt closes by itself, nothing is
+// logged, and the next launch is asked for a finger again.
+TEST_F(Fingerprint, PromptClosesWhenItsProgramIsKilledFromOutside) {
+    start(true, true);
+    if (IsSkipped()) {
+        return;
+    }
+    const qint64 pid = launchAndWaitForPrompt();
+    ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(waitFor([] { return visiblePrompt() == nullptr; }));
+    EXPECT_TRUE(waitFor([] { return GlobalProperties::lc == nullptr; }));
+    EXPECT_TRUE(logText().isEmpty());
+
+    const qint64 next = launchAndWaitForPrompt();
+    ASSERT_TRUE(m_reader->scan(kEnrolled));
+    ASSERT_TRUE(waitFor([&] { return GlobalProperties::goApps.contains(m_name); }));
+    EXPECT_TRUE(waitFor([&] { return processState(next) != 'T'; }));
+}
+
+// The auto-close during the prompt: the program ends and the attempt is logged as a failed one, with its
+// photo.
+TEST_F(Fingerprint, AutoCloseDuringThePromptIsAFailedAttemptWithItsPhoto) {
+    start(true, true);
+    if (IsSkipped()) {
+        return;
+    }
+    auto camera = std::make_unique<platform::fake::FakeCamera>(std::make_shared<platform::fake::DesktopRecord>(),
+                                                               platform::Camera::Authorized);
+    platform::fake::FakeCamera* photos = camera.get();
+    platform::Services::setCamera(std::move(camera));
+    GlobalProperties::CameraAvailable = true;
+    Window1* window = Window1::instance();
+    for (QCheckBox* option : {window->PrefCloseWindow(), window->PrefTakePhoto()}) {
+        const QSignalBlocker blocker(option);
+        option->setChecked(true);
+    }
+    launchAndWaitForPrompt();
+    WindowSpinner* spinner = WindowSpinner::existingInstance();
+    ASSERT_NE(spinner, nullptr);
+    ASSERT_TRUE(spinner->TimerClose()->isActive());
+
+    spinner->TimerClose_Action(spinner->TimerClose()); // its five seconds are up
+    ASSERT_TRUE(waitFor([&] { return m_app->state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(killedOutright(*m_app));
+    EXPECT_TRUE(waitFor([] { return visiblePrompt() == nullptr; }));
+    EXPECT_TRUE(logText().endsWith(
+        QStringLiteral("\"%1\" %2 %3")
+            .arg(m_name, Translations::t_touchidentryfailed(), Translations::t_Photoevidencetaken())))
+        << logText().toStdString();
+    EXPECT_TRUE(waitFor([&] { return !photos->captures.isEmpty(); }));
+    EXPECT_TRUE(waitFor([&] { return !window->TakePhotoThread1()->isRunning(); }));
+}

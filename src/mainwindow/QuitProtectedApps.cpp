@@ -5,6 +5,7 @@
 #include "platform/ProcessControl.h"
 #include "platform/ProcessTable.h"
 #include "platform/Services.h"
+#include "protection/Shell.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 
 #include <QCoreApplication>
@@ -44,9 +45,20 @@ void waitUntilEnded(const QList<qint64>& pids, const QString& name, const QDeadl
 }
 
 // Asks each of the user's processes of that name to quit; false when a request could not be delivered.
+// A launch the lock road holds was never let in: it is refused, never continued, so that one that ignores
+// the request cannot run without a password.
 bool requestQuit(const QString& name, qint64 uid, QList<qint64>& asked) {
     bool delivered = true;
+    QList<platform::ProcessInfo> running;
     for (const platform::ProcessInfo& process : platform::Services::processTable().processesNamed(name)) {
+        if (Shell::refuseIfHeld(process.pid)) {
+            asked.append(process.pid);
+        } else {
+            running.append(process);
+        }
+    }
+    // Only after every held launch is refused: one may share its fate with others of the name.
+    for (const platform::ProcessInfo& process : running) {
         if (uid >= 0 && process.uid != uid) {
             continue; // other users' programs are not ours to close
         }

@@ -19,6 +19,10 @@ public:
     // Asks the window manager to activate the window that process `pid` owns. False when no such window
     // was found.
     virtual bool bringToFront(qint64 pid) = 0;
+
+    // False once our top-level window `windowId` is gone from the display, e.g. destroyed by another
+    // client; true where nothing can be asked.
+    virtual bool windowExists(quintptr windowId) = 0;
 };
 
 namespace Services {

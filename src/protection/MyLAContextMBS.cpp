@@ -4,9 +4,12 @@
 #include "mainwindow/LogStore.h"
 #include "core/Translations.h"
 #include "platform/Biometrics.h"
+#include "platform/ProcessExitWatcher.h"
 #include "protection/IntruderPhoto.h"
 #include "protection/Shell.h"
 #include "protection/WindowSpinner.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -26,8 +29,45 @@ void clearCurrentIf(const LockRecord& request) {
 
 } // namespace
 
+MyLAContextMBS::MyLAContextMBS() : m_lockEnd(platform::ProcessExitWatcher::create()) {
+    connect(m_lockEnd.get(), &platform::ProcessExitWatcher::exited, this, &MyLAContextMBS::lockEnded);
+}
+
+MyLAContextMBS::~MyLAContextMBS() = default;
+
+void MyLAContextMBS::followLock() {
+    const platform::ProcessHandlePtr process = Shell::processOf(lock);
+    if (!process || !m_lockEnd->watch(process)) {
+        // Ended before its request began: handled once the caller has started the request.
+        const qint64 pid = lock.pid;
+        QTimer::singleShot(0, this, [this, pid] { lockEnded(pid); });
+    }
+}
+
+void MyLAContextMBS::lockEnded(qint64 pid) {
+    if (pid != lock.pid) {
+        return;
+    }
+    m_lockEnd->stop();
+    Shell::forget(lock);
+    endAutoClose(lock);
+    clearCurrentIf(lock);
+    // Invalidating keeps the request alive until control is back in the event loop.
+    invalidate();
+    if (GlobalProperties::lc.get() == this) {
+        GlobalProperties::lc.reset();
+    }
+}
+
+void MyLAContextMBS::timedOut() {
+    m_lockEnd->stop();
+    logFailure(lock);
+}
+
 void MyLAContextMBS::Event_evaluatePolicyResult(bool Success, int errorCode, const QString&) {
     const LockRecord request = lock;
+    // From here on the answer decides; on the fallback the lock window watches the process itself.
+    m_lockEnd->stop();
 
     if (Success) {
         succeeded(request);
@@ -68,6 +108,10 @@ void MyLAContextMBS::fellBack(const LockRecord& request) {
 void MyLAContextMBS::failed(const LockRecord& request) {
     endAutoClose(request);
     Shell().refuseHeld(request);
+    logFailure(request);
+}
+
+void MyLAContextMBS::logFailure(const LockRecord& request) {
     // Nothing runs between the two calls, so the event notes a photo exactly when one is started.
     const bool photo = GlobalMethodes::intruderPhotoCanStart();
     const QDateTime stamp =

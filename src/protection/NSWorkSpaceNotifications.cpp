@@ -13,10 +13,12 @@
 #include <QCheckBox>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // The fallback button of the fingerprint panel.
-const char* const kFallbackTitle = "Xqhul Wwwcpjo! mhjtkcox";
+const char* const kFallbackTitle = "Enter Password";
 
 constexpr int kSettleTicks = 25;
 
@@ -110,14 +112,20 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
         GlobalProperties::currentblockedApp = name;
         MyLAContextMBS& context = *GlobalProperties::lc;
         context.lock = lock;
+        context.followLock();
         context.touchIDAuthenticationAllowableReuseDuration = window->PrefCloseWindow()->isChecked() ? 5.0 : 0.0;
         context.localizedFallbackTitle = QString::fromLatin1(kFallbackTitle);
         context.evaluatePolicy(platform::BiometricContext::kPolicyBiometrics, QStringLiteral(" unlock ") + name);
     } else {
-        GlobalProperties::currentblockedApp = name;
+        const QString gated = std::exchange(GlobalProperties::currentblockedApp, name);
         GlobalProperties::AppLabel = name;
         App()->DoEvents(-1);
-        spinner->showModalFor(lock);
+        if (!spinner->showModalFor(lock)) {
+            // The window is up for another lock (a fingerprint fallback's): this launch cannot wait for
+            // it, and nothing else would ever settle it.
+            Shell().refuseHeld(lock);
+            GlobalProperties::currentblockedApp = gated;
+        }
     }
 
     App()->waitTicks(kSettleTicks);

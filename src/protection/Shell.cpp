@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -55,6 +56,20 @@ void Shell::track(const LockRecord& lock) {
 
 void Shell::forget(const LockRecord& lock) {
     settle(lock.process);
+}
+
+bool Shell::refuseIfHeld(qint64 pid) {
+    const QList<platform::ProcessHandlePtr>& held = unsettled();
+    const auto found = std::find_if(held.cbegin(), held.cend(), [pid](const platform::ProcessHandlePtr& process) {
+        return process->pid() == pid && !process->hasEnded();
+    });
+    if (found == held.cend()) {
+        return false;
+    }
+    const platform::ProcessHandlePtr process = *found;
+    settle(process);
+    process->send(Signal::Kill);
+    return true;
 }
 
 void Shell::refuseAllHeld() {

@@ -25,6 +25,8 @@ public:
     // refused, so that none is left stopped, nor let go, when the program ends in the middle of a lock.
     static void track(const LockRecord& lock);
     static void refuseAllHeld();
+    // Refuses the held launch running as `pid`; false when no held launch runs as `pid`.
+    static bool refuseIfHeld(qint64 pid);
     // The lock's process ended by itself: there is nothing left to settle.
     static void forget(const LockRecord& lock);
 };

@@ -261,6 +261,12 @@ void WindowSpinner::keepUp() {
     if (!minimised && !unmapped && isVisible()) {
         return;
     }
+    if (nativeWindowLost()) {
+        // Another client destroyed the window: nothing can be typed for this lock any more. It is
+        // refused, and the next lock gets a new window.
+        terminateLock();
+        return;
+    }
     m_reshowing = true;
     setWindowState(windowState() & ~Qt::WindowMinimized);
     if (isVisible()) {
@@ -270,7 +276,15 @@ void WindowSpinner::keepUp() {
     m_reshowing = false;
 }
 
+bool WindowSpinner::nativeWindowLost() const {
+    return testAttribute(Qt::WA_WState_Created) &&
+           !platform::Services::windowChrome().windowExists(quintptr(internalWinId()));
+}
+
 void WindowSpinner::showForLock() {
+    if (nativeWindowLost()) {
+        destroy(); // showing makes a new one
+    }
     GlobalProperties::PasswordWindowIsShown = true;
     // Window managers forget the state of a hidden window, so it is asked for at every showing, on the
     // native window before it is mapped.
@@ -419,7 +433,13 @@ void WindowSpinner::WiggleTimer_Action(QTimer* timer) {
 
 void WindowSpinner::TimerClose_Action(QTimer* timer) {
     timer->stop();
+    // On the fingerprint path the prompt stands in for the window; its time is up as well.
+    const std::shared_ptr<MyLAContextMBS> request = GlobalProperties::lc;
+    const bool prompting = request && m_lock && !isVisible() && request->lock.pid == m_lock->pid;
     terminateLock();
+    if (prompting) {
+        request->timedOut();
+    }
 }
 
 void WindowSpinner::Canvas4_Paint(Canvas*, QPainter& g, const QList<QRect>&) {

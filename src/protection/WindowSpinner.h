@@ -130,6 +130,8 @@ private:
     // it back, still serving the same lock.
     void keepUp();
     void scheduleKeepUp();
+    // The window's native window was destroyed behind Qt's back.
+    bool nativeWindowLost() const;
 
     static QPointer<WindowSpinner> s_instance;
 

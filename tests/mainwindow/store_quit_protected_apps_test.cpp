@@ -1,10 +1,13 @@
 #include "store_fixture.h"
 
 #include "mainwindow/QuitProtectedApps.h"
+#include "protection/Shell.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <signal.h>
 
 namespace {
 
@@ -20,8 +23,12 @@ protected:
         return name;
     }
 
-    QProcess* start(const QString& name, const QStringList& arguments) {
+    // `ignoringTerm`: deaf to SIGTERM, as `trap '' TERM; exec program` starts it.
+    QProcess* start(const QString& name, const QStringList& arguments, bool ignoringTerm = false) {
         auto* process = new QProcess(window);
+        if (ignoringTerm) {
+            process->setChildProcessModifier([] { ::signal(SIGTERM, SIG_IGN); });
+        }
         process->start(m_bin.path() + '/' + name, arguments);
         EXPECT_TRUE(process->waitForStarted());
         m_processes << process;
@@ -100,6 +107,22 @@ TEST_F(QuitProtectedApps, AnApplicationThatStaysDoesNotHoldUpTheOthers) {
 
     EXPECT_TRUE(endedBySigterm(p));
     EXPECT_EQ(s->state(), QProcess::Running);
+    EXPECT_TRUE(GlobalProperties::goApps.isEmpty());
+}
+
+TEST_F(QuitProtectedApps, ALaunchTheLockRoadHoldsIsRefusedNeverContinued) {
+    // Held at its start and deaf to the request: continued, it would run without the password.
+    const QString held = makeProgram("held", "/bin/sleep");
+    QProcess* h = start(held, {"60"}, true);
+    ASSERT_TRUE(Shell().hold({held, h->processId(), QString()}));
+    protect(held);
+    GlobalProperties::goApps = held;
+
+    EXPECT_TRUE(GlobalMethodes::killallBlockedApps());
+
+    ASSERT_TRUE(h->state() == QProcess::NotRunning || h->waitForFinished(10000));
+    EXPECT_EQ(h->exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(h->exitCode(), SIGKILL);
     EXPECT_TRUE(GlobalProperties::goApps.isEmpty());
 }
 

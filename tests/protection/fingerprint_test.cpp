@@ -5,9 +5,11 @@
 #include "core/LogObject.h"
 #include "mainwindow/MasterPassword.h"
 #include "core/Translations.h"
+#include "mainwindow/QuitProtectedApps.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
+#include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "platform/linux/FingerprintPrompt.h"
 #include "platform/linux/FprintdBiometrics.h"
@@ -17,11 +19,13 @@
 #include "platform/linux/SignalProcessControl.h"
 #include "protection/NSWorkSpaceNotifications.h"
 #include "protection/NSWorkSpaceNotifications1.h"
+#include "protection/TakePhotoThread.h"
 #include "protection/WindowSpinner.h"
 #include "protection/WorkspaceNotifications.h"
 #include "support/PrivateSystemBus.h"
 #include "support/TempHome.h"
 #include "lock_window_wait.h"
+#include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 
 #include <QApplication>
@@ -206,8 +210,12 @@ protected:
     }
 
     // Starts the protected program and waits until it is held and the prompt asks for a finger.
-    qint64 launchAndWaitForPrompt() {
+    // `ignoringTerm`: the program is deaf to SIGTERM, as `trap '' TERM; exec program` starts it.
+    qint64 launchAndWaitForPrompt(bool ignoringTerm = false) {
         m_app = std::make_unique<QProcess>();
+        if (ignoringTerm) {
+            m_app->setChildProcessModifier([] { ::signal(SIGTERM, SIG_IGN); });
+        }
         m_app->start(m_path, {QDir(m_home.path()).filePath(QStringLiteral("marker"))});
         EXPECT_TRUE(m_app->waitForStarted());
         EXPECT_TRUE(waitFor([] { return visiblePrompt() != nullptr; }));
@@ -239,6 +247,11 @@ protected:
             rows << list->Cell(i, 0);
         }
         return rows.join(QLatin1Char('\n'));
+    }
+
+    static bool killedOutright(const QProcess& app) {
+        return app.state() == QProcess::NotRunning && app.exitStatus() == QProcess::CrashExit &&
+               app.exitCode() == SIGKILL;
     }
 
     PrivateSystemBus m_bus;
@@ -293,6 +306,7 @@ TEST_F(Fingerprint, FallbackButtonAsksForThePassword) {
         QTest::keyClicks(spinner->EnterPassword(), kPassword);
         QTest::keyClick(spinner->EnterPassword(), Qt::Key_Return);
     });
+    EXPECT_EQ(visiblePrompt()->fallbackButton()->text(), QStringLiteral("Enter Password"));
     visiblePrompt()->fallbackButton()->click();
     ASSERT_TRUE(waitFor([&] { return GlobalProperties::goApps.contains(m_name); }));
     EXPECT_EQ(stateWhileAsking, 'T');
@@ -370,4 +384,109 @@ TEST_F(Fingerprint, SettingsRequestOutcomes) {
         EXPECT_EQ(GlobalProperties::lc2, nullptr);
         EXPECT_TRUE(waitFor([] { return visiblePrompt() == nullptr; }));
     }
+}
+
+// While the password window is up after a fallback, a protected launch that cannot have the reader (another
+// program holds it) cannot wait for the window either: it is refused, not left held for ever.
+TEST_F(Fingerprint, LaunchWhileTheFallbackWindowIsUpIsRefusedNotLeftHeld) {
+    start(true, true);
+    if (IsSkipped()) {
+        return;
+    }
+    launchAndWaitForPrompt();
+    QProcess second;
+    bool readerTaken = false;
+    bool secondEnded = false;
+    whenLockWindowShows([&](WindowSpinner* spinner) {
+        readerTaken = m_bus.connection(QStringLiteral("other"))
+                          .call(QDBusMessage::createMethodCall(kFprint, kDevice, kFprint + QStringLiteral(".Device"),
+                                                               QStringLiteral("Claim"))
+                                << QString())
+                          .type() == QDBusMessage::ReplyMessage;
+        second.start(m_path, {QDir(m_home.path()).filePath(QStringLiteral("marker2"))});
+        secondEnded = second.waitForStarted() && waitFor([&] { return second.state() == QProcess::NotRunning; });
+        QTest::keyClick(spinner->EnterPassword(), Qt::Key_Escape);
+    });
+    visiblePrompt()->fallbackButton()->click();
+    ASSERT_TRUE(waitFor([&] { return m_app->state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(readerTaken);
+    EXPECT_TRUE(secondEnded);
+    EXPECT_TRUE(killedOutright(second));
+    if (second.state() != QProcess::NotRunning) {
+        ::kill(pid_t(second.processId()), SIGKILL);
+        second.waitForFinished(3000);
+    }
+}
+
+// The quit before sleep meets a launch held for its finger, which ignores the polite request: it is
+// refused, never continued, and its prompt goes with it.
+TEST_F(Fingerprint, QuitBeforeSleepRefusesALaunchHeldForItsFinger) {
+    start(true, true);
+    if (IsSkipped()) {
+        return;
+    }
+    ListBoxNSScroll* list = Window1::instance()->ListboxBlockedApps();
+    list->AddRow(QString());
+    list->setCell(list->LastIndex(), 1, m_name);
+    list->setCell(list->LastIndex(), 2, m_path);
+    launchAndWaitForPrompt(true);
+
+    GlobalMethodes::killallBlockedApps();
+    EXPECT_TRUE(waitFor([&] { return m_app->state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(killedOutright(*m_app));
+    EXPECT_TRUE(waitFor([] { return visiblePrompt() == nullptr; }));
+    EXPECT_FALSE(GlobalProperties::goApps.contains(m_name));
+}
+
+// A program killed from outside while its finger is asked for: the prompt closes by itself, nothing is
+// logged, and the next launch is asked for a finger again.
+TEST_F(Fingerprint, PromptClosesWhenItsProgramIsKilledFromOutside) {
+    start(true, true);
+    if (IsSkipped()) {
+        return;
+    }
+    const qint64 pid = launchAndWaitForPrompt();
+    ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(waitFor([] { return visiblePrompt() == nullptr; }));
+    EXPECT_TRUE(waitFor([] { return GlobalProperties::lc == nullptr; }));
+    EXPECT_TRUE(logText().isEmpty());
+
+    const qint64 next = launchAndWaitForPrompt();
+    ASSERT_TRUE(m_reader->scan(kEnrolled));
+    ASSERT_TRUE(waitFor([&] { return GlobalProperties::goApps.contains(m_name); }));
+    EXPECT_TRUE(waitFor([&] { return processState(next) != 'T'; }));
+}
+
+// The auto-close during the prompt: the program ends and the attempt is logged as a failed one, with its
+// photo.
+TEST_F(Fingerprint, AutoCloseDuringThePromptIsAFailedAttemptWithItsPhoto) {
+    start(true, true);
+    if (IsSkipped()) {
+        return;
+    }
+    auto camera = std::make_unique<platform::fake::FakeCamera>(std::make_shared<platform::fake::DesktopRecord>(),
+                                                               platform::Camera::Authorized);
+    platform::fake::FakeCamera* photos = camera.get();
+    platform::Services::setCamera(std::move(camera));
+    GlobalProperties::CameraAvailable = true;
+    Window1* window = Window1::instance();
+    for (QCheckBox* option : {window->PrefCloseWindow(), window->PrefTakePhoto()}) {
+        const QSignalBlocker blocker(option);
+        option->setChecked(true);
+    }
+    launchAndWaitForPrompt();
+    WindowSpinner* spinner = WindowSpinner::existingInstance();
+    ASSERT_NE(spinner, nullptr);
+    ASSERT_TRUE(spinner->TimerClose()->isActive());
+
+    spinner->TimerClose_Action(spinner->TimerClose()); // its five seconds are up
+    ASSERT_TRUE(waitFor([&] { return m_app->state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(killedOutright(*m_app));
+    EXPECT_TRUE(waitFor([] { return visiblePrompt() == nullptr; }));
+    EXPECT_TRUE(logText().endsWith(
+        QStringLiteral("\"%1\" %2 %3")
+            .arg(m_name, Translations::t_touchidentryfailed(), Translations::t_Photoevidencetaken())))
+        << logText().toStdString();
+    EXPECT_TRUE(waitFor([&] { return !photos->captures.isEmpty(); }));
+    EXPECT_TRUE(waitFor([&] { return !window->TakePhotoThread1()->isRunning(); }));
 }

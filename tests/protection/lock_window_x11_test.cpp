@@ -2,6 +2,7 @@
 // unmap it) never ends the lock without its outcome. The test's own X connection plays the window manager.
 #include "lock_window_fixture.h"
 
+#include "platform/linux/X11WindowChrome.h"
 #include "support/X11Session.h"
 
 #include <QGuiApplication>
@@ -78,6 +79,12 @@ protected:
         xcb_flush(m_wm);
     }
 
+    // What a stray client can do to any window on the display.
+    void destroy() {
+        xcb_destroy_window(m_wm, window());
+        xcb_flush(m_wm);
+    }
+
     xcb_connection_t* m_wm = nullptr;
 };
 
@@ -119,6 +126,40 @@ TEST_F(WindowManagerRequests, MinimisedOrUnmappedWindowComesBackForTheSameLock) 
     EXPECT_TRUE(backAfterUnmap);
     EXPECT_TRUE(sameLock);
     EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Kill}}));
+}
+
+// Another client destroying the window takes the lock's only way to an outcome: the lock is refused, and
+// the next lock gets a window of its own.
+TEST_F(WindowManagerRequests, DestroyedWindowRefusesItsLockAndTheNextGetsANewOne) {
+    platform::Services::setProcessControl(std::make_unique<platform::SignalProcessControl>());
+    platform::Services::setWindowChrome(std::make_unique<platform::X11WindowChrome>());
+    StoppedChild first;
+    StoppedChild second;
+    ASSERT_TRUE(first.reaches('T') && second.reaches('T'));
+
+    xcb_window_t destroyed = XCB_WINDOW_NONE;
+    bool refused = false;
+    const bool firstStillUp = runWhileShown({QStringLiteral("editor"), first.pid(), QString()}, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mapped(); }, 5000));
+        destroyed = window();
+        destroy();
+        refused = QTest::qWaitFor([&] { return first.process().state() == QProcess::NotRunning; }, 5000);
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(firstStillUp);
+    EXPECT_FALSE(lockWindow->lock().has_value());
+    EXPECT_FALSE(GlobalProperties::PasswordWindowIsShown);
+
+    bool shownAgain = false;
+    const bool secondStillUp = runWhileShown({QStringLiteral("editor"), second.pid(), QString()}, [&] {
+        shownAgain = QTest::qWaitFor([&] { return window() != destroyed && mapped(); }, 5000);
+        type(kMasterPassword);
+        press(Qt::Key_Return);
+    });
+    EXPECT_TRUE(shownAgain);
+    EXPECT_FALSE(secondStillUp);
+    EXPECT_TRUE(second.reaches('T', false));
+    EXPECT_EQ(second.process().state(), QProcess::Running);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "mainwindow/MasterPassword.h"
 #include "core/Translations.h"
 #include "mainwindow/Window1.h"
+#include "platform/DesktopServices.h"
 #include "platform/Services.h"
+#include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/PidFd.h"
@@ -302,6 +304,75 @@ TEST_F(LockRoad, UnprotectedAndScheduledStartsAreNeverStopped) {
     EXPECT_FALSE(everStopped);
     EXPECT_FALSE(lockShown);
     EXPECT_FALSE(logText().contains(scheduledName));
+}
+
+// The fingerprint path, with a reader double whose answers the test gives.
+class FingerprintRoad : public LockRoad {
+protected:
+    void SetUp() override {
+        LockRoad::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        auto reader = std::make_unique<platform::fake::FakeBiometrics>();
+        m_reader = reader.get();
+        platform::Services::setBiometrics(std::move(reader));
+        Window1::instance()->PrefUseTouchID()->setChecked(true);
+    }
+
+    void TearDown() override {
+        LockRoad::TearDown();
+        platform::Services::resetDesktop();
+    }
+
+    // Starts the protected program and waits until its finger is asked for.
+    QProcess* startAndWaitForRequest() {
+        QProcess* app = start(m_guarded);
+        EXPECT_TRUE(waitFor([] { return GlobalProperties::lc != nullptr; }));
+        EXPECT_TRUE(becomesStopped(app->processId()));
+        return app;
+    }
+
+    platform::fake::FakeBiometrics* m_reader = nullptr;
+};
+
+TEST_F(FingerprintRoad, RequestEndsWhenItsProgramIsKilledFromOutside) {
+    QProcess* app = startAndWaitForRequest();
+    ::kill(pid_t(app->processId()), SIGKILL);
+    EXPECT_TRUE(waitFor([] { return GlobalProperties::lc == nullptr; }));
+    EXPECT_TRUE(GlobalProperties::currentblockedApp.isEmpty());
+    EXPECT_FALSE(logText().contains(m_guardedName));
+}
+
+TEST_F(FingerprintRoad, AutoCloseDuringTheRequestIsAFailedAttempt) {
+    Window1::instance()->PrefCloseWindow()->setChecked(true);
+    QProcess* app = startAndWaitForRequest();
+    WindowSpinner* spinner = WindowSpinner::instance();
+    ASSERT_TRUE(spinner->TimerClose()->isActive());
+    spinner->TimerClose_Action(spinner->TimerClose()); // its five seconds are up
+    ASSERT_TRUE(waitForExit(app));
+    EXPECT_EQ(app->exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(GlobalProperties::lc, nullptr);
+    EXPECT_TRUE(logText().contains(Translations::t_touchidentryfailed()));
+}
+
+// After a fallback the password window is up while the launch observer is idle: a launch that cannot
+// have the reader is refused rather than held with nobody to settle it.
+TEST_F(FingerprintRoad, LaunchWhileTheFallbackWindowIsUpIsRefused) {
+    QProcess* first = startAndWaitForRequest();
+    QProcess* second = nullptr;
+    bool secondEnded = false;
+    whenLockWindowShows([&](WindowSpinner* spinner) {
+        m_reader->canEvaluate = false;
+        second = start(m_guarded, true);
+        secondEnded = waitForExit(second);
+        QTest::keyClick(spinner->EnterPassword(), Qt::Key_Escape);
+    });
+    m_reader->contexts.last()->answer(false, platform::BiometricContext::UserFallback);
+    ASSERT_TRUE(waitForExit(first));
+    EXPECT_TRUE(secondEnded);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->exitStatus(), QProcess::CrashExit);
 }
 
 TEST(TerminationObserver, ForgetsAnUnlockedNameOnlyWhenNoProcessOfItIsLeft) {

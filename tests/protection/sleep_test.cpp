@@ -135,7 +135,7 @@ protected:
 TEST_F(SleepQuit, SleepEndsEveryProtectedApplicationThenGivesTheSleepBack) {
     QProcess* first = startProtected("sleepy-a");
     QProcess* second = startProtected("sleepy-b");
-    // One of them is held stopped, as a launch waiting for its fingerprint is.
+    // One of them is stopped, as a program suspended from its terminal is.
     platform::SignalProcessControl().send(second->processId(), platform::ProcessControl::Signal::Stop);
 
     Sleeping sleeping;

@@ -17,6 +17,8 @@ public:
         return m_withWindow.contains(pid);
     }
 
+    bool windowExists(quintptr) override { return true; }
+
     void setProcessesWithWindow(QSet<qint64> pids) { m_withWindow = std::move(pids); }
     const QList<quintptr>& pinnedWindows() const { return m_pinned; }
     const QList<qint64>& frontRequests() const { return m_frontRequests; }

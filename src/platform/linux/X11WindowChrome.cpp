@@ -167,4 +167,18 @@ bool X11WindowChrome::bringToFront(qint64 pid) {
     return false;
 }
 
+bool X11WindowChrome::windowExists(quintptr windowId) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr || windowId == 0) {
+        return true;
+    }
+    // The error is taken here, so it never reaches Qt's event queue as a stray BadWindow.
+    xcb_generic_error_t* error = nullptr;
+    const ReplyPtr<xcb_get_window_attributes_reply_t> reply(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, std::uint32_t(windowId)), &error));
+    const bool gone = error != nullptr && error->error_code == XCB_WINDOW;
+    std::free(error);
+    return reply != nullptr || !gone;
+}
+
 } // namespace platform

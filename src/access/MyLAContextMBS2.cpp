@@ -7,7 +7,7 @@ namespace {
 
 const char* const kReason = " show Sentrel!";
 // The fallback button of the fingerprint prompt.
-const char* const kFallbackTitle = "Xqhul Wwwcpjo! mhjtkcox";
+const char* const kFallbackTitle = "Enter Password";
 
 } // namespace
 

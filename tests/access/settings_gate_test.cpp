@@ -250,6 +250,7 @@ TEST_F(SettingsGate, FingerprintOutcomes) {
         ASSERT_TRUE(waitFor([reader] { return !reader->contexts.isEmpty(); })) << c.label;
         platform::fake::FakeBiometricContext* request = reader->contexts.constFirst();
         EXPECT_EQ(request->evaluatedReason, QStringLiteral(" show Sentrel!")) << c.label;
+        EXPECT_EQ(request->fallbackTitle, QStringLiteral("Enter Password")) << c.label;
         EXPECT_EQ(request->reuseDuration, 5.0) << c.label;
 
         // Another way in while the request runs starts no second one.

@@ -185,9 +185,8 @@ void endTimed(const TimedLaunch& launch, double timeoutMs) {
     }
     const pid_t launcher = launch.launcher;
     if (!waitUntil([launcher] { return waitpid(launcher, nullptr, WNOHANG) == launcher; }, timeoutMs)) {
-        if (launch.pid > 0) {
-            kill(launch.pid, SIGKILL);
-        }
+        // Without the program's pid (the launcher did not report) the launcher goes instead.
+        kill(launch.pid > 0 ? launch.pid : launcher, SIGKILL);
         waitpid(launcher, nullptr, 0);
     }
 }
@@ -473,7 +472,7 @@ LatencyFigures pacedLaunches(const QString& program, const char* mode, const Pac
             const pid_t xdotool = spawn("/usr/bin/xdotool", {"key", "Escape"});
             waitpid(xdotool, nullptr, 0);
         }
-        if (!escape || launch.stoppedMs < 0 || std::strcmp(mode, "stop") == 0) {
+        if (launch.pid > 0 && (!escape || launch.stoppedMs < 0 || std::strcmp(mode, "stop") == 0)) {
             kill(launch.pid, SIGKILL);
         }
         endTimed(launch, 3000);

@@ -1,8 +1,13 @@
 // How fast the workspace watcher holds a watched launch, and what it costs.
 //
-// For each watcher layer it starts the fixture program (a watched copy) many times and measures the time
-// from just before the exec to the moment /proc shows the process stopped, and how often the program had
-// reached its main() by then. It then measures the CPU time of the watcher thread and of this process while
+// Every launch is made by a small launcher (launch_timer) that reads the clock just before it executes the
+// program and then sleeps until the program stops, as a desktop launcher would; the program (a copy of
+// launch_timer) reads the clock first thing in its main(). The baseline is the same program, unprotected,
+// started by the same launcher: it stops itself in main(), so the two are timed between the same points.
+//
+// For each watcher layer it starts a watched copy of the program many times and measures the time from just
+// before the exec until the launcher sees the process stopped, and how often the program had reached its
+// main() by then. It then measures the CPU time of the watcher thread and of this process while
 // nothing is launched here, with a few hundred other processes on the machine; and, while separate loader
 // processes run an unwatched program as fast as the machine allows, the CPU time of the watcher thread and
 // of the main thread per unwatched exec, the notifications the main thread got, and the exec rate beside
@@ -12,13 +17,13 @@
 //                  [--idle-processes N]
 //
 // With --end-to-end it measures the real program instead, as a user meets it: `sentrel` runs with a fresh
-// home whose data file protects the fixture program; the fixture is started the way a launcher starts a
-// program, once a second and then in bursts (the next start as soon as the previous lock has ended); each
-// lock is ended with Esc in the lock window when there is an X display and xdotool (else the program is
-// killed, which ends its lock). Beside the figures it prints the time the same program takes from its exec
-// to its own main() when it is not protected.
+// home whose data file protects the program; the program is started at three paces (5 s apart, so that the
+// machine idles between launches; once a second; in bursts, the next start as soon as the lock road takes
+// it); each lock is ended with Esc in the lock window when there is an X display and xdotool (else the
+// program is killed, which ends its lock). At each pace an unprotected copy is first started on the same
+// schedule, as the baseline.
 //
-//   launch_latency --end-to-end [--launches N]
+//   launch_latency --end-to-end [--launches N] [--idle-launches N]
 #include "core/DataFile.h"
 #include "core/PasswordVerifier.h"
 #include "platform/Services.h"
@@ -45,6 +50,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -63,6 +69,7 @@ struct Settings {
     double idleSeconds = 30;
     double loadSeconds = 5;
     int idleProcesses = 500;
+    int idleLaunches = 30;
 };
 
 double monotonicMs() {
@@ -96,14 +103,22 @@ char processState(pid_t pid) {
     return close && close[1] == ' ' ? close[2] : '?';
 }
 
-pid_t spawn(const std::string& program, const std::vector<std::string>& arguments) {
+// Starts `program`; its standard output goes to `output` when that is given.
+pid_t spawn(const std::string& program, const std::vector<std::string>& arguments, int output = -1) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (output >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    }
     pid_t pid = 0;
-    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : -1;
 }
 
 void processEventsFor(double seconds) {
@@ -112,59 +127,109 @@ void processEventsFor(double seconds) {
     loop.exec();
 }
 
-struct LatencyFigures {
-    int launches = 0;
-    int held = 0;
-    int reachedMain = 0;
-    std::vector<double> ms;
-    // How long the exec itself took: posix_spawn returns once the new program has replaced the old one,
-    // the earliest moment anything can tell that the process runs the watched program.
-    std::vector<double> execMs;
-};
-
-// Starts the program with `marker` as its argument and waits until it is held (/proc shows it stopped, or
-// its hold has frozen it), for at most
-// `timeoutMs`; adds the launch to the figures. The started pid, or -1.
-pid_t launchAndTimeHold(const std::string& exe, const QString& marker, double timeoutMs, LatencyFigures& figures) {
-    const double start = monotonicMs();
-    const pid_t pid = spawn(exe, {QFile::encodeName(marker).toStdString()});
-    if (pid <= 0) {
-        return -1;
-    }
-    figures.execMs.push_back(monotonicMs() - start);
-    ++figures.launches;
-    for (double now = start; now - start < timeoutMs; now = monotonicMs()) {
-        const char state = processState(pid);
-        if (state == 'T' || (state != '-' && platform::isHeld(pid))) {
-            ++figures.held;
-            figures.ms.push_back(monotonicMs() - start);
-            figures.reachedMain += QFile::exists(marker) ? 1 : 0;
-            break;
+bool waitUntil(const std::function<bool()>& condition, double timeoutMs) {
+    for (const double start = monotonicMs(); monotonicMs() - start < timeoutMs;) {
+        if (condition()) {
+            return true;
         }
-        if (state == '-') {
-            break;
-        }
+        usleep(1000);
     }
-    return pid;
+    return condition();
 }
 
-LatencyFigures measureLatency(const QString& program, const QString& folder, int launches, double timeoutMs) {
-    LatencyFigures figures;
-    const std::string exe = QFile::encodeName(program).toStdString();
-    for (int i = 0; i < launches; ++i) {
-        const QString marker = folder + QStringLiteral("/main-%1").arg(i);
-        const pid_t pid = launchAndTimeHold(exe, marker, timeoutMs, figures);
-        if (pid <= 0) {
-            continue;
+// One launch made by launch_timer. Times are from just before the exec; negative when not reached.
+struct TimedLaunch {
+    pid_t launcher = -1;
+    pid_t pid = -1;
+    double stoppedMs = -1; // until the launcher saw the program stopped
+    double mainMs = -1;    // until the program's main() read the clock, when it ran before the stop
+};
+
+// Starts `program` through the launcher, in `mode` ("stop": it stops itself in main(); "wait": it waits to be
+// held), and waits until the launcher has seen it stop or has given up after `timeoutMs`.
+TimedLaunch launchTimed(const QString& program, const char* mode, int timeoutMs) {
+    TimedLaunch launch;
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        return launch;
+    }
+    launch.launcher =
+        spawn(LAUNCH_TIMER_PATH, {"launch", std::to_string(timeoutMs), QFile::encodeName(program).toStdString(), mode},
+              pipeEnds[1]);
+    close(pipeEnds[1]);
+    std::string line;
+    pollfd ready{pipeEnds[0], POLLIN, 0};
+    for (char c = 0; launch.launcher > 0 && c != '\n' && poll(&ready, 1, timeoutMs + 5000) == 1;) {
+        if (read(pipeEnds[0], &c, 1) != 1) {
+            break;
         }
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        QFile::remove(marker);
+        line += c;
+    }
+    close(pipeEnds[0]);
+    int pid = -1;
+    long long startNs = 0;
+    long long stopNs = -1;
+    long long mainNs = -1;
+    if (std::sscanf(line.c_str(), "%d %lld %lld %lld", &pid, &startNs, &stopNs, &mainNs) != 4) {
+        return launch;
+    }
+    launch.pid = pid;
+    launch.stoppedMs = stopNs >= 0 ? (stopNs - startNs) / 1e6 : -1;
+    launch.mainMs = stopNs >= 0 && mainNs >= 0 ? (mainNs - startNs) / 1e6 : -1;
+    return launch;
+}
+
+// Waits until the launched program has ended, for at most `timeoutMs`, then kills it if need be.
+void endTimed(const TimedLaunch& launch, double timeoutMs) {
+    if (launch.launcher <= 0) {
+        return;
+    }
+    const pid_t launcher = launch.launcher;
+    if (!waitUntil([launcher] { return waitpid(launcher, nullptr, WNOHANG) == launcher; }, timeoutMs)) {
+        // Without the program's pid (the launcher did not report) the launcher goes instead.
+        kill(launch.pid > 0 ? launch.pid : launcher, SIGKILL);
+        waitpid(launcher, nullptr, 0);
+    }
+}
+
+struct LatencyFigures {
+    int launches = 0;
+    int stopped = 0;
+    int reachedMain = 0;
+    std::vector<double> ms;     // until seen stopped
+    std::vector<double> mainMs; // until main(), for those that reached it before the stop
+
+    void add(const TimedLaunch& launch) {
+        ++launches;
+        if (launch.stoppedMs >= 0) {
+            ++stopped;
+            ms.push_back(launch.stoppedMs);
+        }
+        if (launch.mainMs >= 0) {
+            ++reachedMain;
+            mainMs.push_back(launch.mainMs);
+        }
+    }
+    void sort() {
+        std::sort(ms.begin(), ms.end());
+        std::sort(mainMs.begin(), mainMs.end());
+    }
+};
+
+// Launches back to back, each killed as soon as it is seen stopped.
+LatencyFigures measureLatency(const QString& program, const char* mode, int launches, int timeoutMs) {
+    LatencyFigures figures;
+    for (int i = 0; i < launches; ++i) {
+        const TimedLaunch launch = launchTimed(program, mode, timeoutMs);
+        figures.add(launch);
+        if (launch.pid > 0) {
+            kill(launch.pid, SIGKILL);
+        }
+        endTimed(launch, 0);
         // The notifications of this launch and its end.
         QCoreApplication::processEvents();
     }
-    std::sort(figures.ms.begin(), figures.ms.end());
-    std::sort(figures.execMs.begin(), figures.execMs.end());
+    figures.sort();
     return figures;
 }
 
@@ -388,85 +453,65 @@ private:
     pid_t m_pid = -1;
 };
 
-bool waitUntil(const std::function<bool()>& condition, double timeoutMs) {
-    for (const double start = monotonicMs(); monotonicMs() - start < timeoutMs;) {
-        if (condition()) {
-            return true;
-        }
-        usleep(1000);
-    }
-    return condition();
-}
+struct Pace {
+    const char* name;
+    int gapMs; // from the end of one launch to the next start
+    int launches;
+};
 
-// From just before the exec until the program's main() has written its marker, unprotected.
-std::vector<double> execToMain(const QString& program, const QString& folder, int launches) {
-    std::vector<double> ms;
-    for (int i = 0; i < launches; ++i) {
-        const QString marker = folder + QStringLiteral("/free-%1").arg(i);
-        const std::string markerPath = QFile::encodeName(marker).toStdString();
-        const double start = monotonicMs();
-        const pid_t pid = spawn(QFile::encodeName(program).toStdString(), {markerPath});
-        double reached = -1;
-        for (double now = start; pid > 0 && now - start < 2000; now = monotonicMs()) {
-            if (access(markerPath.c_str(), F_OK) == 0) {
-                reached = now;
-                break;
-            }
-        }
-        if (reached >= 0) {
-            ms.push_back(reached - start);
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        QFile::remove(marker);
-        usleep(20000);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms;
-}
-
-// Launches of the protected program against the real Sentrel; `pauseMs` between the end of one lock and
-// the next start (one launch a second, or a burst).
-LatencyFigures lockedLaunches(const QString& program, const QString& folder, int launches, int pauseMs, bool escape) {
+// Launches on the schedule of `pace`, the same whether `program` is protected or not: each is given 300 ms
+// once seen stopped (the lock window comes up meanwhile), then ended with Esc in the lock window when
+// `escape` (else killed), and the next starts `pace.gapMs` after it ended, but at least 500 ms after, as the
+// lock road settles for a moment after a lock before it takes the next.
+LatencyFigures pacedLaunches(const QString& program, const char* mode, const Pace& pace, bool escape) {
     LatencyFigures figures;
-    const std::string exe = QFile::encodeName(program).toStdString();
-    for (int i = 0; i < launches; ++i) {
-        const QString marker = folder + QStringLiteral("/locked-%1").arg(i);
-        const pid_t pid = launchAndTimeHold(exe, marker, 3000, figures);
-        if (pid <= 0) {
-            continue;
-        }
-        // The lock window comes up on the main thread a moment later; Esc there ends the lock.
+    for (int i = 0; i < pace.launches; ++i) {
+        const TimedLaunch launch = launchTimed(program, mode, 3000);
+        figures.add(launch);
+        usleep(300000);
         if (escape) {
-            usleep(300000);
             const pid_t xdotool = spawn("/usr/bin/xdotool", {"key", "Escape"});
             waitpid(xdotool, nullptr, 0);
-        } else {
-            kill(pid, SIGKILL);
         }
-        if (!waitUntil([pid] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 3000)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+        if (launch.pid > 0 && (!escape || launch.stoppedMs < 0 || std::strcmp(mode, "stop") == 0)) {
+            kill(launch.pid, SIGKILL);
         }
-        QFile::remove(marker);
-        // The lock road settles for a moment after a lock before it takes the next.
-        usleep(static_cast<useconds_t>(std::max(pauseMs, 500)) * 1000);
+        endTimed(launch, 3000);
+        usleep(static_cast<useconds_t>(std::max(pace.gapMs, 500)) * 1000);
     }
-    std::sort(figures.ms.begin(), figures.ms.end());
+    figures.sort();
     return figures;
+}
+
+void printLatencyRow(const char* pace, const char* program, const LatencyFigures& figures) {
+    char mainMs[32] = "-";
+    if (!figures.mainMs.empty()) {
+        std::snprintf(mainMs, sizeof mainMs, "%.3f", percentile(figures.mainMs, 0.5));
+    }
+    std::printf("%-20s %-12s %4d/%-3d %9.3f %8.3f %8.3f %6.1f%% %9s\n", pace, program, figures.stopped,
+                figures.launches, percentile(figures.ms, 0.5), percentile(figures.ms, 0.95),
+                figures.ms.empty() ? 0.0 : figures.ms.back(),
+                figures.stopped ? 100.0 * figures.reachedMain / figures.stopped : 0.0, mainMs);
+    std::fflush(stdout);
+}
+
+QString copyOfProgram(const QString& folder, const QString& name) {
+    const QString copy = folder + '/' + name + '-' + QFileInfo(folder).fileName();
+    if (!QFile::copy(QStringLiteral(LAUNCH_TIMER_PATH), copy)) {
+        std::fprintf(stderr, "cannot copy the launched program %s\n", LAUNCH_TIMER_PATH);
+        return {};
+    }
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return copy;
 }
 
 int runEndToEnd(const Settings& settings) {
     QTemporaryDir folder;
-    const QString stem = QFileInfo(folder.path()).fileName();
-    const QString program = folder.path() + QStringLiteral("/guarded-") + stem;
-    const QString unprotected = folder.path() + QStringLiteral("/free-") + stem;
-    for (const QString& copy : {program, unprotected}) {
-        if (!QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), copy)) {
-            std::fprintf(stderr, "cannot copy the fixture program %s\n", WATCH_FIXTURE_PATH);
-            return 1;
-        }
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Names of their own: the watcher also holds programs by name.
+    const QString program = copyOfProgram(folder.path(), QStringLiteral("guarded"));
+    const QString unprotected = copyOfProgram(folder.path(), QStringLiteral("free"));
+    if (program.isEmpty() || unprotected.isEmpty()) {
+        return 1;
     }
     const bool escape = qEnvironmentVariableIsSet("DISPLAY") && QFile::exists(QStringLiteral("/usr/bin/xdotool"));
     RealSentrel sentrel(folder.path(), program);
@@ -474,27 +519,22 @@ int runEndToEnd(const Settings& settings) {
         std::fprintf(stderr, "sentrel did not start\n");
         return 1;
     }
-    const std::vector<double> bare = execToMain(unprotected, folder.path(), settings.launches);
-    std::printf("launch_latency --end-to-end: the real sentrel, uid %d, %s; locks ended by %s\n",
+    std::printf("launch_latency --end-to-end: the real sentrel, uid %d, %s; locks ended by %s\n\n",
                 static_cast<int>(getuid()), qEnvironmentVariableIsSet("DISPLAY") ? "X display" : "offscreen",
                 escape ? "Esc in the lock window" : "killing the program");
-    std::printf("unprotected exec to main(): median %.3f ms, p95 %.3f ms (%zu launches)\n\n", percentile(bare, 0.5),
-                percentile(bare, 0.95), bare.size());
-    std::printf("%-22s %8s %9s %8s %8s %7s\n", "pace", "held", "median ms", "p95 ms", "max ms", "main()");
-    const struct {
-        const char* name;
-        int pauseMs;
-    } paces[] = {{"one launch a second", 1000}, {"bursts", 0}};
-    for (const auto& pace : paces) {
-        const LatencyFigures figures = lockedLaunches(program, folder.path(), settings.launches, pace.pauseMs, escape);
-        std::printf("%-22s %4d/%-3d %9.3f %8.3f %8.3f %6.1f%%\n", pace.name, figures.held, figures.launches,
-                    percentile(figures.ms, 0.5), percentile(figures.ms, 0.95),
-                    figures.ms.empty() ? 0.0 : figures.ms.back(),
-                    figures.held ? 100.0 * figures.reachedMain / figures.held : 0.0);
-        std::fflush(stdout);
+    std::printf("%-20s %-12s %8s %9s %8s %8s %7s %9s\n", "pace", "program", "stopped", "median ms", "p95 ms", "max ms",
+                "main()", "main() ms");
+    const Pace paces[] = {{"5 s apart (idle)", 5000, settings.idleLaunches},
+                          {"one launch a second", 1000, settings.launches},
+                          {"bursts", 0, settings.launches}};
+    for (const Pace& pace : paces) {
+        printLatencyRow(pace.name, "unprotected", pacedLaunches(unprotected, "stop", pace, escape));
+        printLatencyRow(pace.name, "protected", pacedLaunches(program, "wait", pace, escape));
     }
-    std::printf("\nheld: launches seen stopped / started; times from just before the exec to the state T seen "
-                "in /proc;\nmain(): share of the held launches whose program had reached main() first.\n");
+    std::printf("\nBoth rows of a pace are started by the same launcher on the same schedule; the unprotected program "
+                "stops itself\nin main(). stopped: launches the launcher saw stopped / started; times from just before "
+                "the exec until the launcher,\nasleep meanwhile, saw the stop; main(): share of the stopped launches "
+                "whose program had reached main() first;\nmain() ms: their median time until main() read the clock.\n");
     return 0;
 }
 
@@ -515,6 +555,8 @@ Settings parseSettings(const QStringList& arguments) {
         const QString& value = arguments[i + 1];
         if (key == QLatin1String("--launches")) {
             settings.launches = value.toInt();
+        } else if (key == QLatin1String("--idle-launches")) {
+            settings.idleLaunches = value.toInt();
         } else if (key == QLatin1String("--sweep-launches")) {
             settings.sweepLaunches = value.toInt();
         } else if (key == QLatin1String("--idle-seconds")) {
@@ -541,13 +583,10 @@ int main(int argc, char** argv) {
     }
 
     QTemporaryDir folder;
-    // A name of its own: the watcher also holds programs by name.
-    const QString program = folder.path() + QStringLiteral("/guarded-") + QFileInfo(folder.path()).fileName();
-    if (!QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), program)) {
-        std::fprintf(stderr, "cannot copy the fixture program %s\n", WATCH_FIXTURE_PATH);
+    const QString program = copyOfProgram(folder.path(), QStringLiteral("guarded"));
+    if (program.isEmpty()) {
         return 1;
     }
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     const bool connector = LinuxWorkspace::connectorPermitted();
     std::vector<LayerRun> runs;
@@ -561,13 +600,17 @@ int main(int argc, char** argv) {
     std::printf("launch_latency: %d launches per layer (%d for the sweep alone), uid %d, connector %s\n",
                 settings.launches, settings.sweepLaunches, static_cast<int>(getuid()),
                 connector ? "permitted" : "not permitted");
-    std::printf("idle window %.0f s with %d more processes; stream window %.0f s\n\n", settings.idleSeconds,
+    std::printf("idle window %.0f s with %d more processes; stream window %.0f s\n", settings.idleSeconds,
                 settings.idleProcesses, settings.loadSeconds);
-    std::printf("%-14s %8s %8s %9s %8s %8s %7s | %-17s | %s\n", "", "", "", "", "", "", "", "idle: CPU of a core",
+    // The same program and launcher, back to back as below, before any watcher runs.
+    const LatencyFigures bare = measureLatency(program, "stop", settings.launches, 2000);
+    std::printf("unprotected (stops itself in main()): median %.3f ms, p95 %.3f ms, main() read the clock at "
+                "%.3f ms (median)\n\n",
+                percentile(bare.ms, 0.5), percentile(bare.ms, 0.95), percentile(bare.mainMs, 0.5));
+    std::printf("%-14s %8s %9s %8s %8s %7s | %-17s | %s\n", "", "", "", "", "", "", "idle: CPU of a core",
                 "stream of unwatched execs");
-    std::printf("%-14s %8s %8s %9s %8s %8s %7s | %8s %8s | %9s %9s %8s %8s %6s\n", "layer", "held", "exec ms",
-                "median ms", "p95 ms", "max ms", "main()", "watcher", "process", "watcher", "main", "notes", "execs/s",
-                "rate");
+    std::printf("%-14s %8s %9s %8s %8s %7s | %8s %8s | %9s %9s %8s %8s %6s\n", "layer", "held", "median ms", "p95 ms",
+                "max ms", "main()", "watcher", "process", "watcher", "main", "notes", "execs/s", "rate");
     for (const LayerRun& run : runs) {
         // The rate without a watcher is taken right before each layer's, as the machine's own rate drifts.
         const StreamFigures bare = measureStream(nullptr, settings, folder.path());
@@ -577,7 +620,7 @@ int main(int argc, char** argv) {
         processEventsFor(0.2);
 
         const int launches = run.sweepOnly ? settings.sweepLaunches : settings.launches;
-        const LatencyFigures latency = measureLatency(program, folder.path(), launches, run.sweepOnly ? 5000 : 2000);
+        const LatencyFigures latency = measureLatency(program, "wait", launches, run.sweepOnly ? 5000 : 2000);
         const std::vector<pid_t> idlers = startIdleProcesses(settings.idleProcesses);
         processEventsFor(1.0);
         const CpuFigures idle = measureCpu(workspace, settings.idleSeconds);
@@ -585,21 +628,19 @@ int main(int argc, char** argv) {
         const StreamFigures stream = measureStream(&workspace, settings, folder.path());
         workspace.stop();
 
-        const double mainShare = latency.held ? 100.0 * latency.reachedMain / latency.held : 0;
-        std::printf("%-14s %4d/%-3d %8.3f %9.3f %8.3f %8.3f %6.1f%% | %7.3f%% %7.3f%% | %6.1f us %6.1f us %8.3f "
+        const double mainShare = latency.stopped ? 100.0 * latency.reachedMain / latency.stopped : 0;
+        std::printf("%-14s %4d/%-3d %9.3f %8.3f %8.3f %6.1f%% | %7.3f%% %7.3f%% | %6.1f us %6.1f us %8.3f "
                     "%8.0f %5.1f%%\n",
-                    run.name, latency.held, latency.launches, percentile(latency.execMs, 0.5),
-                    percentile(latency.ms, 0.5), percentile(latency.ms, 0.95),
-                    latency.ms.empty() ? 0.0 : latency.ms.back(), mainShare, idle.watcherShare * 100,
-                    idle.processShare * 100, stream.watcherUsPerExec, stream.mainUsPerExec, stream.notificationsPerExec,
-                    stream.execsPerSecond,
+                    run.name, latency.stopped, latency.launches, percentile(latency.ms, 0.5),
+                    percentile(latency.ms, 0.95), latency.ms.empty() ? 0.0 : latency.ms.back(), mainShare,
+                    idle.watcherShare * 100, idle.processShare * 100, stream.watcherUsPerExec, stream.mainUsPerExec,
+                    stream.notificationsPerExec, stream.execsPerSecond,
                     bare.execsPerSecond > 0 ? 100.0 * stream.execsPerSecond / bare.execsPerSecond : 0.0);
         std::fflush(stdout);
     }
     std::printf(
-        "\nheld: launches seen stopped (state T) / started. Times: from just before the exec to the state T "
-        "seen in /proc;\nexec ms: median time the exec itself took (posix_spawn returns when the new program has "
-        "replaced the old).\nmain(): share of the held launches whose program had reached main() first.\n"
+        "\nheld: launches the launcher saw stopped / started. Times: from just before the exec until the launcher "
+        "saw the stop;\nmain(): share of the held launches whose program had reached main() first.\n"
         "idle: the watcher thread and the whole process while nothing is launched.\n"
         "stream: CPU of the watcher thread and of the main thread per unwatched exec, notifications the main "
         "thread got\nper unwatched exec, and the exec rate achieved as a share of the rate without a watcher measured "

@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -103,6 +106,23 @@ QString allowedCpusOfThisThread() {
 qint64 pidInMarker(const QString& marker) {
     QFile file(marker);
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+// Runs `body` in a forked child of the test and gives its exit code, or -1 when it did not end by itself
+// within `seconds` (it is then killed) or was killed. The child may use only what a fork leaves working:
+// no event loop of this program.
+int exitCodeInChild(const std::function<int()>& body, int seconds = 30) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(static_cast<unsigned>(seconds));
+        ::_exit(body());
+    }
+    if (child < 0) {
+        return -1;
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A started fixture, killed (stopped or not) when the test ends, with the children it reported in markers.
@@ -535,6 +555,41 @@ TEST_F(WorkspaceAllLayers, EndsAHeldLaunchWhoseNotificationStopOvertook) {
     // It never ran its own code, and no lock will ever be shown for it: it may not run now either.
     EXPECT_TRUE(eventually([&] { return stateOf(pid) == '-' || stateOf(pid) == 'Z'; }));
     EXPECT_FALSE(m_notifications.launchOf(pid));
+}
+
+// Without the descriptors it needs, the watcher reports that nothing watches, runs nothing, and never keeps
+// the caller waiting; once descriptors are available again, a start works. In a child of the test, whose
+// descriptor limit may be lowered.
+TEST(WorkspaceStart, ReportsNothingWatchingWhenItLacksDescriptors) {
+    // How many descriptors the watcher may open: none, or too few for anything but its poll.
+    for (const int spare : {0, 1, 2}) {
+        SCOPED_TRACE(spare);
+        const int result = exitCodeInChild(
+            [spare]() -> int {
+                LinuxWorkspace workspace(WatchOptions{.sweepInterval = kTestSweep});
+                // The lowest free descriptor is the next one handed out.
+                const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+                ::close(probe);
+                rlimit limit{};
+                ::getrlimit(RLIMIT_NOFILE, &limit);
+                const rlimit before = limit;
+                limit.rlim_cur = static_cast<rlim_t>(probe + spare);
+                if (probe < 0 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+                    return 2;
+                }
+                workspace.start();
+                ::setrlimit(RLIMIT_NOFILE, &before);
+                if (workspace.isRunning() || workspace.activeLayers() != WatchLayers()) {
+                    return 3;
+                }
+                // Would wait for a watcher thread that never takes the list.
+                workspace.setWatchedApplications({{QStringLiteral("some-app"), QStringLiteral("/bin/true")}});
+                workspace.start();
+                return workspace.isRunning() && workspace.activeLayers() != WatchLayers() ? 0 : 4;
+            },
+            20);
+        EXPECT_EQ(result, 0) << "2: no limit set; 3: reported running; 4: no start afterwards; -1: hung";
+    }
 }
 
 } // namespace

@@ -36,6 +36,8 @@ enum Tag : unsigned {
     PidFdTag
 };
 
+// How long setWatchList waits for the watcher thread to take the list.
+constexpr auto kListTakenWithin = 2s;
 // After an IN_OPEN the exec may still be loading its file. The exec usually replaces the program within a
 // fraction of a millisecond of opening it, but on a busy or virtual machine it can take a few; the pids handed
 // out since are looked at again without sleeping for that long: a sleeping thread takes about as long again
@@ -151,44 +153,92 @@ unsigned ExecWatcher::start(unsigned layers, std::chrono::milliseconds sweepInte
     m_layers = 0;
     m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
     m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    addToPoll(m_wake, WakeTag);
+    if (m_epoll < 0 || m_wake < 0 || !addToPoll(m_wake, WakeTag)) {
+        closeSources();
+        return 0;
+    }
     takeWatchList();
 
     // The sources are opened before the look at the running processes, so that nothing started after
-    // start() returns can slip between the two.
-    if ((layers & Connector) && (m_connector = ProcConnector::open())) {
-        addToPoll(m_connector->fd(), ConnectorTag, 0, EPOLLONESHOT);
-        m_connectorTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-        addToPoll(m_connectorTimer, ConnectorTimerTag);
+    // start() returns can slip between the two. A layer counts only once every descriptor it needs is set up.
+    if ((layers & Connector) && setUpConnector()) {
         m_layers |= Connector;
     }
-    if (layers & OpenWatch) {
-        m_inotify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        m_openTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-        if (m_inotify >= 0 && m_openTimer >= 0) {
-            addToPoll(m_inotify, OpenWatchTag);
-            addToPoll(m_openTimer, OpenTimerTag);
-            armFileWatches();
-            m_layers |= OpenWatch;
-        }
+    if ((layers & OpenWatch) && setUpOpenWatch()) {
+        m_layers |= OpenWatch;
     }
-    if (layers & Sweep) {
-        m_sweepTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-        const auto interval = std::max(sweepInterval, 10ms);
-        itimerspec period{};
-        period.it_interval.tv_sec = interval.count() / 1000;
-        period.it_interval.tv_nsec = (interval.count() % 1000) * 1000000;
-        period.it_value = period.it_interval;
-        if (m_sweepTimer >= 0 && ::timerfd_settime(m_sweepTimer, 0, &period, nullptr) == 0) {
-            addToPoll(m_sweepTimer, SweepTimerTag);
-            m_layers |= Sweep;
-        }
+    if ((layers & Sweep) && setUpSweep(std::max(sweepInterval, std::chrono::milliseconds(10)))) {
+        m_layers |= Sweep;
+    }
+    if (m_layers == 0) {
+        closeSources();
+        return 0;
     }
 
     recordBaseline();
     m_startedBefore = true;
-    m_thread = std::thread([this] { run(); });
+    m_watching = true;
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        m_watching = false;
+        closeSources();
+        return 0;
+    }
     return m_layers;
+}
+
+bool ExecWatcher::setUpConnector() {
+    m_connector = ProcConnector::open();
+    if (!m_connector) {
+        return false;
+    }
+    m_connectorTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (m_connectorTimer >= 0 && addToPoll(m_connector->fd(), ConnectorTag, 0, EPOLLONESHOT) &&
+        addToPoll(m_connectorTimer, ConnectorTimerTag)) {
+        return true;
+    }
+    // Closing a descriptor takes it out of the poll.
+    m_connector.reset();
+    if (m_connectorTimer >= 0) {
+        ::close(m_connectorTimer);
+        m_connectorTimer = -1;
+    }
+    return false;
+}
+
+bool ExecWatcher::setUpOpenWatch() {
+    m_inotify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    m_openTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (m_inotify >= 0 && m_openTimer >= 0 && addToPoll(m_inotify, OpenWatchTag) &&
+        addToPoll(m_openTimer, OpenTimerTag)) {
+        armFileWatches();
+        return true;
+    }
+    for (int* fd : {&m_inotify, &m_openTimer}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    }
+    return false;
+}
+
+bool ExecWatcher::setUpSweep(std::chrono::milliseconds interval) {
+    m_sweepTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    itimerspec period{};
+    period.it_interval.tv_sec = interval.count() / 1000;
+    period.it_interval.tv_nsec = (interval.count() % 1000) * 1000000;
+    period.it_value = period.it_interval;
+    if (m_sweepTimer >= 0 && ::timerfd_settime(m_sweepTimer, 0, &period, nullptr) == 0 &&
+        addToPoll(m_sweepTimer, SweepTimerTag)) {
+        return true;
+    }
+    if (m_sweepTimer >= 0) {
+        ::close(m_sweepTimer);
+        m_sweepTimer = -1;
+    }
+    return false;
 }
 
 void ExecWatcher::stop() {
@@ -221,9 +271,10 @@ void ExecWatcher::setWatchList(WatchList list) {
     std::unique_lock lock(m_listMutex);
     m_pendingList = std::move(list);
     if (isRunning()) {
-        // Every launch after this call is judged by the new list.
+        // Every launch after this call is judged by the new list. The caller is the main thread: a watcher
+        // that does not answer must not freeze it.
         wake();
-        m_listTaken.wait(lock, [this] { return !m_pendingList; });
+        m_listTaken.wait_for(lock, kListTakenWithin, [this] { return !m_pendingList || !m_watching; });
     }
 }
 
@@ -243,11 +294,11 @@ void ExecWatcher::takeWatchList() {
     }
 }
 
-void ExecWatcher::addToPoll(int fd, unsigned tag, pid_t pid, unsigned flags) {
+bool ExecWatcher::addToPoll(int fd, unsigned tag, pid_t pid, unsigned flags) {
     epoll_event event{};
     event.events = EPOLLIN | flags;
     event.data.u64 = pollData(tag, pid);
-    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
+    return ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
 // The connector is polled once per wake-up; it is listened to again at once, or after a batch's time
@@ -340,6 +391,9 @@ void ExecWatcher::run() {
     std::array<epoll_event, 64> events;
     while (!m_quit) {
         const int count = ::epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), -1);
+        if (count < 0 && errno != EINTR) {
+            break; // the poll itself failed: asking again would only spin
+        }
         for (int i = 0; i < count && !m_quit; ++i) {
             const auto tag = static_cast<unsigned>(events[i].data.u64 >> 32);
             const auto pid = static_cast<pid_t>(events[i].data.u64 & 0xffffffffu);
@@ -376,6 +430,11 @@ void ExecWatcher::run() {
             }
         }
     }
+    {
+        const std::lock_guard lock(m_listMutex);
+        m_watching = false;
+    }
+    m_listTaken.notify_all();
 }
 
 void ExecWatcher::readConnector() {

@@ -59,17 +59,20 @@ public:
     ExecWatcher(const ExecWatcher&) = delete;
     ExecWatcher& operator=(const ExecWatcher&) = delete;
 
-    // Starts watching with the layers asked for that are available; returns those. `sweepInterval` is how
-    // often new processes are looked at. What runs at this moment is no launch, except a stopped process
-    // of a watched program (a launch held by an earlier run of the program that ended meanwhile) and, at
-    // the first start, what started since this program did. Launches reported earlier that ended
-    // meanwhile are forgotten unreported.
+    // Starts watching with the layers asked for that are available and could be set up; returns those. With
+    // none, nothing runs (0). `sweepInterval` is how often new processes are looked at. What runs at this
+    // moment is no launch, except a stopped process of a watched program (a launch held by an earlier run
+    // of the program that ended meanwhile) and, at the first start, what started since this program did.
+    // Launches reported earlier that ended meanwhile are forgotten unreported.
     unsigned start(unsigned layers, std::chrono::milliseconds sweepInterval);
     // Stops the thread. Launches reported so far stay known, so their ends are reported after a restart.
     void stop();
     bool isRunning() const { return m_thread.joinable(); }
+    // Whether the thread still watches: it gives up when the system fails it (its poll breaks down).
+    bool isWatching() const { return m_watching; }
 
-    // May be called from any thread, running or not; while running, returns once the watcher uses the list.
+    // May be called from any thread, running or not; while running, returns once the watcher uses the list,
+    // or after a short bounded wait when the watcher does not answer (it then takes the list when it can).
     void setWatchList(WatchList list);
 
     // Whether this process may subscribe to the process connector.
@@ -117,7 +120,10 @@ private:
     void dropFileWatch(const std::string& executable);
     bool spinElsewhere(bool away);
     void armOpenTimer(std::chrono::microseconds delay);
-    void addToPoll(int fd, unsigned tag, pid_t pid = 0, unsigned flags = 0);
+    bool addToPoll(int fd, unsigned tag, pid_t pid = 0, unsigned flags = 0);
+    bool setUpConnector();
+    bool setUpOpenWatch();
+    bool setUpSweep(std::chrono::milliseconds interval);
     void listenToConnector(bool later);
     void closeSources();
 
@@ -140,6 +146,7 @@ private:
     std::vector<std::pair<ProcConnector::Event, std::optional<FileId>>> m_connectorEvents;
     std::thread m_thread;
     std::atomic<bool> m_quit = false;
+    std::atomic<bool> m_watching = false;
 
     std::mutex m_listMutex;
     std::optional<WatchList> m_pendingList;

@@ -58,12 +58,18 @@ void LinuxWorkspace::setWatchedApplications(const QList<WatchedApplication>& app
 }
 
 void LinuxWorkspace::start() {
-    if (m_running) {
+    if (isRunning()) {
         return;
     }
-    m_running = true;
+    stop(); // a watcher that gave up
     ++m_generation;
     m_activeLayers = workspaceLayers(m_watcher->start(watcherLayers(m_options.layers), m_options.sweepInterval));
+    // With no layer nothing watches: the service is not running, and a later start() tries again.
+    m_running = m_activeLayers != WatchLayers();
+}
+
+bool LinuxWorkspace::isRunning() const {
+    return m_running && m_watcher->isWatching();
 }
 
 void LinuxWorkspace::stop() {

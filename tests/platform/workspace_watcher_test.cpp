@@ -430,6 +430,45 @@ TEST_P(WorkspaceLayer, HoldsAProgramRunByTheDynamicLoader) {
     app.waitForFinished();
 }
 
+void startAndEndProcesses(int count) {
+    for (int i = 0; i < count; ++i) {
+        if (const pid_t child = ::fork(); child == 0) {
+            ::_exit(0);
+        } else if (child > 0) {
+            ::waitpid(child, nullptr, 0);
+        }
+    }
+}
+
+// After a restart every running program is known as it is. The pids handed out since the last look may
+// reach around a program that ran all along, as they do when the pid numbers wrap around (the kernel skips
+// the pid of a live process); it is still the same process, no launch, and is never stopped. The pids are
+// made to wrap here by setting the last pid handed out, which needs root.
+TEST_P(WorkspaceLayer, NeverTakesARunningProgramForALaunchWhenPidsAreHandedOutAroundIt) {
+    m_workspace->stop();
+    Fixture running(m_guarded, marker("running"));
+    ASSERT_TRUE(eventually([&] { return QFile::exists(running.marker()); }));
+    startAndEndProcesses(64); // the watcher starts looking well past the program's pid
+    m_workspace->start();
+    ASSERT_EQ(m_workspace->activeLayers(), WatchLayers(GetParam().layer));
+
+    QFile lastPid(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+    if (::geteuid() != 0 || !lastPid.open(QIODevice::WriteOnly) ||
+        lastPid.write(QByteArray::number(running.pid())) <= 0 || !lastPid.flush()) {
+        GTEST_SKIP() << "the last pid handed out cannot be set here";
+    }
+    lastPid.close();
+    startAndEndProcesses(4);
+    // The open watch looks at the pids handed out when the file is opened; the sweep looks at them anyway.
+    QFile file(m_guarded);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    file.close();
+    QTest::qWait(kQuietMs);
+
+    EXPECT_FALSE(m_notifications->launchOf(running.pid()));
+    EXPECT_NE(stateOf(running.pid()), 'T');
+}
+
 INSTANTIATE_TEST_SUITE_P(Layers, WorkspaceLayer,
                          ::testing::Values(LayerCase{WatchLayer::Connector, "Connector"},
                                            LayerCase{WatchLayer::OpenWatch, "OpenWatch"},

@@ -127,6 +127,9 @@ QString decoded(std::string_view text) {
 } // namespace
 
 ExecWatcher::ExecWatcher(Sink sink) : m_sink(std::move(sink)), m_uid(::getuid()), m_self(::getpid()) {
+    if (const long ticks = ::sysconf(_SC_CLK_TCK); ticks > 0) {
+        m_ticksPerSecond = ticks;
+    }
     for (const char* loader : kLoaderPaths) {
         if (const std::optional<FileId> id = fileIdentity(loader)) {
             m_loaders.insert(*id);
@@ -341,19 +344,21 @@ void ExecWatcher::recordBaseline() {
     }
     for (const pid_t pid : m_proc.processIds()) {
         if (m_launches.count(pid) != 0) {
-            m_known[pid] = Known{m_proc.identity(pid).value_or(FileId{}), true, true};
+            Known launch = seenNow(m_proc.identity(pid).value_or(FileId{}), true);
+            launch.launch = true;
+            m_known[pid] = launch;
             continue;
         }
         const std::optional<FileId> id = m_proc.identity(pid);
         if (!id) {
-            m_known[pid] = Known{};
+            m_known[pid] = seenNow();
             continue;
         }
         const std::optional<ProcReader::Stat> stat = pid == m_self ? std::nullopt : m_proc.stat(pid);
         if (stat && (stat->state == 'T' || (judgeFrom && stat->startTime >= *judgeFrom))) {
             m_toJudge.push_back(pid);
         } else {
-            m_known[pid] = Known{*id, true};
+            m_known[pid] = seenNow(*id, true);
         }
     }
     for (const auto& [pid, launch] : m_launches) {
@@ -612,7 +617,10 @@ void ExecWatcher::lookAtNewProcesses() {
     lookAgainAtLoaders();
 }
 
-// What is known about a pid handed out anew belongs to an earlier process.
+// What is known about a pid handed out anew belongs to an earlier process. A pid in that range may still
+// belong to the process known by it: the kernel skips the pids of live processes, and after a restart the
+// range can reach around a program that ran before. That process stays known, so that it is never taken
+// for a launch.
 void ExecWatcher::forgetStale(pid_t from, pid_t to) {
     // Usually a handful of pids: they are looked up one by one, so that a look stays short however many
     // processes are known.
@@ -621,7 +629,7 @@ void ExecWatcher::forgetStale(pid_t from, pid_t to) {
     if (count <= kMaxNewPids) {
         for (pid_t pid = to; pid != from; pid = pid > 1 ? pid - 1 : maxPid - 1) {
             const auto it = m_known.find(pid);
-            if (it != m_known.end() && !it->second.launch) {
+            if (it != m_known.end() && isStale(pid, it->second)) {
                 m_loaderPending.erase(pid);
                 m_known.erase(it);
             }
@@ -629,13 +637,36 @@ void ExecWatcher::forgetStale(pid_t from, pid_t to) {
         return;
     }
     for (auto it = m_known.begin(); it != m_known.end();) {
-        if (!it->second.launch && handedOutBetween(it->first, from, to)) {
+        if (handedOutBetween(it->first, from, to) && isStale(it->first, it->second)) {
             m_loaderPending.erase(it->first);
             it = m_known.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+// Whether the process now at `pid` is not the one `known` describes: it ended, or a process that started
+// after it was seen took over its pid. A launch is forgotten through its pidfd.
+bool ExecWatcher::isStale(pid_t pid, const Known& known) const {
+    if (known.launch) {
+        return false;
+    }
+    const std::optional<ProcReader::Stat> stat = m_proc.stat(pid);
+    return !stat || stat->startTime > known.seenAt;
+}
+
+ExecWatcher::Known ExecWatcher::seenNow(FileId id, bool readable) const {
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    // The kernel rounds start times down to whole ticks the same way.
+    const auto ticks = static_cast<unsigned long long>(now.tv_sec) * static_cast<unsigned long long>(m_ticksPerSecond) +
+                       static_cast<unsigned long long>(now.tv_nsec) / (1000000000ULL / m_ticksPerSecond);
+    Known known;
+    known.id = id;
+    known.readable = readable;
+    known.seenAt = ticks;
+    return known;
 }
 
 bool ExecWatcher::mayBeWatched(const FileId& id) const {
@@ -780,7 +811,7 @@ void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
     }
     if (!id) {
         if (known == m_known.end()) {
-            m_known.emplace(pid, Known{}); // gone, a kernel thread, or another user's
+            m_known.emplace(pid, seenNow()); // gone, a kernel thread, or another user's
         }
         return;
     }
@@ -814,7 +845,9 @@ void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
     if (wasLaunch) {
         reportExit(pid); // the launch runs another program now
     }
-    m_known[pid] = Known{*id, true, false, loaderLooks};
+    Known now = seenNow(*id, true);
+    now.loaderLooks = loaderLooks;
+    m_known[pid] = now;
     if (loaderLooks > 0) {
         m_loaderPending.insert(pid);
     }

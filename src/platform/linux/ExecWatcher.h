@@ -79,11 +79,14 @@ public:
     static bool connectorPermitted();
 
 private:
+    // A process is known by its pid and by when it was seen: a process of that pid that started later is
+    // another one, whatever pids were handed out meanwhile.
     struct Known {
         FileId id;
         bool readable = false; // false: not looked at again until its pid is handed out anew
         bool launch = false;
-        int loaderLooks = 0; // > 0: run by the dynamic loader, which has not mapped its program yet
+        int loaderLooks = 0;           // > 0: run by the dynamic loader, which has not mapped its program yet
+        unsigned long long seenAt = 0; // clock ticks after boot, as /proc gives start times
     };
     struct Launch {
         int pidfd = -1;
@@ -105,6 +108,8 @@ private:
     bool lookAtPidsSince(pid_t last);
     void recordBaseline();
     void forgetStale(pid_t from, pid_t to);
+    bool isStale(pid_t pid, const Known& known) const;
+    Known seenNow(FileId id = {}, bool readable = false) const;
     bool mayBeWatched(const FileId& id) const;
     void examine(pid_t pid, std::optional<FileId> id);
     // A process that may have started a program, with the identity of its executable when it was read.
@@ -157,6 +162,7 @@ private:
     std::unordered_map<pid_t, Launch> m_launches;
     std::vector<pid_t> m_toJudge; // found at the start, judged first on the thread
     std::unordered_set<pid_t> m_loaderPending;
+    long m_ticksPerSecond = 100;
 
     struct FileWatch {
         int wd = -1;

@@ -1,6 +1,8 @@
+#include "platform/linux/ExecWatcher.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
+#include "platform/linux/WatchList.h"
 
 #include "support/TempHome.h"
 
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -16,12 +19,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 #include <functional>
@@ -124,6 +132,52 @@ int exitCodeInChild(const std::function<int()>& body, int seconds = 30) {
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// A forked copy of the test that executes `program` with `arguments` when told to, and is killed (stopped or
+// not) when the test ends. Until told, it runs the test's own program, as a launcher's child does between
+// its fork and its exec.
+class ForkedChild {
+public:
+    ForkedChild(const QString& program, const QStringList& arguments) {
+        int go[2];
+        if (::pipe2(go, O_CLOEXEC) != 0) {
+            return;
+        }
+        const QByteArray file = QFile::encodeName(program);
+        QList<QByteArray> texts{file};
+        for (const QString& argument : arguments) {
+            texts.append(QFile::encodeName(argument));
+        }
+        std::vector<char*> argv;
+        for (QByteArray& text : texts) {
+            argv.push_back(text.data());
+        }
+        argv.push_back(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            char byte = 0;
+            if (::read(go[0], &byte, 1) == 1) {
+                ::execv(file.constData(), argv.data());
+            }
+            ::_exit(127);
+        }
+        ::close(go[0]);
+        m_go = go[1];
+    }
+    ~ForkedChild() {
+        ::close(m_go);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return m_pid; }
+    void execute() { [[maybe_unused]] const ssize_t written = ::write(m_go, "x", 1); }
+
+private:
+    pid_t m_pid = -1;
+    int m_go = -1;
+};
 
 // A started fixture, killed (stopped or not) when the test ends, with the children it reported in markers.
 class Fixture {
@@ -469,6 +523,24 @@ TEST_P(WorkspaceLayer, NeverTakesARunningProgramForALaunchWhenPidsAreHandedOutAr
     EXPECT_NE(stateOf(running.pid()), 'T');
 }
 
+// A process seen between its fork and its exec runs its parent's program. When it executes the watched
+// program later, that is held within a few looks: not left to the look at every process, which comes only
+// every few dozen intervals.
+TEST_P(WorkspaceLayer, HoldsAnExecByAProcessSeenBeforeIt) {
+    ForkedChild child(m_guarded, {marker("forked")});
+    ASSERT_GT(child.pid(), 0);
+    // Once a later launch is reported, every layer has looked past the child; it is older than a few looks
+    // when it executes.
+    Fixture later(m_guarded, marker("later"));
+    ASSERT_TRUE(m_notifications->waitForLaunch(later.pid()));
+    QTest::qWait(kQuietMs);
+
+    child.execute();
+    // Far below the interval of the look at every process (kTestSweep times a few dozen).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_notifications->launchOf(child.pid()).has_value(); }, 4000));
+    EXPECT_TRUE(eventually([&] { return stateOf(child.pid()) == 'T'; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Layers, WorkspaceLayer,
                          ::testing::Values(LayerCase{WatchLayer::Connector, "Connector"},
                                            LayerCase{WatchLayer::OpenWatch, "OpenWatch"},
@@ -595,6 +667,96 @@ TEST_F(WorkspaceAllLayers, EndsAHeldLaunchWhoseNotificationStopOvertook) {
     EXPECT_TRUE(eventually([&] { return stateOf(pid) == '-' || stateOf(pid) == 'Z'; }));
     EXPECT_FALSE(m_notifications.launchOf(pid));
 }
+
+// The watcher as an ordinary user, which may not read a process of its own user that made itself
+// non-dumpable (root may read every process): here it runs in a child of the test as "nobody".
+struct WatcherLayerCase {
+    ExecWatcher::Layer layer;
+    const char* name;
+};
+
+void PrintTo(const WatcherLayerCase& layerCase, std::ostream* out) {
+    *out << layerCase.name;
+}
+
+class WatcherAsUser : public ::testing::TestWithParam<WatcherLayerCase> {
+protected:
+    void SetUp() override {
+        m_nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !m_nobody) {
+            GTEST_SKIP() << "needs root and a user \"nobody\" to watch as an ordinary user";
+        }
+        // A folder that user may use, with a program of a name of its own.
+        ASSERT_TRUE(m_folder.isValid());
+        QFile::setPermissions(m_folder.path(), QFileDevice::Permissions(0x7777));
+        m_program = m_folder.path() + "/sly-app-" + QFileInfo(m_folder.path()).fileName();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), m_program));
+        QFile::setPermissions(m_program, QFileDevice::Permissions(0x7755));
+    }
+
+    // In a child: becomes "nobody" and runs `body` with a watcher of the layer of this case that watches
+    // the program and records the pids it held.
+    int asNobody(const std::function<int(std::atomic<pid_t>& held)>& body) {
+        const passwd user = *m_nobody;
+        const QByteArray program = QFile::encodeName(m_program);
+        const unsigned layer = GetParam().layer;
+        return exitCodeInChild([&]() -> int {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user.pw_gid) != 0 || ::setuid(user.pw_uid) != 0) {
+                return 2;
+            }
+            std::atomic<pid_t> held = 0;
+            ExecWatcher watcher([&held](ExecWatcher::Event&& event) {
+                if (event.kind == ExecWatcher::Event::Kind::Launch && event.held) {
+                    held = static_cast<pid_t>(event.pid);
+                }
+            });
+            watcher.setWatchList(WatchList::from({{nameOf(m_program), m_program}}));
+            if (watcher.start(layer, kTestSweep) != layer) {
+                return 3;
+            }
+            const int result = body(held);
+            watcher.stop();
+            return result;
+        });
+    }
+
+    QTemporaryDir m_folder{QStringLiteral("/tmp/sentrel-watch-XXXXXX")};
+    QString m_program;
+    const passwd* m_nobody = nullptr;
+};
+
+// A program of the user's makes itself non-dumpable, opens the watched file, and executes it a while
+// later: what it runs after the exec is watched, and it is held.
+TEST_P(WatcherAsUser, HoldsAProcessThatCouldNotBeReadWhenItExecutesTheWatchedProgram) {
+    const QByteArray program = QFile::encodeName(m_program);
+    const QByteArray marker = QFile::encodeName(m_folder.path() + "/sly-started");
+    const int result = asNobody([&](std::atomic<pid_t>& held) {
+        const pid_t sly = ::fork();
+        if (sly == 0) {
+            ::prctl(PR_SET_DUMPABLE, 0);
+            ::close(::open(program.constData(), O_RDONLY | O_CLOEXEC));
+            ::usleep(700000);
+            char* const argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(marker.constData()),
+                                  nullptr};
+            ::execv(program.constData(), argv);
+            ::_exit(127);
+        }
+        bool stopped = false;
+        for (int i = 0; i < 1000 && !stopped; ++i) {
+            ::usleep(10000);
+            stopped = held == sly && stateOf(sly) == 'T';
+        }
+        ::kill(sly, SIGKILL);
+        ::waitpid(sly, nullptr, 0);
+        return stopped ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0) << "1: never held; 2, 3: the watcher could not be set up as that user";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, WatcherAsUser,
+                         ::testing::Values(WatcherLayerCase{ExecWatcher::OpenWatch, "OpenWatch"},
+                                           WatcherLayerCase{ExecWatcher::Sweep, "Sweep"}),
+                         [](const ::testing::TestParamInfo<WatcherLayerCase>& info) { return info.param.name; });
 
 // Without the descriptors it needs, the watcher reports that nothing watches, runs nothing, and never keeps
 // the caller waiting; once descriptors are available again, a start works. In a child of the test, whose

@@ -78,6 +78,13 @@ constexpr pid_t kPidMaxLimit = 4 * 1024 * 1024;
 // one, so this only catches a program of a watched name run by an old process, and keeps an idle machine
 // cheap to watch.
 constexpr unsigned kFullSweepEvery = 60;
+// A process first seen young may still execute another program (a launcher's child between its fork and
+// its exec, a wrapper script): it is looked at again on this many sweeps, and on a full sweep's worth more
+// while it still runs its parent's program; after that the full sweep covers it.
+constexpr int kYoungLooks = 4;
+constexpr int kForkedLooks = static_cast<int>(kFullSweepEvery);
+// A process of this user that could not be read is looked at again until it can be.
+constexpr int kWhileUnreadable = -1;
 // How often a process run by the dynamic loader is looked at again while the loader has not yet mapped
 // its program; the loader does that right after it starts.
 constexpr int kLoaderLooks = 40;
@@ -267,6 +274,7 @@ void ExecWatcher::closeSources() {
     m_recent.clear();
     m_toJudge.clear();
     m_loaderPending.clear();
+    m_lookAgain.clear();
     m_layers = 0;
 }
 
@@ -342,6 +350,7 @@ void ExecWatcher::recordBaseline() {
             judgeFrom = self->startTime;
         }
     }
+    m_lookAgain.clear();
     for (const pid_t pid : m_proc.processIds()) {
         if (m_launches.count(pid) != 0) {
             Known launch = seenNow(m_proc.identity(pid).value_or(FileId{}), true);
@@ -349,9 +358,14 @@ void ExecWatcher::recordBaseline() {
             m_known[pid] = launch;
             continue;
         }
-        const std::optional<FileId> id = m_proc.identity(pid);
+        bool denied = false;
+        const std::optional<FileId> id = m_proc.identity(pid, &denied);
         if (!id) {
-            m_known[pid] = seenNow();
+            if (denied) {
+                noteUnreadable(pid);
+            } else {
+                m_known[pid] = seenNow();
+            }
             continue;
         }
         const std::optional<ProcReader::Stat> stat = pid == m_self ? std::nullopt : m_proc.stat(pid);
@@ -607,14 +621,19 @@ void ExecWatcher::lookAtNewProcesses() {
         m_recent.erase(m_recent.begin(), m_recent.end() - kMaxRecent);
     }
     // Only a process running a watched file, or the loader that is mapping one, can have opened it; the
-    // others are left to the sweep, so that this look stays short.
+    // others are left to the sweep, so that this look stays short. An older process may have executed it as
+    // well: those whose program may still change are looked at again, the others by the last step.
     for (auto it = m_recent.rbegin(); it != m_recent.rend(); ++it) {
-        const std::optional<FileId> id = m_proc.identity(*it);
+        bool denied = false;
+        const std::optional<FileId> id = m_proc.identity(*it, &denied);
         if (id && mayBeWatched(*id)) {
             examine(*it, id);
+        } else if (denied && m_known.count(*it) == 0) {
+            noteUnreadable(*it);
         }
     }
     lookAgainAtLoaders();
+    lookAgain(false);
 }
 
 // What is known about a pid handed out anew belongs to an earlier process. A pid in that range may still
@@ -669,6 +688,83 @@ ExecWatcher::Known ExecWatcher::seenNow(FileId id, bool readable) const {
     return known;
 }
 
+// A process that may not be read tells nothing of what it runs. One of this user's (it made itself
+// non-dumpable) is looked at again until it can be read, which an exec of an ordinary program allows again,
+// and is then judged by what it runs. Another user's process is never this user's launch.
+void ExecWatcher::noteUnreadable(pid_t pid) {
+    m_known.try_emplace(pid, seenNow());
+    const std::optional<ProcReader::Status> status = m_proc.status(pid);
+    if (status && status->tgid == pid && status->realUid == m_uid) {
+        m_lookAgain[pid] = LookAgain{kWhileUnreadable};
+    }
+}
+
+void ExecWatcher::lookAgainWhileYoung(pid_t pid) {
+    const auto known = m_known.find(pid);
+    if (known != m_known.end() && known->second.readable && !known->second.launch) {
+        m_lookAgain.try_emplace(pid, LookAgain{kYoungLooks});
+    }
+}
+
+bool ExecWatcher::runsParentsProgram(pid_t pid, const FileId& id) const {
+    const std::optional<ProcReader::Status> status = m_proc.status(pid);
+    return status && m_proc.identity(status->parent) == id;
+}
+
+// Looks again at the processes whose program may still change (m_lookAgain), and judges each that runs
+// another program now. `sweeping`: a sweep's look, which also counts their looks down; the lookups after
+// an IN_OPEN only look.
+void ExecWatcher::lookAgain(bool sweeping) {
+    if (m_lookAgain.empty()) {
+        return;
+    }
+    m_lookAgainOrder.clear();
+    for (const auto& [pid, looks] : m_lookAgain) {
+        m_lookAgainOrder.push_back(pid);
+    }
+    for (const pid_t pid : m_lookAgainOrder) {
+        const auto entry = m_lookAgain.find(pid);
+        const auto known = m_known.find(pid);
+        if (entry == m_lookAgain.end()) {
+            continue;
+        }
+        if (known == m_known.end()) {
+            m_lookAgain.erase(entry); // ended, or its pid was handed out anew
+            continue;
+        }
+        bool denied = false;
+        const std::optional<FileId> id = m_proc.identity(pid, &denied);
+        if (!id) {
+            if (sweeping && !denied) {
+                m_lookAgain.erase(entry); // ended, or a zombie
+            } else if (sweeping && entry->second.looks != kWhileUnreadable) {
+                noteUnreadable(pid); // made itself unreadable since
+            }
+            continue;
+        }
+        if (!known->second.readable || known->second.id != *id) {
+            const bool wasUnreadable = entry->second.looks == kWhileUnreadable;
+            examine(pid, id);
+            if (wasUnreadable) {
+                m_lookAgain.erase(pid);
+            }
+            continue;
+        }
+        if (!sweeping) {
+            continue;
+        }
+        LookAgain& look = entry->second;
+        if (look.looks != kWhileUnreadable && --look.looks > 0) {
+            continue;
+        }
+        if (look.looks == 0 && !look.forked && runsParentsProgram(pid, *id)) {
+            look = LookAgain{kForkedLooks, true}; // between its fork and its exec
+            continue;
+        }
+        m_lookAgain.erase(entry);
+    }
+}
+
 bool ExecWatcher::mayBeWatched(const FileId& id) const {
     return m_watch.byIdentity.count(id) != 0 || m_loaders.count(id) != 0;
 }
@@ -700,6 +796,7 @@ void ExecWatcher::sweep(bool everyProcess) {
     }
 
     std::vector<Found> changed;
+    std::vector<pid_t> newcomers;
     for (auto it = pids.rbegin(); it != pids.rend(); ++it) {
         const auto known = m_known.find(*it);
         const bool pending = known != m_known.end() && known->second.loaderLooks > 0;
@@ -710,8 +807,15 @@ void ExecWatcher::sweep(bool everyProcess) {
         if (known == m_known.end() || pending || known->second.id != id.value_or(FileId{})) {
             changed.emplace_back(*it, id);
         }
+        if (known == m_known.end()) {
+            newcomers.push_back(*it);
+        }
     }
     examineWatchedFirst(changed);
+    lookAgain(true);
+    for (const pid_t pid : newcomers) {
+        lookAgainWhileYoung(pid);
+    }
     if (everyProcess) {
         armFileWatches();
     }
@@ -731,13 +835,20 @@ bool ExecWatcher::lookAtPidsSince(pid_t last) {
     std::vector<Found> fresh;
     for (pid_t pid = last; pid != from; pid = pid > 1 ? pid - 1 : maxPid - 1) {
         if (m_known.count(pid) == 0) {
-            if (const std::optional<FileId> id = m_proc.identity(pid)) {
+            bool denied = false;
+            if (const std::optional<FileId> id = m_proc.identity(pid, &denied)) {
                 fresh.emplace_back(pid, id);
+            } else if (denied) {
+                noteUnreadable(pid);
             }
         }
     }
     examineWatchedFirst(fresh);
     lookAgainAtLoaders();
+    lookAgain(true);
+    for (const auto& [pid, id] : fresh) {
+        lookAgainWhileYoung(pid);
+    }
     return true;
 }
 
@@ -806,12 +917,15 @@ const WatchEntry* ExecWatcher::loadedProgram(pid_t pid, std::string& program, Fi
 void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
     const auto known = m_known.find(pid);
     const bool pending = known != m_known.end() && known->second.loaderLooks > 0;
+    bool denied = false;
     if (!id) {
-        id = m_proc.identity(pid);
+        id = m_proc.identity(pid, &denied);
     }
     if (!id) {
-        if (known == m_known.end()) {
-            m_known.emplace(pid, seenNow()); // gone, a kernel thread, or another user's
+        if (denied) {
+            noteUnreadable(pid);
+        } else if (known == m_known.end()) {
+            m_known.emplace(pid, seenNow()); // gone, a zombie or a kernel thread
         }
         return;
     }

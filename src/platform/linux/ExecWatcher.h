@@ -83,10 +83,16 @@ private:
     // another one, whatever pids were handed out meanwhile.
     struct Known {
         FileId id;
-        bool readable = false; // false: not looked at again until its pid is handed out anew
+        bool readable = false; // false: could not be read; this user's are looked at again (m_lookAgain)
         bool launch = false;
         int loaderLooks = 0;           // > 0: run by the dynamic loader, which has not mapped its program yet
         unsigned long long seenAt = 0; // clock ticks after boot, as /proc gives start times
+    };
+    // A process whose program may still change: looked at again on the next sweeps and during the lookups
+    // after an IN_OPEN.
+    struct LookAgain {
+        int looks = 0;       // sweeps left; kWhileUnreadable: until it can be read
+        bool forked = false; // has had its looks renewed for still running its parent's program
     };
     struct Launch {
         int pidfd = -1;
@@ -110,6 +116,10 @@ private:
     void forgetStale(pid_t from, pid_t to);
     bool isStale(pid_t pid, const Known& known) const;
     Known seenNow(FileId id = {}, bool readable = false) const;
+    void noteUnreadable(pid_t pid);
+    void lookAgainWhileYoung(pid_t pid);
+    void lookAgain(bool sweeping);
+    bool runsParentsProgram(pid_t pid, const FileId& id) const;
     bool mayBeWatched(const FileId& id) const;
     void examine(pid_t pid, std::optional<FileId> id);
     // A process that may have started a program, with the identity of its executable when it was read.
@@ -162,6 +172,8 @@ private:
     std::unordered_map<pid_t, Launch> m_launches;
     std::vector<pid_t> m_toJudge; // found at the start, judged first on the thread
     std::unordered_set<pid_t> m_loaderPending;
+    std::unordered_map<pid_t, LookAgain> m_lookAgain;
+    std::vector<pid_t> m_lookAgainOrder; // kept to spare an allocation per look
     long m_ticksPerSecond = 100;
 
     struct FileWatch {

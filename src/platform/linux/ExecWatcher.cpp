@@ -81,7 +81,7 @@ constexpr unsigned kFullSweepEvery = 60;
 // A process first seen young may still execute another program (a launcher's child between its fork and
 // its exec, a wrapper script): it is looked at again on this many sweeps, and on a full sweep's worth more
 // while it still runs its parent's program; after that the full sweep covers it.
-constexpr int kYoungLooks = 4;
+constexpr int kYoungLooks = 2;
 constexpr int kForkedLooks = static_cast<int>(kFullSweepEvery);
 // A process of this user that could not be read is looked at again until it can be.
 constexpr int kWhileUnreadable = -1;
@@ -670,6 +670,11 @@ void ExecWatcher::forgetStale(pid_t from, pid_t to) {
 bool ExecWatcher::isStale(pid_t pid, const Known& known) const {
     if (known.launch) {
         return false;
+    }
+    // Another program: not the process known (an exec is looked at as a change, not as a new process).
+    // Only the same program, or none readable, needs the dearer start time.
+    if (const std::optional<FileId> id = known.readable ? m_proc.identity(pid) : std::nullopt; id && *id != known.id) {
+        return true;
     }
     const std::optional<ProcReader::Stat> stat = m_proc.stat(pid);
     return !stat || stat->startTime > known.seenAt;

@@ -1,6 +1,7 @@
 #include "protection/WorkspaceNotifications.h"
 
 #include "core/GlobalProperties.h"
+#include "mainwindow/PageMessage.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
@@ -80,6 +81,14 @@ void NSNotificationCenterMBS::updateWatching() {
     if (!m_workspace->isRunning()) {
         m_workspace->start();
     }
+    // Protected applications would open without a lock: the user must know. Told once until a start works.
+    const bool watching = m_workspace->isRunning();
+    if (!watching && !m_toldNotWatching) {
+        PageMessage::show(QStringLiteral("Protection could not start.\n\nSentrel cannot watch programs being "
+                                         "started on this system, so protected applications open without a lock."),
+                          QMessageBox::Critical);
+    }
+    m_toldNotWatching = !watching;
 }
 
 void NSNotificationCenterMBS::deliver(const QString& name, const QVariantMap& userInfo) {

@@ -60,6 +60,7 @@ private:
 
     QPointer<platform::Workspace> m_workspace;
     QList<Registration> m_registrations;
+    bool m_toldNotWatching = false;
 };
 
 // The shared workspace: its notification centre and the names of its notifications.

@@ -14,6 +14,7 @@
 #include "protection/NSWorkSpaceNotifications1.h"
 #include "protection/WorkspaceNotifications.h"
 #include "support/TempHome.h"
+#include "support/TestChildren.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -131,6 +132,19 @@ TEST_F(StartupSequence, ObserversAreRegisteredAndLaunchesWatched) {
     EXPECT_TRUE(GlobalProperties::NotificationCenter->hasObserver(
         GlobalProperties::notifications1.get(), NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification));
     EXPECT_TRUE(m_workspace->isRunning());
+}
+
+// Protected applications would open without a lock: the user is told, once, and the rest starts as usual.
+TEST_F(StartupSequence, TellsTheUserWhenProtectionCouldNotStart) {
+    m_workspace->startFails = true;
+    takeMessages(); // what earlier tests left
+    Window1::instance();
+    const QStringList messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.first().startsWith("Protection could not start."));
+    EXPECT_FALSE(m_workspace->isRunning());
+    EXPECT_TRUE(GlobalProperties::NotificationCenter->hasObserver(
+        GlobalProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
 }
 
 // The user learns of a damaged data file while the rest of the start-up still brings protection up.

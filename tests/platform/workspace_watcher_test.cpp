@@ -1,7 +1,9 @@
+#include "platform/linux/ExecWatcher.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/PidFd.h"
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
+#include "platform/linux/WatchList.h"
 
 #include "support/TempHome.h"
 
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -16,10 +19,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 #include <functional>
@@ -109,6 +120,69 @@ qint64 pidInMarker(const QString& marker) {
     QFile file(marker);
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
 }
+
+// Runs `body` in a forked child of the test and gives its exit code, or -1 when it did not end by itself
+// within `seconds` (it is then killed) or was killed. The child may use only what a fork leaves working:
+// no event loop of this program.
+int exitCodeInChild(const std::function<int()>& body, int seconds = 30) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(static_cast<unsigned>(seconds));
+        ::_exit(body());
+    }
+    if (child < 0) {
+        return -1;
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A forked copy of the test that executes `program` with `arguments` when told to, and is killed (stopped or
+// not) when the test ends. Until told, it runs the test's own program, as a launcher's child does between
+// its fork and its exec.
+class ForkedChild {
+public:
+    ForkedChild(const QString& program, const QStringList& arguments) {
+        int go[2];
+        if (::pipe2(go, O_CLOEXEC) != 0) {
+            return;
+        }
+        const QByteArray file = QFile::encodeName(program);
+        QList<QByteArray> texts{file};
+        for (const QString& argument : arguments) {
+            texts.append(QFile::encodeName(argument));
+        }
+        std::vector<char*> argv;
+        for (QByteArray& text : texts) {
+            argv.push_back(text.data());
+        }
+        argv.push_back(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            char byte = 0;
+            if (::read(go[0], &byte, 1) == 1) {
+                ::execv(file.constData(), argv.data());
+            }
+            ::_exit(127);
+        }
+        ::close(go[0]);
+        m_go = go[1];
+    }
+    ~ForkedChild() {
+        ::close(m_go);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return m_pid; }
+    void execute() { [[maybe_unused]] const ssize_t written = ::write(m_go, "x", 1); }
+
+private:
+    pid_t m_pid = -1;
+    int m_go = -1;
+};
 
 // A started fixture, killed (stopped or not) when the test ends, with the children it reported in markers.
 class Fixture {
@@ -415,6 +489,63 @@ TEST_P(WorkspaceLayer, HoldsAProgramRunByTheDynamicLoader) {
     app.waitForFinished();
 }
 
+void startAndEndProcesses(int count) {
+    for (int i = 0; i < count; ++i) {
+        if (const pid_t child = ::fork(); child == 0) {
+            ::_exit(0);
+        } else if (child > 0) {
+            ::waitpid(child, nullptr, 0);
+        }
+    }
+}
+
+// After a restart every running program is known as it is. The pids handed out since the last look may
+// reach around a program that ran all along, as they do when the pid numbers wrap around (the kernel skips
+// the pid of a live process); it is still the same process, no launch, and is never stopped. The pids are
+// made to wrap here by setting the last pid handed out, which needs root.
+TEST_P(WorkspaceLayer, NeverTakesARunningProgramForALaunchWhenPidsAreHandedOutAroundIt) {
+    m_workspace->stop();
+    Fixture running(m_guarded, marker("running"));
+    ASSERT_TRUE(eventually([&] { return QFile::exists(running.marker()); }));
+    startAndEndProcesses(64); // the watcher starts looking well past the program's pid
+    m_workspace->start();
+    ASSERT_EQ(m_workspace->activeLayers(), WatchLayers(GetParam().layer));
+
+    QFile lastPid(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+    if (::geteuid() != 0 || !lastPid.open(QIODevice::WriteOnly) ||
+        lastPid.write(QByteArray::number(running.pid())) <= 0 || !lastPid.flush()) {
+        GTEST_SKIP() << "the last pid handed out cannot be set here";
+    }
+    lastPid.close();
+    startAndEndProcesses(4);
+    // The open watch looks at the pids handed out when the file is opened; the sweep looks at them anyway.
+    QFile file(m_guarded);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    file.close();
+    QTest::qWait(kQuietMs);
+
+    EXPECT_FALSE(m_notifications->launchOf(running.pid()));
+    EXPECT_NE(stateOf(running.pid()), 'T');
+}
+
+// A process seen between its fork and its exec runs its parent's program. When it executes the watched
+// program later, that is held within a few looks: not left to the look at every process, which comes only
+// every few dozen intervals.
+TEST_P(WorkspaceLayer, HoldsAnExecByAProcessSeenBeforeIt) {
+    ForkedChild child(m_guarded, {marker("forked")});
+    ASSERT_GT(child.pid(), 0);
+    // Once a later launch is reported, every layer has looked past the child; it is older than a few looks
+    // when it executes.
+    Fixture later(m_guarded, marker("later"));
+    ASSERT_TRUE(m_notifications->waitForLaunch(later.pid()));
+    QTest::qWait(kQuietMs);
+
+    child.execute();
+    // Far below the interval of the look at every process (kTestSweep times a few dozen).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_notifications->launchOf(child.pid()).has_value(); }, 4000));
+    EXPECT_TRUE(eventually([&] { return stateOf(child.pid()) == 'T'; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Layers, WorkspaceLayer,
                          ::testing::Values(LayerCase{WatchLayer::Connector, "Connector"},
                                            LayerCase{WatchLayer::OpenWatch, "OpenWatch"},
@@ -540,6 +671,131 @@ TEST_F(WorkspaceAllLayers, EndsAHeldLaunchWhoseNotificationStopOvertook) {
     // It never ran its own code, and no lock will ever be shown for it: it may not run now either.
     EXPECT_TRUE(eventually([&] { return stateOf(pid) == '-' || stateOf(pid) == 'Z'; }));
     EXPECT_FALSE(m_notifications.launchOf(pid));
+}
+
+// The watcher as an ordinary user, which may not read a process of its own user that made itself
+// non-dumpable (root may read every process): here it runs in a child of the test as "nobody".
+struct WatcherLayerCase {
+    ExecWatcher::Layer layer;
+    const char* name;
+};
+
+void PrintTo(const WatcherLayerCase& layerCase, std::ostream* out) {
+    *out << layerCase.name;
+}
+
+class WatcherAsUser : public ::testing::TestWithParam<WatcherLayerCase> {
+protected:
+    void SetUp() override {
+        m_nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !m_nobody) {
+            GTEST_SKIP() << "needs root and a user \"nobody\" to watch as an ordinary user";
+        }
+        // A folder that user may use, with a program of a name of its own.
+        ASSERT_TRUE(m_folder.isValid());
+        QFile::setPermissions(m_folder.path(), QFileDevice::Permissions(0x7777));
+        m_program = m_folder.path() + "/sly-app-" + QFileInfo(m_folder.path()).fileName();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), m_program));
+        QFile::setPermissions(m_program, QFileDevice::Permissions(0x7755));
+    }
+
+    // In a child: becomes "nobody" and runs `body` with a watcher of the layer of this case that watches
+    // the program and records the pids it held.
+    int asNobody(const std::function<int(std::atomic<pid_t>& held)>& body) {
+        const passwd user = *m_nobody;
+        const QByteArray program = QFile::encodeName(m_program);
+        const unsigned layer = GetParam().layer;
+        return exitCodeInChild([&]() -> int {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user.pw_gid) != 0 || ::setuid(user.pw_uid) != 0) {
+                return 2;
+            }
+            std::atomic<pid_t> held = 0;
+            ExecWatcher watcher([&held](ExecWatcher::Event&& event) {
+                if (event.kind == ExecWatcher::Event::Kind::Launch && event.held) {
+                    held = static_cast<pid_t>(event.pid);
+                }
+            });
+            watcher.setWatchList(WatchList::from({{nameOf(m_program), m_program}}));
+            if (watcher.start(layer, kTestSweep) != layer) {
+                return 3;
+            }
+            const int result = body(held);
+            watcher.stop();
+            return result;
+        });
+    }
+
+    QTemporaryDir m_folder{QStringLiteral("/tmp/sentrel-watch-XXXXXX")};
+    QString m_program;
+    const passwd* m_nobody = nullptr;
+};
+
+// A program of the user's makes itself non-dumpable, opens the watched file, and executes it a while
+// later: what it runs after the exec is watched, and it is held.
+TEST_P(WatcherAsUser, HoldsAProcessThatCouldNotBeReadWhenItExecutesTheWatchedProgram) {
+    const QByteArray program = QFile::encodeName(m_program);
+    const QByteArray marker = QFile::encodeName(m_folder.path() + "/sly-started");
+    const int result = asNobody([&](std::atomic<pid_t>& held) {
+        const pid_t sly = ::fork();
+        if (sly == 0) {
+            ::prctl(PR_SET_DUMPABLE, 0);
+            ::close(::open(program.constData(), O_RDONLY | O_CLOEXEC));
+            ::usleep(700000);
+            char* const argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(marker.constData()),
+                                  nullptr};
+            ::execv(program.constData(), argv);
+            ::_exit(127);
+        }
+        bool stopped = false;
+        for (int i = 0; i < 1000 && !stopped; ++i) {
+            ::usleep(10000);
+            stopped = held == sly && stateOf(sly) == 'T';
+        }
+        ::kill(sly, SIGKILL);
+        ::waitpid(sly, nullptr, 0);
+        return stopped ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0) << "1: never held; 2, 3: the watcher could not be set up as that user";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, WatcherAsUser,
+                         ::testing::Values(WatcherLayerCase{ExecWatcher::OpenWatch, "OpenWatch"},
+                                           WatcherLayerCase{ExecWatcher::Sweep, "Sweep"}),
+                         [](const ::testing::TestParamInfo<WatcherLayerCase>& info) { return info.param.name; });
+
+// Without the descriptors it needs, the watcher reports that nothing watches, runs nothing, and never keeps
+// the caller waiting; once descriptors are available again, a start works. In a child of the test, whose
+// descriptor limit may be lowered.
+TEST(WorkspaceStart, ReportsNothingWatchingWhenItLacksDescriptors) {
+    // How many descriptors the watcher may open: none, or too few for anything but its poll.
+    for (const int spare : {0, 1, 2}) {
+        SCOPED_TRACE(spare);
+        const int result = exitCodeInChild(
+            [spare]() -> int {
+                LinuxWorkspace workspace(WatchOptions{.sweepInterval = kTestSweep});
+                // The lowest free descriptor is the next one handed out.
+                const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+                ::close(probe);
+                rlimit limit{};
+                ::getrlimit(RLIMIT_NOFILE, &limit);
+                const rlimit before = limit;
+                limit.rlim_cur = static_cast<rlim_t>(probe + spare);
+                if (probe < 0 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+                    return 2;
+                }
+                workspace.start();
+                ::setrlimit(RLIMIT_NOFILE, &before);
+                if (workspace.isRunning() || workspace.activeLayers() != WatchLayers()) {
+                    return 3;
+                }
+                // Would wait for a watcher thread that never takes the list.
+                workspace.setWatchedApplications({{QStringLiteral("some-app"), QStringLiteral("/bin/true")}});
+                workspace.start();
+                return workspace.isRunning() && workspace.activeLayers() != WatchLayers() ? 0 : 4;
+            },
+            20);
+        EXPECT_EQ(result, 0) << "2: no limit set; 3: reported running; 4: no start afterwards; -1: hung";
+    }
 }
 
 } // namespace

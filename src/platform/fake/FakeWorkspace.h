@@ -12,11 +12,14 @@ public:
     using Workspace::Workspace;
 
     void setWatchedApplications(const QList<WatchedApplication>& apps) override { m_watched = apps; }
-    void start() override { m_running = true; }
+    void start() override { m_running = !startFails; }
     void stop() override { m_running = false; }
     bool isRunning() const override { return m_running; }
 
     const QList<WatchedApplication>& watchedApplications() const { return m_watched; }
+
+    // Set: start() leaves it stopped, as a system that cannot be watched does.
+    bool startFails = false;
 
     // Each returns whether the notification was posted (the workspace was started).
     bool launch(const QString& name, qint64 pid, const QString& path, bool held = false) {

@@ -36,6 +36,8 @@ enum Tag : unsigned {
     PidFdTag
 };
 
+// How long setWatchList waits for the watcher thread to take the list.
+constexpr auto kListTakenWithin = 2s;
 // After an IN_OPEN the exec may still be loading its file. The exec usually replaces the program within a
 // fraction of a millisecond of opening it, but on a busy or virtual machine it can take a few; the pids handed
 // out since are looked at again without sleeping for that long: a sleeping thread takes about as long again
@@ -76,6 +78,13 @@ constexpr pid_t kPidMaxLimit = 4 * 1024 * 1024;
 // one, so this only catches a program of a watched name run by an old process, and keeps an idle machine
 // cheap to watch.
 constexpr unsigned kFullSweepEvery = 60;
+// A process first seen young may still execute another program (a launcher's child between its fork and
+// its exec, a wrapper script): it is looked at again on this many sweeps, and on a full sweep's worth more
+// while it still runs its parent's program; after that the full sweep covers it.
+constexpr int kYoungLooks = 2;
+constexpr int kForkedLooks = static_cast<int>(kFullSweepEvery);
+// A process of this user that could not be read is looked at again until it can be.
+constexpr int kWhileUnreadable = -1;
 // How often a process run by the dynamic loader is looked at again while the loader has not yet mapped
 // its program; the loader does that right after it starts.
 constexpr int kLoaderLooks = 40;
@@ -125,6 +134,9 @@ QString decoded(std::string_view text) {
 } // namespace
 
 ExecWatcher::ExecWatcher(Sink sink) : m_sink(std::move(sink)), m_uid(::getuid()), m_self(::getpid()) {
+    if (const long ticks = ::sysconf(_SC_CLK_TCK); ticks > 0) {
+        m_ticksPerSecond = ticks;
+    }
     for (const char* loader : kLoaderPaths) {
         if (const std::optional<FileId> id = fileIdentity(loader)) {
             m_loaders.insert(*id);
@@ -151,44 +163,92 @@ unsigned ExecWatcher::start(unsigned layers, std::chrono::milliseconds sweepInte
     m_layers = 0;
     m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
     m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    addToPoll(m_wake, WakeTag);
+    if (m_epoll < 0 || m_wake < 0 || !addToPoll(m_wake, WakeTag)) {
+        closeSources();
+        return 0;
+    }
     takeWatchList();
 
     // The sources are opened before the look at the running processes, so that nothing started after
-    // start() returns can slip between the two.
-    if ((layers & Connector) && (m_connector = ProcConnector::open())) {
-        addToPoll(m_connector->fd(), ConnectorTag, 0, EPOLLONESHOT);
-        m_connectorTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-        addToPoll(m_connectorTimer, ConnectorTimerTag);
+    // start() returns can slip between the two. A layer counts only once every descriptor it needs is set up.
+    if ((layers & Connector) && setUpConnector()) {
         m_layers |= Connector;
     }
-    if (layers & OpenWatch) {
-        m_inotify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        m_openTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-        if (m_inotify >= 0 && m_openTimer >= 0) {
-            addToPoll(m_inotify, OpenWatchTag);
-            addToPoll(m_openTimer, OpenTimerTag);
-            armFileWatches();
-            m_layers |= OpenWatch;
-        }
+    if ((layers & OpenWatch) && setUpOpenWatch()) {
+        m_layers |= OpenWatch;
     }
-    if (layers & Sweep) {
-        m_sweepTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-        const auto interval = std::max(sweepInterval, 10ms);
-        itimerspec period{};
-        period.it_interval.tv_sec = interval.count() / 1000;
-        period.it_interval.tv_nsec = (interval.count() % 1000) * 1000000;
-        period.it_value = period.it_interval;
-        if (m_sweepTimer >= 0 && ::timerfd_settime(m_sweepTimer, 0, &period, nullptr) == 0) {
-            addToPoll(m_sweepTimer, SweepTimerTag);
-            m_layers |= Sweep;
-        }
+    if ((layers & Sweep) && setUpSweep(std::max(sweepInterval, std::chrono::milliseconds(10)))) {
+        m_layers |= Sweep;
+    }
+    if (m_layers == 0) {
+        closeSources();
+        return 0;
     }
 
     recordBaseline();
     m_startedBefore = true;
-    m_thread = std::thread([this] { run(); });
+    m_watching = true;
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        m_watching = false;
+        closeSources();
+        return 0;
+    }
     return m_layers;
+}
+
+bool ExecWatcher::setUpConnector() {
+    m_connector = ProcConnector::open();
+    if (!m_connector) {
+        return false;
+    }
+    m_connectorTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (m_connectorTimer >= 0 && addToPoll(m_connector->fd(), ConnectorTag, 0, EPOLLONESHOT) &&
+        addToPoll(m_connectorTimer, ConnectorTimerTag)) {
+        return true;
+    }
+    // Closing a descriptor takes it out of the poll.
+    m_connector.reset();
+    if (m_connectorTimer >= 0) {
+        ::close(m_connectorTimer);
+        m_connectorTimer = -1;
+    }
+    return false;
+}
+
+bool ExecWatcher::setUpOpenWatch() {
+    m_inotify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    m_openTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (m_inotify >= 0 && m_openTimer >= 0 && addToPoll(m_inotify, OpenWatchTag) &&
+        addToPoll(m_openTimer, OpenTimerTag)) {
+        armFileWatches();
+        return true;
+    }
+    for (int* fd : {&m_inotify, &m_openTimer}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    }
+    return false;
+}
+
+bool ExecWatcher::setUpSweep(std::chrono::milliseconds interval) {
+    m_sweepTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    itimerspec period{};
+    period.it_interval.tv_sec = interval.count() / 1000;
+    period.it_interval.tv_nsec = (interval.count() % 1000) * 1000000;
+    period.it_value = period.it_interval;
+    if (m_sweepTimer >= 0 && ::timerfd_settime(m_sweepTimer, 0, &period, nullptr) == 0 &&
+        addToPoll(m_sweepTimer, SweepTimerTag)) {
+        return true;
+    }
+    if (m_sweepTimer >= 0) {
+        ::close(m_sweepTimer);
+        m_sweepTimer = -1;
+    }
+    return false;
 }
 
 void ExecWatcher::stop() {
@@ -214,6 +274,7 @@ void ExecWatcher::closeSources() {
     m_recent.clear();
     m_toJudge.clear();
     m_loaderPending.clear();
+    m_lookAgain.clear();
     m_layers = 0;
 }
 
@@ -221,9 +282,10 @@ void ExecWatcher::setWatchList(WatchList list) {
     std::unique_lock lock(m_listMutex);
     m_pendingList = std::move(list);
     if (isRunning()) {
-        // Every launch after this call is judged by the new list.
+        // Every launch after this call is judged by the new list. The caller is the main thread: a watcher
+        // that does not answer must not freeze it.
         wake();
-        m_listTaken.wait(lock, [this] { return !m_pendingList; });
+        m_listTaken.wait_for(lock, kListTakenWithin, [this] { return !m_pendingList || !m_watching; });
     }
 }
 
@@ -243,11 +305,11 @@ void ExecWatcher::takeWatchList() {
     }
 }
 
-void ExecWatcher::addToPoll(int fd, unsigned tag, pid_t pid, unsigned flags) {
+bool ExecWatcher::addToPoll(int fd, unsigned tag, pid_t pid, unsigned flags) {
     epoll_event event{};
     event.events = EPOLLIN | flags;
     event.data.u64 = pollData(tag, pid);
-    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
+    return ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
 // The connector is polled once per wake-up; it is listened to again at once, or after a batch's time
@@ -288,21 +350,29 @@ void ExecWatcher::recordBaseline() {
             judgeFrom = self->startTime;
         }
     }
+    m_lookAgain.clear();
     for (const pid_t pid : m_proc.processIds()) {
         if (m_launches.count(pid) != 0) {
-            m_known[pid] = Known{m_proc.identity(pid).value_or(FileId{}), true, true};
+            Known launch = seenNow(m_proc.identity(pid).value_or(FileId{}), true);
+            launch.launch = true;
+            m_known[pid] = launch;
             continue;
         }
-        const std::optional<FileId> id = m_proc.identity(pid);
+        bool denied = false;
+        const std::optional<FileId> id = m_proc.identity(pid, &denied);
         if (!id) {
-            m_known[pid] = Known{};
+            if (denied) {
+                noteUnreadable(pid);
+            } else {
+                m_known[pid] = seenNow();
+            }
             continue;
         }
         const std::optional<ProcReader::Stat> stat = pid == m_self ? std::nullopt : m_proc.stat(pid);
         if (stat && (isHeld(pid) || (judgeFrom && stat->startTime >= *judgeFrom))) {
             m_toJudge.push_back(pid);
         } else {
-            m_known[pid] = Known{*id, true};
+            m_known[pid] = seenNow(*id, true);
         }
     }
     for (const auto& [pid, launch] : m_launches) {
@@ -340,6 +410,9 @@ void ExecWatcher::run() {
     std::array<epoll_event, 64> events;
     while (!m_quit) {
         const int count = ::epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), -1);
+        if (count < 0 && errno != EINTR) {
+            break; // the poll itself failed: asking again would only spin
+        }
         for (int i = 0; i < count && !m_quit; ++i) {
             const auto tag = static_cast<unsigned>(events[i].data.u64 >> 32);
             const auto pid = static_cast<pid_t>(events[i].data.u64 & 0xffffffffu);
@@ -376,6 +449,11 @@ void ExecWatcher::run() {
             }
         }
     }
+    {
+        const std::lock_guard lock(m_listMutex);
+        m_watching = false;
+    }
+    m_listTaken.notify_all();
 }
 
 void ExecWatcher::readConnector() {
@@ -543,17 +621,25 @@ void ExecWatcher::lookAtNewProcesses() {
         m_recent.erase(m_recent.begin(), m_recent.end() - kMaxRecent);
     }
     // Only a process running a watched file, or the loader that is mapping one, can have opened it; the
-    // others are left to the sweep, so that this look stays short.
+    // others are left to the sweep, so that this look stays short. An older process may have executed it as
+    // well: those whose program may still change are looked at again, the others by the last step.
     for (auto it = m_recent.rbegin(); it != m_recent.rend(); ++it) {
-        const std::optional<FileId> id = m_proc.identity(*it);
+        bool denied = false;
+        const std::optional<FileId> id = m_proc.identity(*it, &denied);
         if (id && mayBeWatched(*id)) {
             examine(*it, id);
+        } else if (denied && m_known.count(*it) == 0) {
+            noteUnreadable(*it);
         }
     }
     lookAgainAtLoaders();
+    lookAgain(false);
 }
 
-// What is known about a pid handed out anew belongs to an earlier process.
+// What is known about a pid handed out anew belongs to an earlier process. A pid in that range may still
+// belong to the process known by it: the kernel skips the pids of live processes, and after a restart the
+// range can reach around a program that ran before. That process stays known, so that it is never taken
+// for a launch.
 void ExecWatcher::forgetStale(pid_t from, pid_t to) {
     // Usually a handful of pids: they are looked up one by one, so that a look stays short however many
     // processes are known.
@@ -562,7 +648,7 @@ void ExecWatcher::forgetStale(pid_t from, pid_t to) {
     if (count <= kMaxNewPids) {
         for (pid_t pid = to; pid != from; pid = pid > 1 ? pid - 1 : maxPid - 1) {
             const auto it = m_known.find(pid);
-            if (it != m_known.end() && !it->second.launch) {
+            if (it != m_known.end() && isStale(pid, it->second)) {
                 m_loaderPending.erase(pid);
                 m_known.erase(it);
             }
@@ -570,12 +656,117 @@ void ExecWatcher::forgetStale(pid_t from, pid_t to) {
         return;
     }
     for (auto it = m_known.begin(); it != m_known.end();) {
-        if (!it->second.launch && handedOutBetween(it->first, from, to)) {
+        if (handedOutBetween(it->first, from, to) && isStale(it->first, it->second)) {
             m_loaderPending.erase(it->first);
             it = m_known.erase(it);
         } else {
             ++it;
         }
+    }
+}
+
+// Whether the process now at `pid` is not the one `known` describes: it ended, or a process that started
+// after it was seen took over its pid. A launch is forgotten through its pidfd.
+bool ExecWatcher::isStale(pid_t pid, const Known& known) const {
+    if (known.launch) {
+        return false;
+    }
+    // Another program: not the process known (an exec is looked at as a change, not as a new process).
+    // Only the same program, or none readable, needs the dearer start time.
+    if (const std::optional<FileId> id = known.readable ? m_proc.identity(pid) : std::nullopt; id && *id != known.id) {
+        return true;
+    }
+    const std::optional<ProcReader::Stat> stat = m_proc.stat(pid);
+    return !stat || stat->startTime > known.seenAt;
+}
+
+ExecWatcher::Known ExecWatcher::seenNow(FileId id, bool readable) const {
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    // The kernel rounds start times down to whole ticks the same way.
+    const auto ticks = static_cast<unsigned long long>(now.tv_sec) * static_cast<unsigned long long>(m_ticksPerSecond) +
+                       static_cast<unsigned long long>(now.tv_nsec) / (1000000000ULL / m_ticksPerSecond);
+    Known known;
+    known.id = id;
+    known.readable = readable;
+    known.seenAt = ticks;
+    return known;
+}
+
+// A process that may not be read tells nothing of what it runs. One of this user's (it made itself
+// non-dumpable) is looked at again until it can be read, which an exec of an ordinary program allows again,
+// and is then judged by what it runs. Another user's process is never this user's launch.
+void ExecWatcher::noteUnreadable(pid_t pid) {
+    m_known.try_emplace(pid, seenNow());
+    const std::optional<ProcReader::Status> status = m_proc.status(pid);
+    if (status && status->tgid == pid && status->realUid == m_uid) {
+        m_lookAgain[pid] = LookAgain{kWhileUnreadable};
+    }
+}
+
+void ExecWatcher::lookAgainWhileYoung(pid_t pid) {
+    const auto known = m_known.find(pid);
+    if (known != m_known.end() && known->second.readable && !known->second.launch) {
+        m_lookAgain.try_emplace(pid, LookAgain{kYoungLooks});
+    }
+}
+
+bool ExecWatcher::runsParentsProgram(pid_t pid, const FileId& id) const {
+    const std::optional<ProcReader::Status> status = m_proc.status(pid);
+    return status && m_proc.identity(status->parent) == id;
+}
+
+// Looks again at the processes whose program may still change (m_lookAgain), and judges each that runs
+// another program now. `sweeping`: a sweep's look, which also counts their looks down; the lookups after
+// an IN_OPEN only look.
+void ExecWatcher::lookAgain(bool sweeping) {
+    if (m_lookAgain.empty()) {
+        return;
+    }
+    m_lookAgainOrder.clear();
+    for (const auto& [pid, looks] : m_lookAgain) {
+        m_lookAgainOrder.push_back(pid);
+    }
+    for (const pid_t pid : m_lookAgainOrder) {
+        const auto entry = m_lookAgain.find(pid);
+        const auto known = m_known.find(pid);
+        if (entry == m_lookAgain.end()) {
+            continue;
+        }
+        if (known == m_known.end()) {
+            m_lookAgain.erase(entry); // ended, or its pid was handed out anew
+            continue;
+        }
+        bool denied = false;
+        const std::optional<FileId> id = m_proc.identity(pid, &denied);
+        if (!id) {
+            if (sweeping && !denied) {
+                m_lookAgain.erase(entry); // ended, or a zombie
+            } else if (sweeping && entry->second.looks != kWhileUnreadable) {
+                noteUnreadable(pid); // made itself unreadable since
+            }
+            continue;
+        }
+        if (!known->second.readable || known->second.id != *id) {
+            const bool wasUnreadable = entry->second.looks == kWhileUnreadable;
+            examine(pid, id);
+            if (wasUnreadable) {
+                m_lookAgain.erase(pid);
+            }
+            continue;
+        }
+        if (!sweeping) {
+            continue;
+        }
+        LookAgain& look = entry->second;
+        if (look.looks != kWhileUnreadable && --look.looks > 0) {
+            continue;
+        }
+        if (look.looks == 0 && !look.forked && runsParentsProgram(pid, *id)) {
+            look = LookAgain{kForkedLooks, true}; // between its fork and its exec
+            continue;
+        }
+        m_lookAgain.erase(entry);
     }
 }
 
@@ -610,6 +801,7 @@ void ExecWatcher::sweep(bool everyProcess) {
     }
 
     std::vector<Found> changed;
+    std::vector<pid_t> newcomers;
     for (auto it = pids.rbegin(); it != pids.rend(); ++it) {
         const auto known = m_known.find(*it);
         const bool pending = known != m_known.end() && known->second.loaderLooks > 0;
@@ -620,8 +812,15 @@ void ExecWatcher::sweep(bool everyProcess) {
         if (known == m_known.end() || pending || known->second.id != id.value_or(FileId{})) {
             changed.emplace_back(*it, id);
         }
+        if (known == m_known.end()) {
+            newcomers.push_back(*it);
+        }
     }
     examineWatchedFirst(changed);
+    lookAgain(true);
+    for (const pid_t pid : newcomers) {
+        lookAgainWhileYoung(pid);
+    }
     if (everyProcess) {
         armFileWatches();
     }
@@ -641,13 +840,20 @@ bool ExecWatcher::lookAtPidsSince(pid_t last) {
     std::vector<Found> fresh;
     for (pid_t pid = last; pid != from; pid = pid > 1 ? pid - 1 : maxPid - 1) {
         if (m_known.count(pid) == 0) {
-            if (const std::optional<FileId> id = m_proc.identity(pid)) {
+            bool denied = false;
+            if (const std::optional<FileId> id = m_proc.identity(pid, &denied)) {
                 fresh.emplace_back(pid, id);
+            } else if (denied) {
+                noteUnreadable(pid);
             }
         }
     }
     examineWatchedFirst(fresh);
     lookAgainAtLoaders();
+    lookAgain(true);
+    for (const auto& [pid, id] : fresh) {
+        lookAgainWhileYoung(pid);
+    }
     return true;
 }
 
@@ -716,12 +922,15 @@ const WatchEntry* ExecWatcher::loadedProgram(pid_t pid, std::string& program, Fi
 void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
     const auto known = m_known.find(pid);
     const bool pending = known != m_known.end() && known->second.loaderLooks > 0;
+    bool denied = false;
     if (!id) {
-        id = m_proc.identity(pid);
+        id = m_proc.identity(pid, &denied);
     }
     if (!id) {
-        if (known == m_known.end()) {
-            m_known.emplace(pid, Known{}); // gone, a kernel thread, or another user's
+        if (denied) {
+            noteUnreadable(pid);
+        } else if (known == m_known.end()) {
+            m_known.emplace(pid, seenNow()); // gone, a zombie or a kernel thread
         }
         return;
     }
@@ -755,7 +964,9 @@ void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
     if (wasLaunch) {
         reportExit(pid); // the launch runs another program now
     }
-    m_known[pid] = Known{*id, true, false, loaderLooks};
+    Known now = seenNow(*id, true);
+    now.loaderLooks = loaderLooks;
+    m_known[pid] = now;
     if (loaderLooks > 0) {
         m_loaderPending.insert(pid);
     }

@@ -59,28 +59,40 @@ public:
     ExecWatcher(const ExecWatcher&) = delete;
     ExecWatcher& operator=(const ExecWatcher&) = delete;
 
-    // Starts watching with the layers asked for that are available; returns those. `sweepInterval` is how
-    // often new processes are looked at. What runs at this moment is no launch, except a held process
-    // of a watched program (a launch held by an earlier run of the program that ended meanwhile) and, at
-    // the first start, what started since this program did. Launches reported earlier that ended
-    // meanwhile are forgotten unreported.
+    // Starts watching with the layers asked for that are available and could be set up; returns those. With
+    // none, nothing runs (0). `sweepInterval` is how often new processes are looked at. What runs at this
+    // moment is no launch, except a held process of a watched program (a launch held by an earlier run of
+    // the program that ended meanwhile) and, at the first start, what started since this program did.
+    // Launches reported earlier that ended meanwhile are forgotten unreported.
     unsigned start(unsigned layers, std::chrono::milliseconds sweepInterval);
     // Stops the thread. Launches reported so far stay known, so their ends are reported after a restart.
     void stop();
     bool isRunning() const { return m_thread.joinable(); }
+    // Whether the thread still watches: it gives up when the system fails it (its poll breaks down).
+    bool isWatching() const { return m_watching; }
 
-    // May be called from any thread, running or not; while running, returns once the watcher uses the list.
+    // May be called from any thread, running or not; while running, returns once the watcher uses the list,
+    // or after a short bounded wait when the watcher does not answer (it then takes the list when it can).
     void setWatchList(WatchList list);
 
     // Whether this process may subscribe to the process connector.
     static bool connectorPermitted();
 
 private:
+    // A process is known by its pid and by when it was seen: a process of that pid that started later is
+    // another one, whatever pids were handed out meanwhile.
     struct Known {
         FileId id;
-        bool readable = false; // false: not looked at again until its pid is handed out anew
+        bool readable = false; // false: could not be read; this user's are looked at again (m_lookAgain)
         bool launch = false;
-        int loaderLooks = 0; // > 0: run by the dynamic loader, which has not mapped its program yet
+        int loaderLooks = 0;           // > 0: run by the dynamic loader, which has not mapped its program yet
+        unsigned long long seenAt = 0; // clock ticks after boot, as /proc gives start times
+    };
+    // A process whose program may still change: looked at again on the next sweeps and during the lookups
+    // after an IN_OPEN.
+    struct LookAgain {
+        int looks = 0;       // sweeps left; kWhileUnreadable: until it can be read
+        bool forked = false; // has had its looks renewed for still running its parent's program
     };
     struct Launch {
         int pidfd = -1;
@@ -102,6 +114,12 @@ private:
     bool lookAtPidsSince(pid_t last);
     void recordBaseline();
     void forgetStale(pid_t from, pid_t to);
+    bool isStale(pid_t pid, const Known& known) const;
+    Known seenNow(FileId id = {}, bool readable = false) const;
+    void noteUnreadable(pid_t pid);
+    void lookAgainWhileYoung(pid_t pid);
+    void lookAgain(bool sweeping);
+    bool runsParentsProgram(pid_t pid, const FileId& id) const;
     bool mayBeWatched(const FileId& id) const;
     void examine(pid_t pid, std::optional<FileId> id);
     // A process that may have started a program, with the identity of its executable when it was read.
@@ -117,7 +135,10 @@ private:
     void dropFileWatch(const std::string& executable);
     bool spinElsewhere(bool away);
     void armOpenTimer(std::chrono::microseconds delay);
-    void addToPoll(int fd, unsigned tag, pid_t pid = 0, unsigned flags = 0);
+    bool addToPoll(int fd, unsigned tag, pid_t pid = 0, unsigned flags = 0);
+    bool setUpConnector();
+    bool setUpOpenWatch();
+    bool setUpSweep(std::chrono::milliseconds interval);
     void listenToConnector(bool later);
     void closeSources();
 
@@ -140,6 +161,7 @@ private:
     std::vector<std::pair<ProcConnector::Event, std::optional<FileId>>> m_connectorEvents;
     std::thread m_thread;
     std::atomic<bool> m_quit = false;
+    std::atomic<bool> m_watching = false;
 
     std::mutex m_listMutex;
     std::optional<WatchList> m_pendingList;
@@ -150,6 +172,9 @@ private:
     std::unordered_map<pid_t, Launch> m_launches;
     std::vector<pid_t> m_toJudge; // found at the start, judged first on the thread
     std::unordered_set<pid_t> m_loaderPending;
+    std::unordered_map<pid_t, LookAgain> m_lookAgain;
+    std::vector<pid_t> m_lookAgainOrder; // kept to spare an allocation per look
+    long m_ticksPerSecond = 100;
 
     struct FileWatch {
         int wd = -1;

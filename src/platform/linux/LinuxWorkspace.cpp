@@ -59,15 +59,21 @@ void LinuxWorkspace::setWatchedApplications(const QList<WatchedApplication>& app
 }
 
 void LinuxWorkspace::start() {
-    if (m_running) {
+    if (isRunning()) {
         return;
     }
-    m_running = true;
+    stop(); // a watcher that gave up
     ++m_generation;
     // What an earlier run held and could not settle is found by the watcher; the hold cgroups it left
     // empty go.
     FreezeCgroup::removeLeftovers();
     m_activeLayers = workspaceLayers(m_watcher->start(watcherLayers(m_options.layers), m_options.sweepInterval));
+    // With no layer nothing watches: the service is not running, and a later start() tries again.
+    m_running = m_activeLayers != WatchLayers();
+}
+
+bool LinuxWorkspace::isRunning() const {
+    return m_running && m_watcher->isWatching();
 }
 
 void LinuxWorkspace::stop() {

@@ -39,10 +39,11 @@ public:
     void setWatchedApplications(const QList<WatchedApplication>& apps) override;
     void start() override;
     void stop() override;
-    bool isRunning() const override { return m_running; }
+    // False as well when no layer could be started, or the watcher gave up on a failing system.
+    bool isRunning() const override;
 
-    // The layers watching while started: those asked for that are available (the connector drops out
-    // when this process may not subscribe). Empty while stopped.
+    // The layers watching while started: those asked for that are available and could be set up (the
+    // connector drops out when this process may not subscribe). Empty while stopped.
     WatchLayers activeLayers() const { return m_activeLayers; }
 
     // Whether this process may subscribe to the kernel's process connector.

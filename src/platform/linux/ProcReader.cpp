@@ -1,6 +1,7 @@
 #include "ProcReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -93,10 +94,14 @@ std::string ProcReader::executable(pid_t pid) const {
     return std::string(view);
 }
 
-std::optional<FileId> ProcReader::identity(pid_t pid) const {
+std::optional<FileId> ProcReader::identity(pid_t pid, bool* denied) const {
     char path[32];
     std::snprintf(path, sizeof path, "%d/exe", static_cast<int>(pid));
-    return identityAt(m_proc, path);
+    std::optional<FileId> id = identityAt(m_proc, path);
+    if (denied) {
+        *denied = !id && (errno == EACCES || errno == EPERM);
+    }
+    return id;
 }
 
 std::optional<ProcReader::Stat> ProcReader::stat(pid_t pid) const {

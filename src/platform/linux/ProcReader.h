@@ -46,8 +46,9 @@ public:
     // another user's process without the privilege). A " (deleted)" mark of a replaced file is dropped.
     std::string executable(pid_t pid) const;
     // The identity (device, inode) of the process's executable, which hard links share; nullopt when it
-    // cannot be read.
-    std::optional<FileId> identity(pid_t pid) const;
+    // cannot be read. `denied`, when given, tells whether the process is there but may not be read (another
+    // user's, or one that made itself non-dumpable), rather than gone, a zombie or a kernel thread.
+    std::optional<FileId> identity(pid_t pid, bool* denied = nullptr) const;
     std::optional<Status> status(pid_t pid) const;
     std::optional<Stat> stat(pid_t pid) const;
     // The processes that `pid`'s threads started and that have not ended.

@@ -41,6 +41,12 @@ QLabel* textLabel(const char* name, const QString& text, QWidget* parent, QRect 
     palette.setColor(QPalette::WindowText, colour == 0x000000 ? designColour(palette, colour, QPalette::WindowText)
                                                               : QColor::fromRgb(colour));
     label->setPalette(palette);
+    // Where the desktop substitutes a wider face, the text steps down in size rather than losing its last
+    // line under the fields below.
+    while (label->heightForWidth(rect.width()) > rect.height() && font.pixelSize() > 9) {
+        font.setPixelSize(font.pixelSize() - 1);
+        label->setFont(font);
+    }
     return label;
 }
 

@@ -204,6 +204,10 @@ TEST_P(CaptionsFit, EachCaptionIsWholeOrElidedWithItsTextAsTip) {
             }
         }
     }
+    // Wrapped texts keep every line inside their label.
+    for (const QLabel* label : {windows.setup->Label5(), windows.setup->Label9()}) {
+        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->objectName().toStdString();
+    }
     // The photo option is the longest caption of its column: at a larger size or in German it is elided,
     // whole in its tip.
     const QCheckBox* photo = windows.main.PrefTakePhoto();

@@ -1,5 +1,7 @@
 #include "access/Sheet.h"
 
+#include "widgets/lists/CaptionFit.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,6 +68,7 @@ QPushButton* Sheet::addButton(const char* name, const QString& caption, QRect re
     button->setGeometry(rect);
     button->setAutoDefault(false);
     button->setDefault(isDefault);
+    fitCaption(button);
     return button;
 }
 

@@ -6,6 +6,7 @@
 #include "mainwindow/SettingsStore.h"
 #include "mainwindow/NSToolbarMain.h"
 #include "mainwindow/Window1.h"
+#include "widgets/lists/Appearance.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -36,8 +37,16 @@ QLabel* textLabel(const char* name, const QString& text, QWidget* parent, QRect 
     label->setFont(font);
     label->setAlignment(alignment | Qt::AlignTop);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgb(colour));
+    // Black text takes a dark desktop's text colour; the warning's red reads on either.
+    palette.setColor(QPalette::WindowText, colour == 0x000000 ? designColour(palette, colour, QPalette::WindowText)
+                                                              : QColor::fromRgb(colour));
     label->setPalette(palette);
+    // Where the desktop substitutes a wider face, the text steps down in size rather than losing its last
+    // line under the fields below.
+    while (label->heightForWidth(rect.width()) > rect.height() && font.pixelSize() > 9) {
+        font.setPixelSize(font.pixelSize() - 1);
+        label->setFont(font);
+    }
     return label;
 }
 
@@ -78,8 +87,8 @@ void WindowSetup::_CreateControls0() {
     m_PushButton6 = addButton("PushButton6", Translations::t_Quit(), QRect(30, 282, 112, 20));
     m_TextField1 = addPasswordField("TextField1", Translations::t_Password(), QRect(160, 88, 415, 22));
     m_TextField2 = addPasswordField("TextField2", Translations::t_PasswordAgain(), QRect(160, 122, 415, 22));
-    // Black on white, whatever the desktop's colours.
-    for (QLineEdit* field : {m_TextField1, m_TextField2}) {
+    // Black on white on a light desktop; a dark one keeps its own field colours and placeholder.
+    for (QLineEdit* field : isDarkAppearance(palette()) ? QList<QLineEdit*>() : QList{m_TextField1, m_TextField2}) {
         QPalette palette = field->palette();
         palette.setColor(QPalette::Base, Qt::white);
         palette.setColor(QPalette::Text, Qt::black);

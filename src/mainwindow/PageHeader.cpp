@@ -1,6 +1,7 @@
 #include "mainwindow/PageHeader.h"
 
 #include "widgets/lists/Appearance.h"
+#include "widgets/lists/CaptionFit.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -9,28 +10,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QWidget>
-
-namespace {
-
-class ElidingFilter : public QObject {
-public:
-    ElidingFilter(QLabel* label, const QString& text) : QObject(label), m_label(label), m_text(text) { update(); }
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
-            update();
-        }
-        return false;
-    }
-
-private:
-    void update() { m_label->setText(m_label->fontMetrics().elidedText(m_text, Qt::ElideRight, m_label->width())); }
-
-    QLabel* m_label;
-    QString m_text;
-};
-
-} // namespace
 
 namespace PageHeader {
 
@@ -59,8 +38,8 @@ void paintStrip(QWidget* canvas, QPainter& g, const QString& title) {
 }
 
 void elideToWidth(QLabel* label, const QString& text) {
-    label->setToolTip(text);
-    label->installEventFilter(new ElidingFilter(label, text));
+    label->setText(text);
+    fitCaption(label);
 }
 
 } // namespace PageHeader

@@ -8,6 +8,8 @@
 #include "mainwindow/EdgeLayout.h"
 #include "mainwindow/NSToolbarMain.h"
 #include "protection/TakePhotoThread.h"
+#include "widgets/lists/Appearance.h"
+#include "widgets/lists/CaptionFit.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/NativeTableView.h"
@@ -76,9 +78,9 @@ QFont thinFont() {
     return font;
 }
 
-void colourText(QWidget* widget, QRgb rgb) {
+void colourText(QWidget* widget, QRgb rgb, QPalette::ColorRole dark = QPalette::WindowText) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgb(rgb));
+    palette.setColor(QPalette::WindowText, designColour(palette, rgb, dark));
     widget->setPalette(palette);
 }
 
@@ -161,6 +163,7 @@ void Window1::_CreateControls0() {
     };
 
     createSettingsColumn();
+    fitCaptions(m_content);
 
     m_CheckBox1 = named(new QCheckBox(QStringLiteral("Untitled"), m_content), "CheckBox1");
     m_layout->place(m_CheckBox1, QRect(226, -69, 19, 20), LT);
@@ -373,7 +376,7 @@ void Window1::createSettingsColumn() {
     m_LabelChangePW = named(new QLabel(Translations::t_ChangePassword(), m_content), "LabelChangePW");
     m_layout->place(m_LabelChangePW, QRect(56, 137, 225, 20), LT);
     m_LabelChangePW->setFont(systemFont(10));
-    colourText(m_LabelChangePW, 0x0432FF);
+    colourText(m_LabelChangePW, 0x0432FF, QPalette::Link);
     m_LabelChangePW->setAttribute(Qt::WA_Hover);
     m_LabelChangePW->installEventFilter(this);
 

@@ -6,6 +6,7 @@
 #include "schedules/ClockTimePicker.h"
 #include "schedules/ScheduleChange.h"
 #include "schedules/StepperTimePicker.h"
+#include "widgets/lists/CaptionFit.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -60,6 +61,8 @@ void ContainerSettings::createControls() {
     m_PushButton1 = placed(new QPushButton(Translations::t_Set(), this), "PushButton1", QRect(140, 271, 127, 20));
     m_PushButton1->setDefault(true);
     m_PushButton1->setAutoDefault(true);
+
+    fitCaptions(this);
 
     QWidget::setTabOrder(m_PickerStartTime, m_PickerStartTimeClock);
     QWidget::setTabOrder(m_PickerStartTimeClock, m_PickerEndTime);

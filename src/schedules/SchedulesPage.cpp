@@ -156,16 +156,28 @@ bool Window1::ListboxDatum_CellTextPaint(Listbox* list, QPainter& g, qint64 row,
     QFont font = list->font();
     font.setBold(true);
     g.setFont(font);
-    g.drawText(QPointF(40, 18), Translations::t_AllowAccessto() + QLatin1Char(' ') + entry.lockedapp);
+    // Texts end before the edit icon; on a narrow window the times move left and the day gives way.
+    const int right = rowWidth(list) - kEditZoneWidth - 4;
+    g.drawText(QPointF(40, 18),
+               g.fontMetrics().elidedText(Translations::t_AllowAccessto() + QLatin1Char(' ') + entry.lockedapp,
+                                          Qt::ElideRight, right - 40));
 
     font.setBold(false);
     // The row is laid out in logical pixels; a size in points would grow past it on a 96 dpi screen.
     font.setPixelSize(11);
     g.setFont(font);
     DateProbe names;
-    g.drawText(QPointF(40, 40), Translations::t_On() + QLatin1Char(' ') + names.getDayNameString(entry.day));
-    g.drawText(QPointF(200, 40), Translations::t_Startat() + QLatin1Char(' ') + shortTime(entry.HourStart));
-    g.drawText(QPointF(300, 40), Translations::t_StartEnd() + QLatin1Char(' ') + shortTime(entry.HourEnd));
+    const QFontMetrics metrics = g.fontMetrics();
+    const QString start = Translations::t_Startat() + QLatin1Char(' ') + shortTime(entry.HourStart);
+    const QString end = Translations::t_StartEnd() + QLatin1Char(' ') + shortTime(entry.HourEnd);
+    constexpr int gap = 8;
+    const int endX = qMax(40, qMin(300, right - metrics.horizontalAdvance(end)));
+    const int startX = qMax(40, qMin(200, endX - gap - metrics.horizontalAdvance(start)));
+    g.drawText(QPointF(40, 40),
+               metrics.elidedText(Translations::t_On() + QLatin1Char(' ') + names.getDayNameString(entry.day),
+                                  Qt::ElideRight, startX - gap - 40));
+    g.drawText(QPointF(startX, 40), metrics.elidedText(start, Qt::ElideRight, endX - gap - startX));
+    g.drawText(QPointF(endX, 40), metrics.elidedText(end, Qt::ElideRight, right - endX));
     return true;
 }
 

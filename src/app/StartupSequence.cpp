@@ -110,7 +110,8 @@ void Window1::Event_Open() {
     GlobalMethodes::Load_Prefs();
     GlobalMethodes::load_chedulesdatabase();
 
-    if (!PrefStatusMenu()->isChecked()) {
+    // A hidden status menu needs the hot key in its place; without it the tray item stays.
+    if (!PrefStatusMenu()->isChecked() || !GlobalMethodes::hotKeyRegistered()) {
         GlobalMethodes::showStatusItem();
     }
 

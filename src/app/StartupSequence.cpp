@@ -29,6 +29,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -67,6 +69,10 @@ void Window1::Event_Open() {
     if (NSVisualEffectView::available()) {
         applyTitleBarSettings();
         setContentSize(contentSize().width(), kDesignHeight);
+    }
+    // Centred again now that the toolbar has given the window its full height.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
     }
 
     MyEvents1 = std::make_shared<MyEvents>();

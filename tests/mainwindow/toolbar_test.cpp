@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QSvgRenderer>
 
 #include <gtest/gtest.h>
@@ -189,6 +190,23 @@ TEST(Window1, TheToolbarStepAttachesTheToolbarAndStylesTheTitleBarOnce) {
     EXPECT_EQ(interfaceKit::styleMask(&window), before | interfaceKit::kStyleFullSizeContentView);
 }
 
+// No line under the toolbar: the toolbar and the window behind it are one surface.
+TEST(Window1, NoLineIsDrawnUnderTheToolbar) {
+    Window1 window;
+    window.attachToolbar();
+    window.show();
+    NSToolbarMain* toolbar = window.MainToolbar;
+    const QImage image = toolbar->grab().toImage();
+    // A column right of the three buttons, where only the toolbar's own panel is drawn: its last rows
+    // follow the panel's gentle shading without a step.
+    const int x = image.width() - 4;
+    const int above = image.pixelColor(x, image.height() - 6).lightness();
+    for (int y = image.height() - 3; y < image.height(); ++y) {
+        EXPECT_LE(std::abs(image.pixelColor(x, y).lightness() - above), 6)
+            << "at row " << y << " of " << image.height();
+    }
+}
+
 TEST(Window1, StartsUpWithTheToolbarShownAndThePagesAtTheirDesignedSize) {
     TempHome home;
     GlobalProperties::resetAll();
@@ -201,6 +219,10 @@ TEST(Window1, StartsUpWithTheToolbarShownAndThePagesAtTheirDesignedSize) {
     EXPECT_EQ(window->contentSize(), QSize(812, 500));
     EXPECT_TRUE(interfaceKit::styleMask(window) & interfaceKit::kStyleFullSizeContentView);
     EXPECT_FALSE(interfaceKit::styleMask(window) & (interfaceKit::kStyleFullSizeContentView << 1));
+    // Centred with the toolbar counted in, not before it was added (to within a frame unknown until shown).
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((window->frameGeometry().center() - centre).manhattanLength(), 4)
+        << window->frameGeometry().center().y() << " against " << centre.y();
 
     delete window;
     GlobalProperties::resetAll();

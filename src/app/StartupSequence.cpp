@@ -70,9 +70,12 @@ void Window1::Event_Open() {
         applyTitleBarSettings();
         setContentSize(contentSize().width(), kDesignHeight);
     }
-    // Centred again now that the toolbar has given the window its full height.
+    // Centred again now that the toolbar has given the window its full height; on a screen too small for
+    // it (a large scale) its title bar stays on the screen, where the window can still be moved.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
+        const QRect available = screen->availableGeometry();
+        const QPoint centred = available.center() - rect().center();
+        move(qMax(centred.x(), available.left()), qMax(centred.y(), available.top()));
     }
 
     MyEvents1 = std::make_shared<MyEvents>();

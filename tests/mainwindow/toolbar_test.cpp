@@ -219,10 +219,15 @@ TEST(Window1, StartsUpWithTheToolbarShownAndThePagesAtTheirDesignedSize) {
     EXPECT_EQ(window->contentSize(), QSize(812, 500));
     EXPECT_TRUE(interfaceKit::styleMask(window) & interfaceKit::kStyleFullSizeContentView);
     EXPECT_FALSE(interfaceKit::styleMask(window) & (interfaceKit::kStyleFullSizeContentView << 1));
-    // Centred with the toolbar counted in, not before it was added (to within a frame unknown until shown).
-    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
-    EXPECT_LE((window->frameGeometry().center() - centre).manhattanLength(), 4)
-        << window->frameGeometry().center().y() << " against " << centre.y();
+    // Centred with the toolbar counted in, not before it was added (to within a frame unknown until shown),
+    // but never with its title bar off a screen too small for it.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    EXPECT_GE(frame.left(), available.left());
+    EXPECT_GE(frame.top(), available.top());
+    const QPoint centred = available.center() - QPoint(frame.width() / 2, frame.height() / 2);
+    EXPECT_LE(std::abs(frame.top() - qMax(centred.y(), available.top())), 4) << frame.top();
+    EXPECT_LE(std::abs(frame.left() - qMax(centred.x(), available.left())), 4) << frame.left();
 
     delete window;
     GlobalProperties::resetAll();

@@ -8,7 +8,7 @@ packages=(
     libqt6svg6 qt6-qpa-plugins libgl-dev
     libssl-dev libxcb1-dev libx11-dev
     googletest libgtest-dev
-    dbus xvfb xauth xdotool trayer
+    dbus xvfb xauth xdotool trayer openbox
     python3-dbusmock fprintd libglib2.0-bin
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )

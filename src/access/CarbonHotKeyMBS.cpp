@@ -18,10 +18,12 @@ CarbonHotKeyMBS::~CarbonHotKeyMBS() {
 void CarbonHotKeyMBS::AddKey(int keyCode, int modifiers, quint32 signature, int id) {
     m_signature = signature;
     Lasterror = m_key->addKey(keyCode, modifiers, signature, id);
+    m_registered = Lasterror == 0;
 }
 
 void CarbonHotKeyMBS::RemoveKey() {
     m_key->removeKey();
+    m_registered = false;
 }
 
 quint32 CarbonHotKeyMBS::OSTypeFromString(const char* text) {

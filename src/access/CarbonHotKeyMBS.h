@@ -21,6 +21,8 @@ public:
     void RemoveKey();
 
     int Lasterror = 0;
+    // Whether the key is registered now: added without error and not removed since.
+    bool isRegistered() const { return m_registered; }
 
     // The four-character code of a text such as "MBSG".
     static quint32 OSTypeFromString(const char* text);
@@ -31,4 +33,5 @@ signals:
 private:
     std::unique_ptr<platform::HotKey> m_key;
     quint32 m_signature = 0;
+    bool m_registered = false;
 };

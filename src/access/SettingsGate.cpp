@@ -11,6 +11,7 @@
 #include "platform/Biometrics.h"
 #include "platform/DesktopServices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,9 +31,7 @@ bool fingerprintChosen(Window1* window) {
 void showWindow(Window1* window) {
     window->unlockSettings();
     window->setVisible(true);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    SettingsGate::bringForward(window);
 }
 
 // The settings' fingerprint request: its answer unlocks, asks for the password instead, or keeps the
@@ -74,7 +73,18 @@ bool isPending() {
 
 void enter(Way way) {
     Window1* window = Window1::existingInstance();
-    if (window == nullptr || window->isVisible()) {
+    if (window == nullptr) {
+        return;
+    }
+    if (window->isVisible()) {
+        // A minimised window, or a minimised dialog in front of it, is out of reach but for a way in.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (window->isMinimized() || (modal != nullptr && modal->isMinimized())) {
+            bringForward(window);
+            if (modal != nullptr) {
+                bringForward(modal);
+            }
+        }
         return;
     }
     if (way == Way::Reopen && !GlobalProperties::LockIsRunning) {
@@ -82,8 +92,7 @@ void enter(Way way) {
     }
     if (isPending()) {
         if (passwordsheet1* sheet = passwordsheet1::existingInstance(); sheet != nullptr && sheet->isVisible()) {
-            sheet->raise();
-            sheet->activateWindow();
+            bringForward(sheet);
         }
         return;
     }
@@ -139,10 +148,17 @@ void showPasswordSheet() {
         return;
     }
     passwordsheet1* sheet = passwordsheet1::instance();
-    sheet->show();
-    sheet->raise();
-    sheet->activateWindow();
+    bringForward(sheet);
     sheet->TextPW()->setFocus();
+}
+
+void bringForward(QWidget* window) {
+    if (window->isMinimized()) {
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace SettingsGate
@@ -160,10 +176,7 @@ void Window1::LabelChangePW_MouseUp(QLabel* label, qint64, qint64) {
     if (!label->isEnabled()) {
         return;
     }
-    passwordsheet2* sheet = passwordsheet2::instance();
-    sheet->show();
-    sheet->raise();
-    sheet->activateWindow();
+    SettingsGate::bringForward(passwordsheet2::instance());
 }
 
 void MyCocoaStatusItemMBS::Event_Action() {

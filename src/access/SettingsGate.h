@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 // The gate in front of the settings: every way into the main window locks its sensitive controls, and
 // while a master password is set the window appears only after the password (or a fingerprint) is given.
 namespace SettingsGate {
@@ -21,5 +23,9 @@ void unlock();
 
 // Shows the password sheet on the main window (brought forward when already up).
 void showPasswordSheet();
+
+// Shows `window` in front, restored first when minimised: raising alone leaves a minimised window
+// minimised on X11.
+void bringForward(QWidget* window);
 
 } // namespace SettingsGate

@@ -29,6 +29,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -67,6 +69,13 @@ void Window1::Event_Open() {
     if (NSVisualEffectView::available()) {
         applyTitleBarSettings();
         setContentSize(contentSize().width(), kDesignHeight);
+    }
+    // Centred again now that the toolbar has given the window its full height; on a screen too small for
+    // it (a large scale) its title bar stays on the screen, where the window can still be moved.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        const QPoint centred = available.center() - rect().center();
+        move(qMax(centred.x(), available.left()), qMax(centred.y(), available.top()));
     }
 
     MyEvents1 = std::make_shared<MyEvents>();
@@ -110,7 +119,8 @@ void Window1::Event_Open() {
     GlobalMethodes::Load_Prefs();
     GlobalMethodes::load_chedulesdatabase();
 
-    if (!PrefStatusMenu()->isChecked()) {
+    // A hidden status menu needs the hot key in its place; without it the tray item stays.
+    if (!PrefStatusMenu()->isChecked() || !GlobalMethodes::hotKeyRegistered()) {
         GlobalMethodes::showStatusItem();
     }
 

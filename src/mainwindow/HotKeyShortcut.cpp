@@ -47,6 +47,11 @@ void setKeyShortCut(bool on) {
     }
 }
 
+bool hotKeyRegistered() {
+    const Window1* window = Window1::existingInstance();
+    return window != nullptr && window->p && window->p->isRegistered();
+}
+
 void showStatusItem() {
     GlobalProperties::eStatusItem = std::make_shared<MyCocoaStatusItemMBS>();
     const bool inTray = GlobalProperties::eStatusItem->CreateMenu(lockStatus());

@@ -11,6 +11,10 @@ inline constexpr int kHotKeyId = 5;
 // Removes the global hot key and, when `on`, registers it again with the stored key and modifiers.
 void setKeyShortCut(bool on);
 
+// Whether the global hot key is registered now (it is not where another program holds it, or on a
+// desktop without X11).
+bool hotKeyRegistered();
+
 // Puts the status item up; where the desktop has no tray, the hot key stays registered instead, as the
 // only way into the settings.
 void showStatusItem();

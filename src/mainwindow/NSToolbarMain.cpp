@@ -13,6 +13,8 @@ NSToolbarMain::NSToolbarMain(QWidget* parent) : QToolBar(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
     toggleViewAction()->setEnabled(false);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // The toolbar and the window below it are one surface: no handle, no line under it.
+    setStyleSheet(QStringLiteral("NSToolbarMain { border: none; }"));
 
     auto addItem = [this](NSToolbarButton* button, const QString& identifier) {
         QAction* item = addWidget(button);

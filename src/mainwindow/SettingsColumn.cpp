@@ -93,6 +93,19 @@ void Window1::EnableButton_Action(QPushButton* button) {
 
 void Window1::PrefStatusMenu_Action(QCheckBox* box) {
     if (box->isChecked()) {
+        GlobalMethodes::setKeyShortCut(true);
+        // Without the hot key the tray item is the only way back into the settings: it stays.
+        if (!GlobalMethodes::hotKeyRegistered()) {
+            if (!isLoadingPreferences) {
+                PageMessage::show(QStringLiteral("The Hotkey Ctrl+Alt+Super+I is not available on this desktop, or "
+                                                 "another program uses it.") +
+                                      QStringLiteral("\n\n") +
+                                      QStringLiteral("The Status Menu stays, so that you can still reach the "
+                                                     "Sentrel! settings."),
+                                  QMessageBox::Warning);
+            }
+            return;
+        }
         if (!isLoadingPreferences) {
             PageMessage::show(QStringLiteral("Warning ! When hiding the Status Menu, you can only access the Sentrel! "
                                              "settings by using the Hotkey !") +
@@ -100,7 +113,6 @@ void Window1::PrefStatusMenu_Action(QCheckBox* box) {
                                   QStringLiteral("The default Sentrel! Hotkey is Ctrl+Alt+Super+I"),
                               QMessageBox::Warning);
         }
-        GlobalMethodes::setKeyShortCut(true);
         if (GlobalProperties::eStatusItem) {
             GlobalProperties::eStatusItem->Close();
         }

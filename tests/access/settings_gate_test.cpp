@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -138,6 +139,48 @@ TEST_F(SettingsGate, AVisibleWindowIgnoresEveryWayIn) {
     ASSERT_TRUE(window->isVisible());
     for (const auto& [name, way] : kWays) {
         way();
+        EXPECT_FALSE(locked(window)) << name;
+        EXPECT_FALSE(window->Timer1()->isActive()) << name;
+    }
+}
+
+// Raising does not restore a minimised window: a minimised password sheet, change-password sheet or
+// dialog in front of the settings would leave every way in without effect.
+TEST_F(SettingsGate, EveryWayInRestoresAMinimisedSheetOrDialog) {
+    Window1* window = startConfigured(true);
+    clickStatusItem();
+    passwordsheet1* sheet = waitForSheet();
+    ASSERT_NE(sheet, nullptr);
+    for (const auto& [name, way] : kWays) {
+        sheet->showMinimized();
+        ASSERT_TRUE(sheet->isMinimized()) << name;
+        way();
+        EXPECT_FALSE(sheet->isMinimized()) << name;
+        EXPECT_EQ(passwordsheet1::existingInstance(), sheet) << name;
+    }
+    type(sheet, QString::fromLatin1(kPassword));
+    ASSERT_TRUE(window->isVisible());
+
+    QTest::mouseClick(window->LabelChangePW(), Qt::LeftButton);
+    passwordsheet2* change = passwordsheet2::existingInstance();
+    ASSERT_NE(change, nullptr);
+    change->showMinimized();
+    QTest::mouseClick(window->LabelChangePW(), Qt::LeftButton);
+    EXPECT_FALSE(change->isMinimized());
+    delete change;
+
+    // An application-modal dialog over the open settings (the schedule editor is one), minimised together
+    // with the window.
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    for (const auto& [name, way] : kWays) {
+        dialog.showMinimized();
+        window->showMinimized();
+        way();
+        EXPECT_FALSE(dialog.isMinimized()) << name;
+        EXPECT_FALSE(window->isMinimized()) << name;
         EXPECT_FALSE(locked(window)) << name;
         EXPECT_FALSE(window->Timer1()->isActive()) << name;
     }

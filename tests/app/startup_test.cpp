@@ -107,6 +107,16 @@ TEST_F(StartupSequence, HiddenStatusMenuMeansHotKeyInstead) {
     EXPECT_EQ(m_record->hotKeyId, 5);
 }
 
+// A hot key another program holds (or a desktop without X11) cannot replace the tray item.
+TEST_F(StartupSequence, HiddenStatusMenuKeepsTheTrayItemWhenTheHotKeyIsTaken) {
+    saveSettings(true, false);
+    m_record->hotKeyError = 1;
+    Window1* window = Window1::instance();
+    EXPECT_TRUE(window->PrefStatusMenu()->isChecked());
+    EXPECT_FALSE(m_record->hotKeyRegistered);
+    EXPECT_EQ(m_record->statusItemsShown, 1);
+}
+
 TEST_F(StartupSequence, ProtectionOnStartsWithoutAWindow) {
     saveSettings(false, true);
     Window1* window = Window1::instance();

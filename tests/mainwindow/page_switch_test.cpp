@@ -41,12 +41,13 @@ protected:
 TEST_F(PageSwitching, EachItemShowsItsPageAtItsRememberedSize) {
     ASSERT_EQ(page(), 0);
     ASSERT_EQ(size(), QSize(812, 500));
-    const int centre = m_window.x() + 812 / 2;
+    // Positions in client geometry, the one the animation reads and writes.
+    const int centre = m_window.geometry().x() + 812 / 2;
 
     m_toolbar->BtLogItem->trigger();
     EXPECT_EQ(page(), 2);
     EXPECT_EQ(size(), QSize(950, 500));
-    EXPECT_LE(std::abs(m_window.x() + 950 / 2 - centre), 1);
+    EXPECT_LE(std::abs(m_window.geometry().x() + 950 / 2 - centre), 1);
 
     // The user makes the log page larger; it comes back at that size.
     m_window.setContentSize(1100, 700);

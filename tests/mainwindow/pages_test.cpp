@@ -451,3 +451,30 @@ TEST_F(Pages, HideStatusMenuSwapsTheTrayItemAndTheHotKey) {
     EXPECT_TRUE(desktop->hotKeyRegistered);
     platform::Services::resetDesktop();
 }
+
+// A hot key another program holds cannot replace the tray item: hiding it would leave no way back into
+// the settings but a restart.
+TEST_F(Pages, HideStatusMenuKeepsTheTrayItemWhenTheHotKeyIsTaken) {
+    auto desktop = std::make_shared<platform::fake::DesktopRecord>();
+    platform::Services::setHotKeyFactory([desktop] { return std::make_unique<platform::fake::FakeHotKey>(desktop); });
+    platform::Services::setStatusItemFactory(
+        [desktop] { return std::make_unique<platform::fake::FakeStatusItem>(desktop); });
+    delete window;
+    window = Window1::instance();
+    takeMessages();
+    ASSERT_EQ(desktop->statusItemsShown, 1);
+
+    desktop->hotKeyError = 1;
+    window->PrefStatusMenu()->click();
+    const QStringList messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.constFirst().contains(QStringLiteral("Status Menu stays")))
+        << messages.constFirst().toStdString();
+    EXPECT_FALSE(desktop->hotKeyRegistered);
+    EXPECT_EQ(desktop->statusItemsShown, 1);
+
+    // Shown again, the item is still the only one.
+    window->PrefStatusMenu()->click();
+    EXPECT_EQ(desktop->statusItemsShown, 1);
+    platform::Services::resetDesktop();
+}

@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QSvgRenderer>
 
 #include <gtest/gtest.h>
@@ -189,6 +190,23 @@ TEST(Window1, TheToolbarStepAttachesTheToolbarAndStylesTheTitleBarOnce) {
     EXPECT_EQ(interfaceKit::styleMask(&window), before | interfaceKit::kStyleFullSizeContentView);
 }
 
+// No line under the toolbar: the toolbar and the window behind it are one surface.
+TEST(Window1, NoLineIsDrawnUnderTheToolbar) {
+    Window1 window;
+    window.attachToolbar();
+    window.show();
+    NSToolbarMain* toolbar = window.MainToolbar;
+    const QImage image = toolbar->grab().toImage();
+    // A column right of the three buttons, where only the toolbar's own panel is drawn: its last rows
+    // follow the panel's gentle shading without a step.
+    const int x = image.width() - 4;
+    const int above = image.pixelColor(x, image.height() - 6).lightness();
+    for (int y = image.height() - 3; y < image.height(); ++y) {
+        EXPECT_LE(std::abs(image.pixelColor(x, y).lightness() - above), 6)
+            << "at row " << y << " of " << image.height();
+    }
+}
+
 TEST(Window1, StartsUpWithTheToolbarShownAndThePagesAtTheirDesignedSize) {
     TempHome home;
     GlobalProperties::resetAll();
@@ -201,6 +219,15 @@ TEST(Window1, StartsUpWithTheToolbarShownAndThePagesAtTheirDesignedSize) {
     EXPECT_EQ(window->contentSize(), QSize(812, 500));
     EXPECT_TRUE(interfaceKit::styleMask(window) & interfaceKit::kStyleFullSizeContentView);
     EXPECT_FALSE(interfaceKit::styleMask(window) & (interfaceKit::kStyleFullSizeContentView << 1));
+    // Centred with the toolbar counted in, not before it was added (to within a frame unknown until shown),
+    // but never with its title bar off a screen too small for it.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    EXPECT_GE(frame.left(), available.left());
+    EXPECT_GE(frame.top(), available.top());
+    const QPoint centred = available.center() - QPoint(frame.width() / 2, frame.height() / 2);
+    EXPECT_LE(std::abs(frame.top() - qMax(centred.y(), available.top())), 4) << frame.top();
+    EXPECT_LE(std::abs(frame.left() - qMax(centred.x(), available.left())), 4) << frame.left();
 
     delete window;
     GlobalProperties::resetAll();

@@ -17,6 +17,8 @@ namespace platform::fake {
 
 struct DesktopRecord {
     bool hotKeyRegistered = false;
+    // What registering the hot key answers: 0, or the error of a key another program holds.
+    int hotKeyError = 0;
     int hotKeyCode = 0;
     int hotKeyModifiers = 0;
     quint32 hotKeySignature = 0;
@@ -46,6 +48,9 @@ class FakeHotKey : public HotKey {
 public:
     explicit FakeHotKey(std::shared_ptr<DesktopRecord> record) : m_record(std::move(record)) {}
     int addKey(int keyCode, int modifiers, quint32 signature, int id) override {
+        if (m_record->hotKeyError != 0) {
+            return m_record->hotKeyError;
+        }
         m_record->hotKeyRegistered = true;
         m_record->hotKeyCode = keyCode;
         m_record->hotKeyModifiers = modifiers;

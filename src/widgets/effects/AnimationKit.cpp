@@ -44,8 +44,11 @@ std::optional<Rect> itemRect(const QObject* item) {
         return std::nullopt;
     }
     if (widget->isWindow()) {
+        // A window's position is its client area's: the frame's is not known while it is hidden, and
+        // mixing the two moves the window by the title bar's height.
         const QSize size = windowSize(widget);
-        return Rect{double(widget->x()), double(widget->y()), double(size.width()), double(size.height())};
+        const QPoint client = widget->geometry().topLeft();
+        return Rect{double(client.x()), double(client.y()), double(size.width()), double(size.height())};
     }
     const QRect geometry = widget->geometry();
     return Rect{double(geometry.x()), double(geometry.y()), double(geometry.width()), double(geometry.height())};
@@ -61,26 +64,18 @@ void applyItemRect(QObject* item, const Rect& rect, unsigned keys) {
     const int width = int(rect.Width);
     const int height = int(rect.Height);
     if (widget->isWindow()) {
-        // A window's position is its frame's, as move() and pos() agree on it.
-        if (keys & 1) {
-            widget->move(left, widget->y());
-        }
-        if (keys & 2) {
-            widget->move(widget->x(), top);
-        }
-        const bool hasContentSize = widget->property(kContentSize).isValid();
-        auto resizeTo = [&](QSize size) {
-            if (hasContentSize) {
-                widget->setProperty(kContentSize, size);
-            } else {
-                widget->resize(size);
-            }
-        };
-        if (keys & 4) {
-            resizeTo(QSize(width, windowSize(widget).height()));
-        }
-        if (keys & 8) {
-            resizeTo(QSize(windowSize(widget).width(), height));
+        // One request per frame: a move and a resize sent apart reach the window manager apart, and the
+        // far edge jumps in between.
+        QRect client = widget->geometry();
+        const QSize content = windowSize(widget);
+        const QSize chrome = client.size() - content;
+        client.moveTo((keys & 1) ? left : client.x(), (keys & 2) ? top : client.y());
+        const QSize size((keys & 4) ? width : content.width(), (keys & 8) ? height : content.height());
+        client.setSize(size + chrome);
+        widget->setGeometry(client);
+        // A hidden window lays out its content only when told to.
+        if (!widget->isVisible() && widget->property(kContentSize).isValid() && windowSize(widget) != size) {
+            widget->setProperty(kContentSize, size);
         }
         return;
     }

@@ -50,6 +50,37 @@ INSTANTIATE_TEST_SUITE_P(Widths, ResizeKeepsCentre,
                          ::testing::Values(ResizeCase{100, 813, 950, 31}, ResizeCase{100, 1100, 950, 175},
                                            ResizeCase{10, 701, 950, -114}, ResizeCase{200, 600, 600, 200}));
 
+// Left edge and width change in one request per frame: sent apart, the far edge jumps back and forth.
+TEST(ResizeWindow, EdgesMoveOnlyTheWayTheWindowGrows) {
+    QWidget window;
+    window.setGeometry(100, 40, 813, 300);
+    window.show();
+    QList<QRect> seen;
+    struct Recorder : QObject {
+        QList<QRect>* seen;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+                seen->append(static_cast<QWidget*>(watched)->geometry());
+            }
+            return false;
+        }
+    } recorder;
+    recorder.seen = &seen;
+    window.installEventFilter(&recorder);
+    const QRect start = window.geometry();
+
+    EXPECT_TRUE(GlobalMethodes::ResizeWindow(&window, 950, 400));
+    ASSERT_GT(seen.size(), 2);
+    QRect last = start;
+    for (const QRect& step : seen) {
+        EXPECT_LE(step.left(), last.left());
+        EXPECT_GE(step.right(), last.right());
+        EXPECT_EQ(step.top(), start.top());
+        last = step;
+    }
+    EXPECT_EQ(window.geometry(), QRect(31, 40, 950, 400));
+}
+
 TEST(ResizeWindow, TakesAQuarterSecondEvenWithoutAChangeOfSize) {
     QWidget window;
     window.setGeometry(100, 100, 400, 300);

@@ -19,6 +19,11 @@ public:
     // Asks the window manager to activate the window that process `pid` owns. False when no such window
     // was found.
     virtual bool bringToFront(qint64 pid) = 0;
+
+    // Whether a compositing manager blends translucent windows with what lies behind them on the screen
+    // of window `windowId` (0: the default screen). Without one, their see-through parts show black.
+    // Displays this class does not speak to (offscreen, Wayland) count as compositing.
+    virtual bool compositing(quintptr windowId) = 0;
 };
 
 namespace Services {

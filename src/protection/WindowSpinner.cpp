@@ -16,6 +16,7 @@
 #include "protection/Shell.h"
 #include "widgets/effects/NSVisualEffectView.h"
 
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -274,7 +276,9 @@ void WindowSpinner::showForLock() {
     GlobalProperties::PasswordWindowIsShown = true;
     // Window managers forget the state of a hidden window, so it is asked for at every showing, on the
     // native window before it is mapped.
-    platform::Services::windowChrome().keepAboveOnAllDesktops(quintptr(winId()));
+    platform::WindowChrome& chrome = platform::Services::windowChrome();
+    chrome.keepAboveOnAllDesktops(quintptr(winId()));
+    fitToDesktop(chrome.compositing(quintptr(winId())));
     if (QWindow* handle = windowHandle()) {
         handle->removeEventFilter(this);
         handle->installEventFilter(this);
@@ -283,6 +287,32 @@ void WindowSpinner::showForLock() {
     show();
     raise();
     activateWindow();
+}
+
+// Without a compositing manager the see-through parts of the window show black: the window is then cut
+// to the band and the icon's drawn pixels, and the band is painted opaque. Asked at every showing, since
+// a compositor may have started or stopped since the last lock.
+void WindowSpinner::fitToDesktop(bool compositing) {
+    m_Canvas3->setBlending(compositing ? 1 : 0);
+    if (compositing) {
+        clearMask();
+        return;
+    }
+    QRegion shape(m_Canvas3->geometry());
+    loadIcon();
+    if (!displayIcon.isNull()) {
+        const QImage icon =
+            displayIcon.toImage().scaled(m_Canvas4->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shape += QRegion(QBitmap::fromImage(icon.createAlphaMask())).translated(m_Canvas4->pos());
+    }
+    setMask(shape);
+}
+
+void WindowSpinner::loadIcon() {
+    const QString path = m_lock ? m_lock->path : GlobalProperties::CurrentappPath;
+    if (displayIcon.isNull() && !path.isEmpty()) {
+        displayIcon = GlobalMethodes::getThumbnail(QFileInfo(path), kIconSourceSize);
+    }
 }
 
 void WindowSpinner::closeRequest() {
@@ -423,10 +453,7 @@ void WindowSpinner::TimerClose_Action(QTimer* timer) {
 }
 
 void WindowSpinner::Canvas4_Paint(Canvas*, QPainter& g, const QList<QRect>&) {
-    const QString path = m_lock ? m_lock->path : GlobalProperties::CurrentappPath;
-    if (displayIcon.isNull() && !path.isEmpty()) {
-        displayIcon = GlobalMethodes::getThumbnail(QFileInfo(path), kIconSourceSize);
-    }
+    loadIcon();
     if (!displayIcon.isNull()) {
         g.setRenderHint(QPainter::SmoothPixmapTransform);
         g.drawPixmap(QRect(0, 0, 128, 128), displayIcon);

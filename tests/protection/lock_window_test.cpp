@@ -159,3 +159,31 @@ TEST_F(LockWindowTest, IconOfTheLockedApplicationIsLoadedOnceAndDroppedAtHide) {
         EXPECT_TRUE(lockWindow->displayIcon.isNull()) << path.toStdString();
     }
 }
+
+TEST_F(LockWindowTest, WithoutACompositorTheWindowIsCutToTheBandAndTheIconsDrawnPixels) {
+    // An icon whose left half is drawn and whose right half is see-through.
+    const QString iconPath = homePath() + QStringLiteral("/editor.png");
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            picture.setPixelColor(x, y, Qt::red);
+        }
+    }
+    ASSERT_TRUE(picture.save(iconPath));
+    const LockRecord lock{QStringLiteral("editor"), 700, iconPath};
+
+    chrome_->setCompositing(false);
+    QRegion shape;
+    runWhileShown(lock, [&] { shape = lockWindow->mask(); });
+    EXPECT_TRUE(shape.contains(QPoint(300, 100)));  // the band
+    EXPECT_TRUE(shape.contains(QPoint(20, 20)));    // the icon's drawn half, above the band
+    EXPECT_FALSE(shape.contains(QPoint(100, 20)));  // the icon's see-through half
+    EXPECT_FALSE(shape.contains(QPoint(590, 160))); // around the band
+    EXPECT_FALSE(shape.contains(QPoint(300, 20)));
+
+    // A compositor started since: the window is whole again and blends with the desktop.
+    chrome_->setCompositing(true);
+    runWhileShown(lock, [&] { shape = lockWindow->mask(); });
+    EXPECT_TRUE(shape.isEmpty());
+}

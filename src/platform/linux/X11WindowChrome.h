@@ -22,6 +22,7 @@ public:
 
     void keepAboveOnAllDesktops(quintptr windowId) override;
     bool bringToFront(qint64 pid) override;
+    bool compositing(quintptr windowId) override;
 
 private:
     xcb_connection_t* connection();

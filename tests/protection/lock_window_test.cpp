@@ -1,7 +1,9 @@
 #include "lock_window_fixture.h"
 
+#include "core/Translations.h"
 #include "protection/MyLAContextMBS.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -186,4 +188,30 @@ TEST_F(LockWindowTest, WithoutACompositorTheWindowIsCutToTheBandAndTheIconsDrawn
     chrome_->setCompositing(true);
     runWhileShown(lock, [&] { shape = lockWindow->mask(); });
     EXPECT_TRUE(shape.isEmpty());
+}
+
+TEST_F(LockWindowTest, ScreenReadersGetANamedDialogAClosingButtonAndANamedField) {
+    QString windowName;
+    QAccessible::Role windowRole = QAccessible::NoRole;
+    QString fieldName;
+    QAccessibleInterface* closeMark = nullptr;
+    const bool stillUp = runWhileShown({QStringLiteral("editor"), 700, QString()}, [&] {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(lockWindow);
+        ASSERT_NE(window, nullptr);
+        windowName = window->text(QAccessible::Name);
+        windowRole = window->role();
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(lockWindow->EnterPassword());
+        fieldName = field->text(QAccessible::Name);
+        closeMark = QAccessible::queryAccessibleInterface(lockWindow->Canvas1());
+        ASSERT_EQ(closeMark->role(), QAccessible::Button);
+        EXPECT_FALSE(closeMark->text(QAccessible::Name).isEmpty());
+        ASSERT_NE(closeMark->actionInterface(), nullptr);
+        closeMark->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    });
+    EXPECT_EQ(windowRole, QAccessible::Dialog);
+    EXPECT_EQ(windowName, QStringLiteral("editor ") + Translations::t_islocked());
+    EXPECT_EQ(fieldName, Translations::t_EnterPassword());
+    // Pressing it is the click on the close mark: the lock is refused.
+    EXPECT_FALSE(stillUp);
+    EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Kill}}));
 }

@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QPushButton>
 
 namespace {
@@ -17,6 +20,53 @@ constexpr qsizetype kMinimumLength = 5;
 qsizetype characterCount(const QString& text) {
     return text.toUcs4().size();
 }
+
+// Qt hides the hint of a centred field while it has the focus, so a focused empty field showed only the
+// cursor. This layer over the field draws the hint then, where and as the field draws it otherwise.
+class FocusedHint : public QWidget {
+public:
+    explicit FocusedHint(QLineEdit* field) : QWidget(field), m_field(field) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(field->rect());
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_field && event->type() == QEvent::Resize) {
+            setGeometry(m_field->rect());
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        if (!m_field->hasFocus() || !m_field->text().isEmpty() || m_field->placeholderText().isEmpty()) {
+            return;
+        }
+        QStyleOptionFrame frame;
+        frame.initFrom(m_field);
+        frame.rect = m_field->rect();
+        frame.lineWidth = m_field->hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, m_field) : 0;
+        frame.state |= QStyle::State_Sunken;
+        const QRect contents = style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &frame, m_field)
+                                   .marginsRemoved(m_field->textMargins());
+        const QFontMetrics metrics = m_field->fontMetrics();
+        constexpr int kHorizontalMargin = 2; // as QLineEdit keeps beside its text
+        const QRect line(contents.x() + kHorizontalMargin,
+                         contents.y() + (contents.height() - metrics.height() + 1) / 2,
+                         contents.width() - 2 * kHorizontalMargin, metrics.height());
+        QPainter g(this);
+        g.setClipRect(contents);
+        g.setPen(m_field->palette().placeholderText().color());
+        g.drawText(line, QStyle::visualAlignment(m_field->layoutDirection(), m_field->alignment()),
+                   metrics.elidedText(m_field->placeholderText(), Qt::ElideRight, line.width()));
+    }
+
+private:
+    QLineEdit* m_field;
+};
 
 } // namespace
 
@@ -59,6 +109,7 @@ QLineEdit* Sheet::addPasswordField(const char* name, const QString& hint, QRect 
     field->setEchoMode(QLineEdit::Password);
     field->setAlignment(Qt::AlignCenter);
     field->setFrame(true);
+    new FocusedHint(field);
     return field;
 }
 

@@ -23,6 +23,10 @@ public:
     // False once our top-level window `windowId` is gone from the display, e.g. destroyed by another
     // client; true where nothing can be asked.
     virtual bool windowExists(quintptr windowId) = 0;
+    // Whether a compositing manager blends translucent windows with what lies behind them on the screen
+    // of window `windowId` (0: the default screen). Without one, their see-through parts show black.
+    // Displays this class does not speak to (offscreen, Wayland) count as compositing.
+    virtual bool compositing(quintptr windowId) = 0;
 };
 
 namespace Services {

@@ -16,6 +16,9 @@
 #include "protection/Shell.h"
 #include "widgets/effects/NSVisualEffectView.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -25,6 +28,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -68,6 +72,37 @@ QString keyText(const QKeyEvent& key) {
     }
 }
 
+// The window and its close mark are drawn, not standard widgets: screen readers get the window as a
+// dialog named by its title, and the close mark as a button that refuses the lock as a click does.
+class CloseMarkAccessible : public QAccessibleWidget {
+public:
+    explicit CloseMarkAccessible(QWidget* mark) : QAccessibleWidget(mark, QAccessible::Button) {}
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            if (auto* window = qobject_cast<WindowSpinner*>(widget()->window())) {
+                window->terminateLock();
+            }
+        }
+    }
+};
+
+QAccessibleInterface* lockWindowAccessible(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    auto* window = widget != nullptr ? qobject_cast<WindowSpinner*>(widget->window()) : nullptr;
+    if (window == nullptr) {
+        return nullptr;
+    }
+    if (widget == window) {
+        return new QAccessibleWidget(window, QAccessible::Dialog);
+    }
+    if (widget->objectName() == QLatin1String("Canvas1")) {
+        return new CloseMarkAccessible(widget);
+    }
+    return nullptr;
+}
+
 void drawCentred(QPainter& g, const QString& text, int canvasWidth, int baseline) {
     const qreal x = canvasWidth * 0.5 - g.fontMetrics().horizontalAdvance(text) * 0.5;
     g.drawText(QPointF(x, baseline), text);
@@ -90,6 +125,8 @@ WindowSpinner* WindowSpinner::existingInstance() {
 
 WindowSpinner::WindowSpinner() {
     setObjectName(QStringLiteral("WindowSpinner"));
+    static const bool accessibleInstalled = (QAccessible::installFactory(lockWindowAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     Layout();
     CreateControls();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_appQuitting = true; });
@@ -130,6 +167,7 @@ void WindowSpinner::_CreateControls0() {
     m_Canvas1 = named(placed(new Canvas(m_Canvas3), QRect(566, 56, 15, 15), kBackdropOrigin), "Canvas1");
     connect(m_Canvas1, &Canvas::Paint, this, &WindowSpinner::Canvas1_Paint);
     m_Canvas1->installEventFilter(this);
+    m_Canvas1->setAccessibleName(QStringLiteral("Close"));
 
     m_EnterPassword =
         named(placed(new QLineEdit(m_Canvas3), QRect(174, 108, 330, 22), kBackdropOrigin), "EnterPassword");
@@ -138,6 +176,7 @@ void WindowSpinner::_CreateControls0() {
     m_EnterPassword->setAlignment(Qt::AlignCenter);
     m_EnterPassword->setFocusPolicy(Qt::StrongFocus);
     m_EnterPassword->installEventFilter(this);
+    m_EnterPassword->setAccessibleName(Translations::t_EnterPassword());
 
     // The placeholder pill lies over the field; clicks go through to the field.
     m_Canvas2 = named(placed(new Canvas(m_Canvas3), QRect(163, 104, 352, 26), kBackdropOrigin), "Canvas2");
@@ -288,7 +327,10 @@ void WindowSpinner::showForLock() {
     GlobalProperties::PasswordWindowIsShown = true;
     // Window managers forget the state of a hidden window, so it is asked for at every showing, on the
     // native window before it is mapped.
-    platform::Services::windowChrome().keepAboveOnAllDesktops(quintptr(winId()));
+    platform::WindowChrome& chrome = platform::Services::windowChrome();
+    chrome.keepAboveOnAllDesktops(quintptr(winId()));
+    fitToDesktop(chrome.compositing(quintptr(winId())));
+    setAccessibleName(titleText()); // the title is only painted
     if (QWindow* handle = windowHandle()) {
         handle->removeEventFilter(this);
         handle->installEventFilter(this);
@@ -297,6 +339,32 @@ void WindowSpinner::showForLock() {
     show();
     raise();
     activateWindow();
+}
+
+// Without a compositing manager the see-through parts of the window show black: the window is then cut
+// to the band and the icon's drawn pixels, and the band is painted opaque. Asked at every showing, since
+// a compositor may have started or stopped since the last lock.
+void WindowSpinner::fitToDesktop(bool compositing) {
+    m_Canvas3->setBlending(compositing ? 1 : 0);
+    if (compositing) {
+        clearMask();
+        return;
+    }
+    QRegion shape(m_Canvas3->geometry());
+    loadIcon();
+    if (!displayIcon.isNull()) {
+        const QImage icon =
+            displayIcon.toImage().scaled(m_Canvas4->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shape += QRegion(QBitmap::fromImage(icon.createAlphaMask())).translated(m_Canvas4->pos());
+    }
+    setMask(shape);
+}
+
+void WindowSpinner::loadIcon() {
+    const QString path = m_lock ? m_lock->path : GlobalProperties::CurrentappPath;
+    if (displayIcon.isNull() && !path.isEmpty()) {
+        displayIcon = GlobalMethodes::getThumbnail(QFileInfo(path), kIconSourceSize);
+    }
 }
 
 void WindowSpinner::closeRequest() {
@@ -313,9 +381,16 @@ void WindowSpinner::Canvas5_Paint(Canvas* canvas, QPainter& g, const QList<QRect
     if (GlobalProperties::AppLabel.isEmpty()) {
         GlobalProperties::AppLabel = QStringLiteral("Application");
     }
+    drawCentred(g, titleText(), canvas->width(), 14);
+}
+
+QString WindowSpinner::titleText() const {
     // The lock's own name: other launches may rewrite the shared label while the window is up.
-    const QString label = m_lock && !m_lock->name.isEmpty() ? m_lock->name : GlobalProperties::AppLabel;
-    drawCentred(g, label + QLatin1Char(' ') + Translations::t_islocked(), canvas->width(), 14);
+    QString label = m_lock && !m_lock->name.isEmpty() ? m_lock->name : GlobalProperties::AppLabel;
+    if (label.isEmpty()) {
+        label = QStringLiteral("Application");
+    }
+    return label + QLatin1Char(' ') + Translations::t_islocked();
 }
 
 void WindowSpinner::Canvas1_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
@@ -443,10 +518,7 @@ void WindowSpinner::TimerClose_Action(QTimer* timer) {
 }
 
 void WindowSpinner::Canvas4_Paint(Canvas*, QPainter& g, const QList<QRect>&) {
-    const QString path = m_lock ? m_lock->path : GlobalProperties::CurrentappPath;
-    if (displayIcon.isNull() && !path.isEmpty()) {
-        displayIcon = GlobalMethodes::getThumbnail(QFileInfo(path), kIconSourceSize);
-    }
+    loadIcon();
     if (!displayIcon.isNull()) {
         g.setRenderHint(QPainter::SmoothPixmapTransform);
         g.drawPixmap(QRect(0, 0, 128, 128), displayIcon);

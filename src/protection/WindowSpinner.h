@@ -118,6 +118,11 @@ private:
     // Acts for `lock` from now on.
     void takeLock(const LockRecord& lock);
     void showForLock();
+    void fitToDesktop(bool compositing);
+    // The title line: the application's name and "is locked".
+    QString titleText() const;
+    // Fills the icon cache from the lock's application when it is empty.
+    void loadIcon();
     // Sends the window a close request, as the close mark and the outcomes do.
     void closeRequest();
     void unlock(QLineEdit* field);

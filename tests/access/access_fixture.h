@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QTest>
@@ -97,6 +99,29 @@ protected:
 
     static bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
         return QTest::qWaitFor(condition, ms);
+    }
+
+    // Gives the empty `field` the keyboard focus and tells whether its hint is drawn then: more columns
+    // inside its frame differ from its background than a text cursor takes.
+    static bool hintShownWhileFocused(QLineEdit* field) {
+        field->clear();
+        field->window()->activateWindow();
+        field->setFocus(Qt::TabFocusReason);
+        if (!waitFor([field] { return field->hasFocus(); }, 5000)) {
+            return false;
+        }
+        const QImage image = field->grab().toImage();
+        const QColor background = image.pixelColor(5, field->height() / 2); // clear of the centred cursor
+        int columns = 0;
+        for (int x = 4; x < image.width() - 4; ++x) {
+            for (int y = 4; y < image.height() - 4; ++y) {
+                if (image.pixelColor(x, y) != background) {
+                    ++columns;
+                    break;
+                }
+            }
+        }
+        return columns > 10;
     }
 
     TempHome m_home;

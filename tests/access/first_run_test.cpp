@@ -145,3 +145,9 @@ TEST_F(FirstRunWindow, QuitSavesNothing) {
     Window1::instance();
     EXPECT_NE(WindowSetup::existingInstance(), nullptr);
 }
+
+TEST_F(FirstRunWindow, EmptyFieldsKeepTheirHintWhileFocused) {
+    WindowSetup* setup = start();
+    EXPECT_TRUE(hintShownWhileFocused(setup->TextField1()));
+    EXPECT_TRUE(hintShownWhileFocused(setup->TextField2()));
+}

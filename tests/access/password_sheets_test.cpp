@@ -151,3 +151,11 @@ TEST_F(ChangePassword, TheLinkOpensNothingWhileTheSettingsAreLocked) {
     QTest::mouseClick(window->LabelChangePW(), Qt::LeftButton);
     EXPECT_EQ(passwordsheet2::existingInstance(), nullptr);
 }
+
+// The sheet has no label: the hints are all that says which entry is which.
+TEST_F(ChangePassword, EmptyEntriesKeepTheirHintWhileFocused) {
+    passwordsheet2* sheet = openSheet(startConfigured(false));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(hintShownWhileFocused(sheet->TextPW()));
+    EXPECT_TRUE(hintShownWhileFocused(sheet->TextPW1()));
+}

@@ -166,8 +166,31 @@ TEST_F(X11WindowChromeTest, ActivatesTheWindowOfTheProcessWithOrWithoutAClientLi
     EXPECT_EQ(received[0].window, managed);
 }
 
+TEST_F(X11WindowChromeTest, SeesACompositingManagerOnlyWhileOneOwnsTheScreensSelection) {
+    X11WindowChrome chrome(app);
+    const xcb_window_t window = newWindow(std::nullopt);
+    EXPECT_FALSE(chrome.compositing(0));
+    EXPECT_FALSE(chrome.compositing(window));
+
+    // What a compositing manager does when it starts on screen 0.
+    const xcb_window_t manager = xcb_generate_id(wm);
+    xcb_create_window(wm, XCB_COPY_FROM_PARENT, manager, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    ASSERT_EQ(
+        xcb_request_check(wm, xcb_set_selection_owner_checked(wm, manager, atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME)),
+        nullptr);
+    EXPECT_TRUE(chrome.compositing(0));
+    EXPECT_TRUE(chrome.compositing(window));
+
+    // ...and the selection is free again once it has gone.
+    xcb_destroy_window(wm, manager);
+    sync(wm);
+    EXPECT_FALSE(chrome.compositing(window));
+}
+
 TEST(X11WindowChrome, DoesNothingWithoutAnX11Display) {
     X11WindowChrome chrome; // the tests run offscreen
     chrome.keepAboveOnAllDesktops(1234);
     EXPECT_FALSE(chrome.bringToFront(4242));
+    EXPECT_TRUE(chrome.compositing(1234)); // nothing to ask, nothing to work around
 }

@@ -1,7 +1,9 @@
 #include "lock_window_fixture.h"
 
+#include "core/Translations.h"
 #include "protection/MyLAContextMBS.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -158,4 +160,58 @@ TEST_F(LockWindowTest, IconOfTheLockedApplicationIsLoadedOnceAndDroppedAtHide) {
         lockWindow->Canvas4()->grab();
         EXPECT_TRUE(lockWindow->displayIcon.isNull()) << path.toStdString();
     }
+}
+
+TEST_F(LockWindowTest, WithoutACompositorTheWindowIsCutToTheBandAndTheIconsDrawnPixels) {
+    // An icon whose left half is drawn and whose right half is see-through.
+    const QString iconPath = homePath() + QStringLiteral("/editor.png");
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            picture.setPixelColor(x, y, Qt::red);
+        }
+    }
+    ASSERT_TRUE(picture.save(iconPath));
+    const LockRecord lock{QStringLiteral("editor"), 700, iconPath};
+
+    chrome_->setCompositing(false);
+    QRegion shape;
+    runWhileShown(lock, [&] { shape = lockWindow->mask(); });
+    EXPECT_TRUE(shape.contains(QPoint(300, 100)));  // the band
+    EXPECT_TRUE(shape.contains(QPoint(20, 20)));    // the icon's drawn half, above the band
+    EXPECT_FALSE(shape.contains(QPoint(100, 20)));  // the icon's see-through half
+    EXPECT_FALSE(shape.contains(QPoint(590, 160))); // around the band
+    EXPECT_FALSE(shape.contains(QPoint(300, 20)));
+
+    // A compositor started since: the window is whole again and blends with the desktop.
+    chrome_->setCompositing(true);
+    runWhileShown(lock, [&] { shape = lockWindow->mask(); });
+    EXPECT_TRUE(shape.isEmpty());
+}
+
+TEST_F(LockWindowTest, ScreenReadersGetANamedDialogAClosingButtonAndANamedField) {
+    QString windowName;
+    QAccessible::Role windowRole = QAccessible::NoRole;
+    QString fieldName;
+    QAccessibleInterface* closeMark = nullptr;
+    const bool stillUp = runWhileShown({QStringLiteral("editor"), 700, QString()}, [&] {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(lockWindow);
+        ASSERT_NE(window, nullptr);
+        windowName = window->text(QAccessible::Name);
+        windowRole = window->role();
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(lockWindow->EnterPassword());
+        fieldName = field->text(QAccessible::Name);
+        closeMark = QAccessible::queryAccessibleInterface(lockWindow->Canvas1());
+        ASSERT_EQ(closeMark->role(), QAccessible::Button);
+        EXPECT_FALSE(closeMark->text(QAccessible::Name).isEmpty());
+        ASSERT_NE(closeMark->actionInterface(), nullptr);
+        closeMark->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    });
+    EXPECT_EQ(windowRole, QAccessible::Dialog);
+    EXPECT_EQ(windowName, QStringLiteral("editor ") + Translations::t_islocked());
+    EXPECT_EQ(fieldName, Translations::t_EnterPassword());
+    // Pressing it is the click on the close mark: the lock is refused.
+    EXPECT_FALSE(stillUp);
+    EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Kill}}));
 }

@@ -6,6 +6,8 @@
 #include "support/X11Session.h"
 
 #include <QGuiApplication>
+#include <QApplication>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 
@@ -85,8 +87,73 @@ protected:
         xcb_flush(m_wm);
     }
 
+    // The screen's pixels in `area` (global coordinates), as the user sees them.
+    QByteArray screenPixels(const QRect& area) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_wm)).data->root;
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            m_wm,
+            xcb_get_image(m_wm, XCB_IMAGE_FORMAT_Z_PIXMAP, root, area.x(), area.y(), area.width(), area.height(), ~0u),
+            nullptr);
+        QByteArray pixels;
+        if (reply != nullptr) {
+            pixels =
+                QByteArray(reinterpret_cast<const char*>(xcb_get_image_data(reply)), xcb_get_image_data_length(reply));
+        }
+        std::free(reply);
+        return pixels;
+    }
+
     xcb_connection_t* m_wm = nullptr;
 };
+
+// This display runs no compositing manager, so whatever the window leaves see-through shows black
+// unless the window is cut to what it draws.
+TEST_F(WindowManagerRequests, WithoutACompositorOnlyTheBandCoversTheDesktop) {
+    platform::Services::setWindowChrome(std::make_unique<platform::X11WindowChrome>());
+    // Another program's window behind the lock window, in a colour of its own.
+    const QColor behindColour(200, 40, 120);
+    QWidget behind;
+    behind.setWindowFlags(Qt::FramelessWindowHint);
+    behind.setAutoFillBackground(true);
+    QPalette palette = behind.palette();
+    palette.setColor(QPalette::Window, behindColour);
+    behind.setPalette(palette);
+    behind.setGeometry(lockWindow->geometry().adjusted(-20, -20, 20, 20));
+    // The program's own windows (the first-run window of this fresh home) would lie over it.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        top->hide();
+    }
+    behind.show();
+    const QPoint origin = lockWindow->pos();
+    const QRect corner = QRect(560, 5, 16, 16).translated(origin); // right of the icon, above the band
+    const auto showsBehind = [&](const QByteArray& pixels) {
+        for (qsizetype i = 0; i + 3 < pixels.size(); i += 4) { // 32 bits a pixel: blue, green, red, pad
+            if (QColor(quint8(pixels[i + 2]), quint8(pixels[i + 1]), quint8(pixels[i])) != behindColour) {
+                return false;
+            }
+        }
+        return !pixels.isEmpty();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsBehind(screenPixels(corner)); }, 5000));
+
+    const QRect bandArea = QRect(60, 138, 16, 8).translated(origin); // the band below the field
+    QByteArray cornerShown;
+    QByteArray bandShown;
+    const bool stillUp = runWhileShown(LockRecord{QStringLiteral("editor"), 700, QString()}, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mapped() && !showsBehind(screenPixels(bandArea)); }, 5000));
+        QTest::qWait(100);
+        cornerShown = screenPixels(corner);
+        bandShown = screenPixels(bandArea);
+        press(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(stillUp);
+    EXPECT_TRUE(showsBehind(cornerShown));
+    // The band is dark and even, so its white text reads the same over anything.
+    ASSERT_FALSE(bandShown.isEmpty());
+    const QColor band{quint8(bandShown[2]), quint8(bandShown[1]), quint8(bandShown[0])};
+    EXPECT_LT(band.lightness(), 60);
+    EXPECT_EQ(bandShown, QByteArray(bandShown.left(4)).repeated(bandShown.size() / 4));
+}
 
 TEST_F(WindowManagerRequests, CloseRefusesTheLockAndFreesTheRoadOnlyThen) {
     const LockRecord lock{QStringLiteral("editor"), 700, QString()};

@@ -19,11 +19,15 @@ public:
 
     bool windowExists(quintptr) override { return true; }
 
+    bool compositing(quintptr) override { return m_compositing; }
+
+    void setCompositing(bool on) { m_compositing = on; }
     void setProcessesWithWindow(QSet<qint64> pids) { m_withWindow = std::move(pids); }
     const QList<quintptr>& pinnedWindows() const { return m_pinned; }
     const QList<qint64>& frontRequests() const { return m_frontRequests; }
 
 private:
+    bool m_compositing = true;
     QSet<qint64> m_withWindow;
     QList<quintptr> m_pinned;
     QList<qint64> m_frontRequests;

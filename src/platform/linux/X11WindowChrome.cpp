@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -179,6 +180,24 @@ bool X11WindowChrome::windowExists(quintptr windowId) {
     const bool gone = error != nullptr && error->error_code == XCB_WINDOW;
     std::free(error);
     return reply != nullptr || !gone;
+}
+
+// A compositing manager owns the selection _NET_WM_CM_Sn of each screen n it manages.
+bool X11WindowChrome::compositing(quintptr windowId) {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) {
+        return true;
+    }
+    const qsizetype screen =
+        windowId != 0 ? std::max<qsizetype>(0, roots().indexOf(rootOf(std::uint32_t(windowId)))) : 0;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    const std::uint32_t selection = atom(name.constData());
+    if (selection == XCB_ATOM_NONE) {
+        return false;
+    }
+    const ReplyPtr<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
 } // namespace platform

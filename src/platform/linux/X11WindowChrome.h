@@ -23,6 +23,7 @@ public:
     void keepAboveOnAllDesktops(quintptr windowId) override;
     bool bringToFront(qint64 pid) override;
     bool windowExists(quintptr windowId) override;
+    bool compositing(quintptr windowId) override;
 
 private:
     xcb_connection_t* connection();

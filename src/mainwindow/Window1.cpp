@@ -6,6 +6,7 @@
 #include "mainwindow/Canvas.h"
 #include "mainwindow/ControlSettings.h"
 #include "mainwindow/EdgeLayout.h"
+#include "mainwindow/NSToolbarButtons.h"
 #include "mainwindow/NSToolbarMain.h"
 #include "protection/TakePhotoThread.h"
 #include "widgets/lists/ListBoxNSScroll.h"
@@ -28,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
@@ -377,14 +379,27 @@ void Window1::createSettingsColumn() {
     m_LabelChangePW->setAttribute(Qt::WA_Hover);
     m_LabelChangePW->installEventFilter(this);
 
-    // Keyboard focus moves through the settings column in its own order.
-    QWidget::setTabOrder(m_PagePanel1, m_PushButton7);
-    QWidget::setTabOrder(m_PushButton7, m_PrefTakePhoto);
-    QWidget::setTabOrder(m_PrefTakePhoto, m_PrefCloseWindow);
-    QWidget::setTabOrder(m_PrefCloseWindow, m_PrefUseTouchID);
-    QWidget::setTabOrder(m_PrefUseTouchID, m_PrefQuitBlockedafterSleep);
-    QWidget::setTabOrder(m_PrefQuitBlockedafterSleep, m_PrefStatusMenu);
-    QWidget::setTabOrder(m_PrefStatusMenu, m_EnableButton);
+    // A link the keyboard reaches too; Space or Return follows it.
+    m_LabelChangePW->setFocusPolicy(Qt::TabFocus);
+    m_LabelChangePW->setAccessibleName(Translations::t_ChangePassword());
+
+    chainKeyboardFocus();
+}
+
+void Window1::chainKeyboardFocus() {
+    QList<QWidget*> chain;
+    if (MainToolbar != nullptr) {
+        chain << MainToolbar->BtGeneral << MainToolbar->BtLock << MainToolbar->BtLog;
+    }
+    chain << m_EnableButton << m_LabelChangePW << m_PrefStatusMenu << m_PrefQuitBlockedafterSleep << m_PrefUseTouchID
+          << m_PrefCloseWindow << m_PrefTakePhoto << m_PushButton7 << m_ListboxBlockedApps
+          << m_PlusMinusControl1->CanvasPlus() << m_PlusMinusControl1->CanvasMinus() << m_ListboxDatum
+          << m_PlusMinusControl2->CanvasPlus() << m_PlusMinusControl2->CanvasMinus() << m_PushButton1
+          << m_cocoaListbox;
+    // Pairwise: the list form of setTabOrder is newer than the Qt this builds against.
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
 }
 
 void Window1::openControls() {
@@ -448,6 +463,22 @@ bool Window1::eventFilter(QObject* watched, QEvent* event) {
             LabelChangePW_MouseUp(m_LabelChangePW, qint64(mouse->position().x()), qint64(mouse->position().y()));
             return true;
         }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                LabelChangePW_MouseUp(m_LabelChangePW, 0, 0);
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut: {
+            // The link is underlined while it has the focus, so that the keyboard's place shows.
+            QFont font = m_LabelChangePW->font();
+            font.setUnderline(event->type() == QEvent::FocusIn);
+            m_LabelChangePW->setFont(font);
+            break;
+        }
         case QEvent::Enter:
             LabelChangePW_MouseEnter(m_LabelChangePW);
             break;
@@ -510,6 +541,7 @@ void Window1::attachToolbar() {
     MainToolbar = new NSToolbarMain(this);
     addToolBar(Qt::TopToolBarArea, MainToolbar);
     MainToolbar->setVisible(true);
+    chainKeyboardFocus();
     // The toolbar takes its height from the window, not from the pages.
     setContentSize(content.width(), content.height());
 }

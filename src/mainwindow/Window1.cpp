@@ -394,8 +394,7 @@ void Window1::chainKeyboardFocus() {
     chain << m_EnableButton << m_LabelChangePW << m_PrefStatusMenu << m_PrefQuitBlockedafterSleep << m_PrefUseTouchID
           << m_PrefCloseWindow << m_PrefTakePhoto << m_PushButton7 << m_ListboxBlockedApps
           << m_PlusMinusControl1->CanvasPlus() << m_PlusMinusControl1->CanvasMinus() << m_ListboxDatum
-          << m_PlusMinusControl2->CanvasPlus() << m_PlusMinusControl2->CanvasMinus() << m_PushButton1
-          << m_cocoaListbox;
+          << m_PlusMinusControl2->CanvasPlus() << m_PlusMinusControl2->CanvasMinus() << m_PushButton1 << m_cocoaListbox;
     // Pairwise: the list form of setTabOrder is newer than the Qt this builds against.
     for (qsizetype i = 1; i < chain.size(); ++i) {
         QWidget::setTabOrder(chain[i - 1], chain[i]);

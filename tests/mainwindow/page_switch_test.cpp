@@ -114,7 +114,9 @@ TEST_F(PageSwitching, ClicksDuringASwitchWaitAndTheLastOneWins) {
 
 // A keyboard-only user reaches every control in the order the window reads and switches pages by shortcut.
 TEST_F(PageSwitching, TabRunsAsTheWindowReadsAndShortcutsSwitchPages) {
-    auto named = [this](const char* name) { return m_window.findChild<QWidget*>(QLatin1String(name)); };
+    auto named = [this](const char* name) {
+        return m_window.findChild<QWidget*>(QLatin1String(name));
+    };
     const QList<QWidget*> expected = {
         m_toolbar->BtGeneral,
         m_toolbar->BtLock,

@@ -29,6 +29,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -39,6 +41,42 @@
 QPointer<Window1> Window1::s_instance;
 
 namespace {
+
+// The content holds never-shown helpers (the verifier field, the check box the rows are drawn with, the
+// cover of locked settings); a screen reader lists only the children that are shown.
+class ContentAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    int childCount() const override { return int(shown().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> children = shown();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child != nullptr ? int(shown().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+    }
+
+private:
+    QList<QWidget*> shown() const {
+        QList<QWidget*> children;
+        for (QObject* object : widget()->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child != nullptr && !child->isWindow() && !child->isHidden()) {
+                children << child;
+            }
+        }
+        return children;
+    }
+};
+
+QAccessibleInterface* contentAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("QWidget") && object != nullptr && object->isWidgetType() &&
+        object->objectName() == QLatin1String("Window1Content")) {
+        return new ContentAccessible(static_cast<QWidget*>(object));
+    }
+    return nullptr;
+}
 
 using Locks = EdgeLayout::Locks;
 constexpr Locks LT = EdgeLayout::Left | EdgeLayout::Top;
@@ -120,6 +158,8 @@ void Window1::Layout() {
 
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("Window1Content"));
+    static const bool accessibleInstalled = (QAccessible::installFactory(contentAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     setCentralWidget(m_content);
     m_layout = new EdgeLayout(m_content, QSize(kDesignWidth, kDesignHeight));
 

@@ -106,6 +106,8 @@ QLineEdit* Sheet::addPasswordField(const char* name, const QString& hint, QRect 
     field->setObjectName(QLatin1String(name));
     field->setGeometry(rect);
     field->setPlaceholderText(hint);
+    // A screen reader says what the field wants; the hint is gone once typing starts.
+    field->setAccessibleName(hint);
     field->setEchoMode(QLineEdit::Password);
     field->setAlignment(Qt::AlignCenter);
     field->setFrame(true);

@@ -36,9 +36,10 @@ void passwordsheet2::_CreateControls0() {
     m_TextPW1 = addPasswordField("TextPW1", Translations::t_EnterNewPasswordAgain(), QRect(20, 52, 420, 23));
     m_PushButton1 = addButton("PushButton1", QStringLiteral("OK"), QRect(346, 84, 100, 29), true);
 
-    setTabOrder(m_TextPW, m_PushButton2);
-    setTabOrder(m_PushButton2, m_TextPW1);
-    setTabOrder(m_TextPW1, m_PushButton1);
+    // As the sheet reads: both fields, then the buttons left to right.
+    setTabOrder(m_TextPW, m_TextPW1);
+    setTabOrder(m_TextPW1, m_PushButton2);
+    setTabOrder(m_PushButton2, m_PushButton1);
     m_TextPW->setFocus();
 
     connect(m_PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(m_PushButton2); });

@@ -25,7 +25,9 @@ NSToolbarButton::NSToolbarButton(int page, const QString& label, const QByteArra
     setText(label);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setAutoRaise(true);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, and each page has Ctrl+1, Ctrl+2, Ctrl+3 in the toolbar's order.
+    setFocusPolicy(Qt::TabFocus);
+    setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + page)));
     setIconSize(kIconBox);
     setIcon(QIcon(new TemplateIconEngine(iconSource, iconSize)));
     setToolTip(toolTip);

@@ -25,6 +25,8 @@ QFont thinFont(int pointSize) {
 }
 
 void drawCentredTitle(QWidget* canvas, QPainter& g, const QString& text, int pointSize, int baseline) {
+    // The title is painted, so a screen reader gets it as the canvas's name.
+    canvas->setAccessibleName(text);
     const QFont font = thinFont(pointSize);
     g.setFont(font);
     g.setPen(isDarkAppearance(canvas->palette()) ? QColor(QRgb(0xFFFFFF)) : QColor(QRgb(0x000000)));

@@ -37,6 +37,9 @@ void fillListbox() {
     for (const auto& entry : GlobalProperties::DatumCluster) {
         list->AddRow(QStringList{QString()});
         list->setCellCheck(list->LastIndex(), 0, entry->Enabled);
+        if (QTableWidgetItem* cell = list->item(list->LastIndex(), 0)) {
+            cell->setData(Qt::AccessibleTextRole, describeSchedule(*entry));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "mainwindow/Canvas.h"
 #include "mainwindow/ControlSettings.h"
 #include "mainwindow/EdgeLayout.h"
+#include "mainwindow/NSToolbarButtons.h"
 #include "mainwindow/NSToolbarMain.h"
 #include "protection/TakePhotoThread.h"
 #include "widgets/lists/Appearance.h"
@@ -30,6 +31,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
@@ -39,6 +43,42 @@
 QPointer<Window1> Window1::s_instance;
 
 namespace {
+
+// The content holds never-shown helpers (the verifier field, the check box the rows are drawn with, the
+// cover of locked settings); a screen reader lists only the children that are shown.
+class ContentAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    int childCount() const override { return int(shown().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> children = shown();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child != nullptr ? int(shown().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+    }
+
+private:
+    QList<QWidget*> shown() const {
+        QList<QWidget*> children;
+        for (QObject* object : widget()->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child != nullptr && !child->isWindow() && !child->isHidden()) {
+                children << child;
+            }
+        }
+        return children;
+    }
+};
+
+QAccessibleInterface* contentAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("QWidget") && object != nullptr && object->isWidgetType() &&
+        object->objectName() == QLatin1String("Window1Content")) {
+        return new ContentAccessible(static_cast<QWidget*>(object));
+    }
+    return nullptr;
+}
 
 using Locks = EdgeLayout::Locks;
 constexpr Locks LT = EdgeLayout::Left | EdgeLayout::Top;
@@ -120,6 +160,8 @@ void Window1::Layout() {
 
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("Window1Content"));
+    static const bool accessibleInstalled = (QAccessible::installFactory(contentAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     setCentralWidget(m_content);
     m_layout = new EdgeLayout(m_content, QSize(kDesignWidth, kDesignHeight));
 
@@ -380,14 +422,26 @@ void Window1::createSettingsColumn() {
     m_LabelChangePW->setAttribute(Qt::WA_Hover);
     m_LabelChangePW->installEventFilter(this);
 
-    // Keyboard focus moves through the settings column in its own order.
-    QWidget::setTabOrder(m_PagePanel1, m_PushButton7);
-    QWidget::setTabOrder(m_PushButton7, m_PrefTakePhoto);
-    QWidget::setTabOrder(m_PrefTakePhoto, m_PrefCloseWindow);
-    QWidget::setTabOrder(m_PrefCloseWindow, m_PrefUseTouchID);
-    QWidget::setTabOrder(m_PrefUseTouchID, m_PrefQuitBlockedafterSleep);
-    QWidget::setTabOrder(m_PrefQuitBlockedafterSleep, m_PrefStatusMenu);
-    QWidget::setTabOrder(m_PrefStatusMenu, m_EnableButton);
+    // A link the keyboard reaches too; Space or Return follows it.
+    m_LabelChangePW->setFocusPolicy(Qt::TabFocus);
+    m_LabelChangePW->setAccessibleName(Translations::t_ChangePassword());
+
+    chainKeyboardFocus();
+}
+
+void Window1::chainKeyboardFocus() {
+    QList<QWidget*> chain;
+    if (MainToolbar != nullptr) {
+        chain << MainToolbar->BtGeneral << MainToolbar->BtLock << MainToolbar->BtLog;
+    }
+    chain << m_EnableButton << m_LabelChangePW << m_PrefStatusMenu << m_PrefQuitBlockedafterSleep << m_PrefUseTouchID
+          << m_PrefCloseWindow << m_PrefTakePhoto << m_PushButton7 << m_ListboxBlockedApps
+          << m_PlusMinusControl1->CanvasPlus() << m_PlusMinusControl1->CanvasMinus() << m_ListboxDatum
+          << m_PlusMinusControl2->CanvasPlus() << m_PlusMinusControl2->CanvasMinus() << m_PushButton1 << m_cocoaListbox;
+    // Pairwise: the list form of setTabOrder is newer than the Qt this builds against.
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
 }
 
 void Window1::openControls() {
@@ -451,6 +505,22 @@ bool Window1::eventFilter(QObject* watched, QEvent* event) {
             LabelChangePW_MouseUp(m_LabelChangePW, qint64(mouse->position().x()), qint64(mouse->position().y()));
             return true;
         }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                LabelChangePW_MouseUp(m_LabelChangePW, 0, 0);
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut: {
+            // The link is underlined while it has the focus, so that the keyboard's place shows.
+            QFont font = m_LabelChangePW->font();
+            font.setUnderline(event->type() == QEvent::FocusIn);
+            m_LabelChangePW->setFont(font);
+            break;
+        }
         case QEvent::Enter:
             LabelChangePW_MouseEnter(m_LabelChangePW);
             break;
@@ -513,6 +583,7 @@ void Window1::attachToolbar() {
     MainToolbar = new NSToolbarMain(this);
     addToolBar(Qt::TopToolBarArea, MainToolbar);
     MainToolbar->setVisible(true);
+    chainKeyboardFocus();
     // The toolbar takes its height from the window, not from the pages.
     setContentSize(content.width(), content.height());
 }

@@ -196,6 +196,8 @@ protected:
 private:
     void createPages();
     void createSettingsColumn();
+    // Tab runs as the window reads: the toolbar, the settings column downwards, then the page.
+    void chainKeyboardFocus();
     // Raises the Open events of the controls that have one, once all controls exist.
     void openControls();
 

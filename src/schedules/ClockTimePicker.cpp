@@ -1,5 +1,9 @@
 #include "schedules/ClockTimePicker.h"
 
+#include "schedules/StepperTimePicker.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLineF>
 #include <QLocale>
@@ -9,6 +13,34 @@
 #include <cmath>
 
 namespace {
+
+// The face is painted, so a screen reader learns its time from here: a dial whose value is the time.
+class ClockAccessible : public QAccessibleWidget {
+public:
+    explicit ClockAccessible(ClockTimePicker* clock) : QAccessibleWidget(clock, QAccessible::Dial) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) {
+            const auto* clock = static_cast<const ClockTimePicker*>(widget());
+            return clock->dateValue().time().toString(StepperTimePicker::hourMinuteFormat());
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* clockAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("ClockTimePicker") && object != nullptr && object->isWidgetType()) {
+        return new ClockAccessible(static_cast<ClockTimePicker*>(object));
+    }
+    return nullptr;
+}
+
+void tellValueChanged(ClockTimePicker* clock) {
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(clock, clock->dateValue().time());
+        QAccessible::updateAccessibility(&event);
+    }
+}
 
 constexpr double kHourHandLength = 0.5;
 constexpr double kMinuteHandLength = 0.78;
@@ -54,6 +86,8 @@ QPointF onDial(const QPointF& centre, double radius, double angle) {
 } // namespace
 
 ClockTimePicker::ClockTimePicker(QWidget* parent) : QWidget(parent) {
+    static const bool accessibleInstalled = (QAccessible::installFactory(clockAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_value = QDateTime(QDate::currentDate(), QTime(0, 0));
@@ -62,6 +96,7 @@ ClockTimePicker::ClockTimePicker(QWidget* parent) : QWidget(parent) {
 void ClockTimePicker::setDateValue(const QDateTime& value) {
     m_value = value;
     update();
+    tellValueChanged(this);
 }
 
 void ClockTimePicker::setBackgroundColor(const QColor& colour) {
@@ -130,6 +165,7 @@ void ClockTimePicker::setTimeByUser(const QTime& time) {
     }
     m_value.setTime(time);
     update();
+    tellValueChanged(this);
     emit Action();
 }
 

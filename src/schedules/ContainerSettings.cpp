@@ -64,12 +64,21 @@ void ContainerSettings::createControls() {
 
     fitCaptions(this);
 
+    // Tab runs as the editor reads: application, day, then the start and end times, then Set.
+    QWidget::setTabOrder(m_PopupMenuApp, m_PopupMenuDay);
+    QWidget::setTabOrder(m_PopupMenuDay, m_PickerStartTime);
     QWidget::setTabOrder(m_PickerStartTime, m_PickerStartTimeClock);
     QWidget::setTabOrder(m_PickerStartTimeClock, m_PickerEndTime);
     QWidget::setTabOrder(m_PickerEndTime, m_PickerEndTimeClock);
-    QWidget::setTabOrder(m_PickerEndTimeClock, m_PopupMenuDay);
-    QWidget::setTabOrder(m_PopupMenuDay, m_PopupMenuApp);
-    QWidget::setTabOrder(m_PopupMenuApp, m_PushButton1);
+    QWidget::setTabOrder(m_PickerEndTimeClock, m_PushButton1);
+
+    // Screen readers name each field after the label above or beside it; the clocks share their field's.
+    m_Label4->setBuddy(m_PopupMenuApp);
+    m_Label3->setBuddy(m_PopupMenuDay);
+    m_Label1->setBuddy(m_PickerStartTime);
+    m_Label2->setBuddy(m_PickerEndTime);
+    m_PickerStartTimeClock->setAccessibleName(m_Label1->text());
+    m_PickerEndTimeClock->setAccessibleName(m_Label2->text());
 
     connect(m_PickerStartTime, &StepperTimePicker::Action, this, [this] { PickerStartTime_Action(m_PickerStartTime); });
     connect(m_PickerStartTimeClock, &ClockTimePicker::Action, this,

@@ -181,6 +181,18 @@ bool Window1::ListboxDatum_CellTextPaint(Listbox* list, QPainter& g, qint64 row,
     return true;
 }
 
+namespace GlobalMethodes {
+
+QString describeSchedule(const DateProbe& entry) {
+    DateProbe names;
+    return Translations::t_AllowAccessto() + QLatin1Char(' ') + entry.lockedapp + QStringLiteral(", ") +
+           Translations::t_On() + QLatin1Char(' ') + names.getDayNameString(entry.day) + QStringLiteral(", ") +
+           Translations::t_Startat() + QLatin1Char(' ') + shortTime(entry.HourStart) + QStringLiteral(", ") +
+           Translations::t_StartEnd() + QLatin1Char(' ') + shortTime(entry.HourEnd);
+}
+
+} // namespace GlobalMethodes
+
 void Window1::PlusMinusControl2_MinusClicked(PlusMinusControl*) {
     using GlobalProperties::DatumCluster;
     for (int row = 0; row < m_ListboxDatum->ListCount(); ++row) {
@@ -221,6 +233,7 @@ void Window1::Canvas3_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
     g.setPen(dark ? QColor(Qt::white) : QColor(Qt::black));
     const QString text =
         m_ListboxDatum->ListCount() > 0 ? QStringLiteral("Schedules") : QStringLiteral("No schedules yet");
+    canvas->setAccessibleName(text);
     const double x = g.device()->width() * 0.5 - g.fontMetrics().horizontalAdvance(text) * 0.5;
     g.drawText(QPointF(x, 17), text);
 }

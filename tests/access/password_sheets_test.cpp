@@ -4,6 +4,8 @@
 #include "access/passwordsheet2.h"
 #include "core/DataFile.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -158,4 +160,30 @@ TEST_F(ChangePassword, EmptyEntriesKeepTheirHintWhileFocused) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(hintShownWhileFocused(sheet->TextPW()));
     EXPECT_TRUE(hintShownWhileFocused(sheet->TextPW1()));
+}
+
+// Keyboard only: the link opens the sheet, Tab goes through it as it reads, and each field has a name.
+TEST_F(ChangePassword, TheKeyboardOpensAndWalksTheSheet) {
+    Window1* window = startConfigured(false);
+    QLabel* link = window->LabelChangePW();
+    link->setFocus();
+    ASSERT_TRUE(waitFor([link] { return link->hasFocus(); }));
+    QTest::keyClick(link, Qt::Key_Return);
+    passwordsheet2* sheet = passwordsheet2::existingInstance();
+    ASSERT_TRUE(sheet != nullptr && sheet->isVisible());
+    ASSERT_TRUE(waitFor([sheet] { return sheet->TextPW()->hasFocus(); }));
+
+    const QList<QWidget*> order = {sheet->TextPW(), sheet->TextPW1(), sheet->PushButton2(), sheet->PushButton1()};
+    for (qsizetype i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i % order.size()]) << "step " << i;
+    }
+    for (QLineEdit* field : {sheet->TextPW(), sheet->TextPW1()}) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), QAccessible::EditableText);
+        EXPECT_EQ(face->text(QAccessible::Name), field->placeholderText());
+        EXPECT_FALSE(face->text(QAccessible::Name).isEmpty());
+    }
+    QTest::mouseClick(sheet->PushButton2(), Qt::LeftButton);
 }

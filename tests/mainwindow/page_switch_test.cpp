@@ -2,10 +2,12 @@
 #include "mainwindow/NSToolbarMain.h"
 #include "mainwindow/PageSwitcher.h"
 #include "mainwindow/Window1.h"
+#include "widgets/lists/PlusMinusControl.h"
 
 #include "widgets/effects/FadeModule.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -109,4 +111,50 @@ TEST_F(PageSwitching, ClicksDuringASwitchWaitAndTheLastOneWins) {
     // Afterwards a click switches at once again.
     m_toolbar->BtGeneralItem->trigger();
     EXPECT_EQ(page(), 0);
+}
+
+// A keyboard-only user reaches every control in the order the window reads and switches pages by shortcut.
+TEST_F(PageSwitching, TabRunsAsTheWindowReadsAndShortcutsSwitchPages) {
+    auto named = [this](const char* name) {
+        return m_window.findChild<QWidget*>(QLatin1String(name));
+    };
+    const QList<QWidget*> expected = {
+        m_toolbar->BtGeneral,
+        m_toolbar->BtLock,
+        m_toolbar->BtLog,
+        named("EnableButton"),
+        named("LabelChangePW"),
+        named("PrefStatusMenu"),
+        named("PrefQuitBlockedafterSleep"),
+        named("PrefUseTouchID"),
+        named("PrefCloseWindow"),
+        named("PrefTakePhoto"),
+        named("PushButton7"),
+        named("ListboxBlockedApps"),
+        m_window.PlusMinusControl1()->CanvasPlus(),
+        m_window.PlusMinusControl1()->CanvasMinus(),
+    };
+    m_window.activateWindow();
+    m_toolbar->BtGeneral->setFocus();
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), expected[i])
+            << "after " << expected[i - 1]->objectName().toStdString() << " came "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), m_toolbar->BtGeneral) << "the hidden pages' controls are skipped";
+
+    const struct {
+        Qt::Key key;
+        int page;
+    } shortcuts[] = {{Qt::Key_2, 1}, {Qt::Key_3, 2}, {Qt::Key_1, 0}};
+    for (const auto& [key, target] : shortcuts) {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page() == target; })) << "Ctrl+" << target + 1;
+    }
+    // Space on a focused page button switches too.
+    m_toolbar->BtLock->setFocus();
+    QTest::keyClick(m_toolbar->BtLock, Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == 1; }));
 }

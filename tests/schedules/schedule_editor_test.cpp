@@ -5,7 +5,10 @@
 #include "schedules/ContainerSettings.h"
 #include "schedules/StepperTimePicker.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -201,3 +204,52 @@ TEST_F(ScheduleEditor, ADayOutsideTheRowsIsKept) {
 }
 
 } // namespace
+
+// Keyboard and screen reader: Tab runs as the editor reads, every field has its label's name, and the
+// painted clock faces are dials that tell their time.
+TEST(ScheduleEditorAccess, FieldsAreNamedAndTabbedInReadingOrder) {
+    QWidget window;
+    auto* editor = new ContainerSettings(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    editor->setStart(QDateTime(QDate(2026, 1, 5), QTime(9, 30)));
+
+    const QList<QWidget*> order = {editor->PopupMenuApp(),    editor->PopupMenuDay(),
+                                   editor->PickerStartTime(), editor->PickerStartTimeClock(),
+                                   editor->PickerEndTime(),   editor->PickerEndTimeClock(),
+                                   editor->PushButton1()};
+    editor->PopupMenuApp()->setFocus();
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        // A time field steps from hours to minutes before Tab leaves it.
+        for (int press = 0; press < 3 && QApplication::focusWidget() == order[i - 1]; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), order[i]) << "step " << i;
+    }
+
+    const struct {
+        QWidget* field;
+        QLabel* label;
+    } named[] = {{editor->PickerStartTime(), editor->Label1()},
+                 {editor->PickerEndTime(), editor->Label2()},
+                 {editor->PickerStartTimeClock(), editor->Label1()},
+                 {editor->PickerEndTimeClock(), editor->Label2()}};
+    for (const auto& [field, label] : named) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->text(QAccessible::Name), label->text()) << field->objectName().toStdString();
+    }
+    // On Linux a combo box's name is its row; its label reaches the reader as a "labelled by" relation.
+    for (const auto& [combo, label] : {std::pair<QWidget*, QLabel*>{editor->PopupMenuApp(), editor->Label4()},
+                                       {editor->PopupMenuDay(), editor->Label3()}}) {
+        const auto relations = QAccessible::queryAccessibleInterface(combo)->relations(QAccessible::Label);
+        ASSERT_EQ(relations.size(), 1) << combo->objectName().toStdString();
+        EXPECT_EQ(relations.first().first->text(QAccessible::Name), label->text());
+    }
+    QAccessibleInterface* clock = QAccessible::queryAccessibleInterface(editor->PickerStartTimeClock());
+    EXPECT_EQ(clock->role(), QAccessible::Dial);
+    EXPECT_EQ(clock->text(QAccessible::Value), QTime(9, 30).toString(StepperTimePicker::hourMinuteFormat()));
+    editor->PickerStartTimeClock()->setFocus();
+    QTest::keyClick(editor->PickerStartTimeClock(), Qt::Key_Up);
+    EXPECT_EQ(clock->text(QAccessible::Value), QTime(9, 31).toString(StepperTimePicker::hourMinuteFormat()));
+}

@@ -4,6 +4,7 @@
 #include "mainwindow/ScheduleStore.h"
 #include "schedules/ContainerSettings.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -220,3 +221,54 @@ TEST_F(SchedulesPage, RowsAreDrawnFromTheSchedules) {
 }
 
 } // namespace
+
+// A screen reader reads what the page paints: the header's title, each row's schedule, and the +/− pair
+// under the list; the window's hidden helpers stay out of its tree.
+TEST_F(SchedulesPage, ThePaintedPageReachesAScreenReader) {
+    // The titles are painted; their names follow once the canvas has been painted.
+    auto named = [](QWidget* canvas, const char* name) {
+        canvas->update();
+        return QTest::qWaitFor([&] {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(canvas);
+            return face != nullptr && face->text(QAccessible::Name) == QLatin1String(name);
+        });
+    };
+    EXPECT_TRUE(named(window->Canvas3(), "No schedules yet"));
+
+    QTest::mouseClick(window->PlusMinusControl2()->CanvasPlus(), Qt::LeftButton);
+    ASSERT_EQ(list()->ListCount(), 1);
+    EXPECT_TRUE(named(window->Canvas3(), "Schedules"));
+
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list());
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(0, 0);
+    ASSERT_NE(cell, nullptr);
+    const QString row = cell->text(QAccessible::Name);
+    for (const char* part : {"All Protected Apps", "12", "18"}) {
+        EXPECT_TRUE(row.contains(QLatin1String(part))) << row.toStdString() << " lacks " << part;
+    }
+
+    QAccessibleInterface* pair = QAccessible::queryAccessibleInterface(window->PlusMinusControl2());
+    ASSERT_NE(pair, nullptr);
+    ASSERT_EQ(pair->childCount(), 2);
+    EXPECT_EQ(pair->child(0)->text(QAccessible::Name), QStringLiteral("Add"));
+    EXPECT_EQ(pair->child(1)->text(QAccessible::Name), QStringLiteral("Remove"));
+
+    EXPECT_TRUE(named(window->Canvas2(), "Welcome to Sentrel!"));
+}
+
+TEST_F(SchedulesPage, HiddenHelpersStayOutOfTheAccessibleTree) {
+    QWidget* content = window->centralWidget();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(content);
+    ASSERT_NE(face, nullptr);
+    QStringList children;
+    for (int i = 0; i < face->childCount(); ++i) {
+        QObject* child = face->child(i)->object();
+        children << (child ? child->objectName() : QString());
+    }
+    for (const char* hidden : {"PrefPassword", "CheckBox1", "SettingsCover"}) {
+        EXPECT_FALSE(children.contains(QLatin1String(hidden))) << hidden << " in " << children.join(u' ').toStdString();
+    }
+    EXPECT_TRUE(children.contains(QStringLiteral("EnableButton")));
+}

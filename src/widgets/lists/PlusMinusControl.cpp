@@ -2,7 +2,9 @@
 
 #include "widgets/lists/Appearance.h"
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineF>
 #include <QPainter>
 
@@ -12,8 +14,19 @@ constexpr int buttonSize = 26;
 constexpr int minusLeft = 28;
 constexpr double halfSign = 8.0;
 
-QWidget* makeCanvas(QWidget* parent, int left) {
-    auto* canvas = new QWidget(parent);
+// A half is a button to the keyboard and to screen readers (role, name, press action); the pair's
+// filter paints it and takes its mouse presses.
+class SignButton : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+QWidget* makeCanvas(QWidget* parent, int left, const QString& name) {
+    auto* canvas = new SignButton(parent);
+    canvas->setAccessibleName(name);
     canvas->setGeometry(left, 0, buttonSize, buttonSize);
     canvas->setFocusPolicy(Qt::NoFocus);
     canvas->setAutoFillBackground(false);
@@ -26,10 +39,33 @@ PlusMinusControl::PlusMinusControl(QWidget* parent) : QWidget(parent) {
     resize(minusLeft + buttonSize, buttonSize);
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(false);
-    m_canvasPlus = makeCanvas(this, 0);
-    m_canvasMinus = makeCanvas(this, minusLeft);
+    m_canvasPlus = makeCanvas(this, 0, QStringLiteral("Add"));
+    m_canvasMinus = makeCanvas(this, minusLeft, QStringLiteral("Remove"));
     m_canvasPlus->installEventFilter(this);
     m_canvasMinus->installEventFilter(this);
+    // A screen reader's press comes as a click.
+    connect(static_cast<QAbstractButton*>(m_canvasPlus), &QAbstractButton::clicked, this, [this] { press(true); });
+    connect(static_cast<QAbstractButton*>(m_canvasMinus), &QAbstractButton::clicked, this, [this] { press(false); });
+}
+
+void PlusMinusControl::setAllowTabs(bool value) {
+    m_allowTabs = value;
+    // Each half is a tab stop of its own, so that the keyboard reaches both.
+    m_canvasPlus->setFocusPolicy(value ? Qt::TabFocus : Qt::NoFocus);
+    m_canvasMinus->setFocusPolicy(value ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void PlusMinusControl::press(bool plus) {
+    QWidget* canvas = plus ? m_canvasPlus : m_canvasMinus;
+    if (!canvas->isEnabled() || !(plus ? m_plusEnabled : m_minusEnabled)) {
+        return;
+    }
+    canvas->update();
+    if (plus) {
+        emit PlusClicked();
+    } else {
+        emit MinusClicked();
+    }
 }
 
 void PlusMinusControl::setTransparent(bool value) {
@@ -83,6 +119,11 @@ void PlusMinusControl::paintSign(QWidget* canvas, bool plus) {
         painter.drawLine(QLineF(cx, cy - halfSign, cx, cy + halfSign));
     }
     painter.drawLine(QLineF(cx - halfSign, cy, cx + halfSign, cy));
+    if (canvas->hasFocus()) {
+        painter.setOpacity(1.0);
+        painter.setPen(QPen(canvas->palette().color(QPalette::Highlight), 2));
+        painter.drawRoundedRect(QRectF(canvas->rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
 }
 
 bool PlusMinusControl::eventFilter(QObject* watched, QEvent* event) {
@@ -99,15 +140,20 @@ bool PlusMinusControl::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
         // Each press of an enabled half counts, the second press of a double click included. Filters see
         // the presses of a disabled widget too; a disabled pair takes none.
-        if (canvas->isEnabled() && (plus ? m_plusEnabled : m_minusEnabled)) {
-            canvas->update();
-            if (plus) {
-                emit PlusClicked();
-            } else {
-                emit MinusClicked();
-            }
-        }
+        press(plus);
         return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select) {
+            press(plus);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        canvas->update();
+        return false;
     case QEvent::Enter:
     case QEvent::Leave:
         (plus ? m_overPlus : m_overMinus) = event->type() == QEvent::Enter;

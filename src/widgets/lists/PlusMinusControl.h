@@ -7,6 +7,7 @@
 //   signals     PlusClicked(), MinusClicked() - a press on an enabled half, once per press
 //               Open() - raised by open(), which the owner calls once its controls exist
 //   CanvasPlus(), CanvasMinus() - the two halves; setting a flag does not repaint, update() them.
+//   With AllowTabs each half is a tab stop; Space or Return on it acts as a press.
 
 #include <QColor>
 #include <QWidget>
@@ -40,7 +41,7 @@ public:
     bool Transparent() const { return m_transparent; }
     void setTransparent(bool value);
     bool AllowTabs() const { return m_allowTabs; }
-    void setAllowTabs(bool value) { m_allowTabs = value; }
+    void setAllowTabs(bool value);
     bool AllowFocus() const { return m_allowFocus; }
     void setAllowFocus(bool value);
     bool AllowFocusRing() const { return m_allowFocusRing; }
@@ -71,6 +72,8 @@ protected:
 
 private:
     void paintSign(QWidget* canvas, bool plus);
+    // A press of a half: raises its signal when the half is enabled.
+    void press(bool plus);
 
     QWidget* m_canvasPlus = nullptr;
     QWidget* m_canvasMinus = nullptr;

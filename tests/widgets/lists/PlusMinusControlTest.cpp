@@ -2,6 +2,8 @@
 
 #include "widgets/lists/Appearance.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -102,4 +104,50 @@ TEST(PlusMinusControl, OpenRaisesOpen) {
     QSignalSpy open(&control, &PlusMinusControl::Open);
     control.open();
     EXPECT_EQ(open.count(), 1);
+}
+
+TEST(PlusMinusControl, EachHalfIsANamedButtonTheKeyboardPresses) {
+    QWidget window;
+    auto* before = new QWidget(&window);
+    before->setFocusPolicy(Qt::TabFocus);
+    auto* control = new PlusMinusControl(&window);
+    control->setProperty("AllowTabs", true);
+    control->setPlusEnabled(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy plus(control, &PlusMinusControl::PlusClicked);
+    QSignalSpy minus(control, &PlusMinusControl::MinusClicked);
+
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), control->CanvasPlus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(plus.count(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), control->CanvasMinus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(minus.count(), 0) << "a disabled minus takes no key press";
+    control->setMinusEnabled(true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(minus.count(), 1);
+
+    QAccessibleInterface* pair = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(pair, nullptr);
+    ASSERT_EQ(pair->childCount(), 2);
+    const struct {
+        QWidget* half;
+        const char* name;
+    } halves[] = {{control->CanvasPlus(), "Add"}, {control->CanvasMinus(), "Remove"}};
+    for (const auto& [half, name] : halves) {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(half);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(pair->indexOfChild(button), half == control->CanvasPlus() ? 0 : 1);
+        EXPECT_EQ(button->role(), QAccessible::Button) << name;
+        EXPECT_EQ(button->text(QAccessible::Name), QLatin1String(name));
+        ASSERT_NE(button->actionInterface(), nullptr) << name;
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    // The press action clicks after a short show of the button going down.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return plus.count() == 3 && minus.count() == 2; }));
 }

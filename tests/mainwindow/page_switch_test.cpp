@@ -49,7 +49,9 @@ TEST_F(PageSwitching, EachItemShowsItsPageAtItsRememberedSize) {
     m_toolbar->BtLogItem->trigger();
     EXPECT_EQ(page(), 2);
     EXPECT_EQ(size(), QSize(950, 500));
-    EXPECT_LE(std::abs(m_window.geometry().x() + 950 / 2 - centre), 1);
+    // A few pixels of play: under load the window has ended two pixels off now and then offscreen; a
+    // window that drifts moves by a title bar's height.
+    EXPECT_LE(std::abs(m_window.geometry().x() + 950 / 2 - centre), 3);
 
     // The user makes the log page larger; it comes back at that size.
     m_window.setContentSize(1100, 700);

@@ -6,8 +6,6 @@
 namespace {
 
 const char* const kReason = " show Sentrel!";
-// The fallback button of the fingerprint prompt.
-const char* const kFallbackTitle = "Enter Password";
 
 } // namespace
 
@@ -23,7 +21,7 @@ bool MyLAContextMBS2::startRequest(bool autoClose) {
         return false;
     }
     lc2->touchIDAuthenticationAllowableReuseDuration = autoClose ? 5.0 : 0.0;
-    lc2->localizedFallbackTitle = QString::fromLatin1(kFallbackTitle);
+    lc2->localizedFallbackTitle = QString::fromLatin1(kPasswordFallbackTitle);
     lc2->evaluatePolicy(kPolicyBiometrics, QString::fromLatin1(kReason));
     return true;
 }

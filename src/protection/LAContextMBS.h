@@ -18,6 +18,8 @@ class LAContextMBS : public QObject, public std::enable_shared_from_this<LAConte
 public:
     // Device-owner authentication with biometrics.
     static constexpr int kPolicyBiometrics = 1;
+    // The fallback button of every fingerprint prompt: it asks for the password instead.
+    static constexpr const char* kPasswordFallbackTitle = "Enter Password";
 
     // Whether the machine can do fingerprint checks at all.
     static bool Available();

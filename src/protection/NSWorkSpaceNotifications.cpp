@@ -17,9 +17,6 @@
 
 namespace {
 
-// The fallback button of the fingerprint panel.
-const char* const kFallbackTitle = "Enter Password";
-
 constexpr int kSettleTicks = 25;
 
 // The launch as the lock road acts on it: a launch the watcher held is locked under the name of the
@@ -114,7 +111,7 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
         context.lock = lock;
         context.followLock();
         context.touchIDAuthenticationAllowableReuseDuration = window->PrefCloseWindow()->isChecked() ? 5.0 : 0.0;
-        context.localizedFallbackTitle = QString::fromLatin1(kFallbackTitle);
+        context.localizedFallbackTitle = QString::fromLatin1(LAContextMBS::kPasswordFallbackTitle);
         context.evaluatePolicy(platform::BiometricContext::kPolicyBiometrics, QStringLiteral(" unlock ") + name);
     } else {
         const QString gated = std::exchange(GlobalProperties::currentblockedApp, name);

@@ -369,7 +369,7 @@ void ExecWatcher::recordBaseline() {
             continue;
         }
         const std::optional<ProcReader::Stat> stat = pid == m_self ? std::nullopt : m_proc.stat(pid);
-        if (stat && (isHeld(pid) || (judgeFrom && stat->startTime >= *judgeFrom))) {
+        if (stat && (isHeld(pid, stat->state) || (judgeFrom && stat->startTime >= *judgeFrom))) {
             m_toJudge.push_back(pid);
         } else {
             m_known[pid] = seenNow(*id, true);

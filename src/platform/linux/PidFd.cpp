@@ -65,7 +65,11 @@ bool isHeld(qint64 pid) {
     if (close == std::string::npos || close + 2 >= line.size()) {
         return false;
     }
-    return line[close + 2] == 'T' || FreezeCgroup::holds(static_cast<pid_t>(pid));
+    return isHeld(pid, line[close + 2]);
+}
+
+bool isHeld(qint64 pid, char state) {
+    return state == 'T' || FreezeCgroup::holds(static_cast<pid_t>(pid));
 }
 
 PidFdProcess::PidFdProcess(pid_t pid, int fd, std::vector<int> family)

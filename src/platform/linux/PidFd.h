@@ -21,6 +21,8 @@ pid_t pidOf(int fd);
 
 // Whether the process is held: stopped, or frozen by the hold of a launch.
 bool isHeld(qint64 pid);
+// The same, for a caller that has read the process's state letter already.
+bool isHeld(qint64 pid, char state);
 
 // A process held by a pidfd, with the pidfds of the processes held together with it (its descendants
 // stopped at its start). Owns every descriptor it is given.

@@ -79,6 +79,7 @@ void WindowSetup::_CreateControls0() {
     m_ImageWell1->setGeometry(20, 20, kIconSize, kIconSize);
     m_ImageWell1->setAlignment(Qt::AlignCenter);
     m_ImageWell1->setFocusPolicy(Qt::NoFocus);
+    m_ImageWell1->setAccessibleName(QStringLiteral("Sentrel"));
 
     m_Label9 = textLabel("Label9", Translations::t_InstallText2(), this, QRect(69, 183, 482, 87), 20, 0xFF0000,
                          Qt::AlignHCenter);

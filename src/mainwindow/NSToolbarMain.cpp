@@ -2,6 +2,7 @@
 
 #include "mainwindow/NSToolbarButtons.h"
 
+#include <QAbstractButton>
 #include <QAction>
 
 NSToolbarMain::NSToolbarMain(QWidget* parent) : QToolBar(parent) {
@@ -34,6 +35,10 @@ NSToolbarMain::NSToolbarMain(QWidget* parent) : QToolBar(parent) {
     BtLockToolItem = addItem(BtLock, QStringLiteral("Lock"));
     BtLog = new NSToolbarLogButton();
     BtLogItem = addItem(BtLog, QStringLiteral("Log"));
+    // The button that shows the items a narrow window cannot fit; unnamed, a screen reader reads nothing.
+    if (auto* more = findChild<QAbstractButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setAccessibleName(QStringLiteral("More toolbar items"));
+    }
 
     for (int i = 0; i < 5; ++i) {
         ItemIdentifiers.append(QLatin1String(kSpaceItemIdentifier));

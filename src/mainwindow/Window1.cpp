@@ -168,6 +168,8 @@ void Window1::Layout() {
     m_content->setMinimumSize(680, 450);
     m_content->setMaximumSize(32000, 32000);
     setWindowTitle(QStringLiteral("Sentrel!"));
+    // The title is cleared once set-up is done; screen readers still need to know the window.
+    setAccessibleName(QStringLiteral("Sentrel!"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setContentSize(kDesignWidth, kDesignHeight);
@@ -322,14 +324,16 @@ void Window1::createPages() {
         {"BackgroundColor", QColor(0xFF, 0xFF, 0xFF)},
     };
 
-    m_PlusMinusControl2 = named(new PlusMinusControl(m_ListboxDatum), "PlusMinusControl2");
-    m_layout->place(m_PlusMinusControl2, QRect(395, 474, 54, 26), LB, m_ListboxDatum);
+    // The footers lie over the foot of their lists but are the page's children: a table tells screen readers
+    // only of its cells, so controls inside it would be out of their reach.
+    m_PlusMinusControl2 = named(new PlusMinusControl(pages[SchedulesPage]), "PlusMinusControl2");
+    m_layout->place(m_PlusMinusControl2, QRect(395, 474, 54, 26), LB, m_PagePanel1);
     applySettings(m_PlusMinusControl2, plusMinusSettings);
     connect(m_PlusMinusControl2, &PlusMinusControl::Open, this,
             [this] { PlusMinusControl2_Open(m_PlusMinusControl2); });
 
-    m_Label2 = named(new QLabel(Translations::t_AddChedule(), m_ListboxDatum), "Label2");
-    m_layout->place(m_Label2, QRect(461, 474, 255, 20), LRB, m_ListboxDatum);
+    m_Label2 = named(new QLabel(Translations::t_AddChedule(), pages[SchedulesPage]), "Label2");
+    m_layout->place(m_Label2, QRect(461, 474, 255, 20), LRB, m_PagePanel1);
     m_Label2->setFont(thinFont());
     colourText(m_Label2, 0x000000);
 
@@ -349,15 +353,15 @@ void Window1::createPages() {
     connect(m_ListboxBlockedApps, &ListBoxNSScroll::Change, this,
             [this] { ListboxBlockedApps_Change(m_ListboxBlockedApps); });
 
-    m_PlusMinusControl1 = named(new PlusMinusControl(m_ListboxBlockedApps), "PlusMinusControl1");
-    m_layout->place(m_PlusMinusControl1, QRect(395, 474, 54, 26), LB, m_ListboxBlockedApps);
+    m_PlusMinusControl1 = named(new PlusMinusControl(pages[ProtectedAppsPage]), "PlusMinusControl1");
+    m_layout->place(m_PlusMinusControl1, QRect(395, 474, 54, 26), LB, m_PagePanel1);
     applySettings(m_PlusMinusControl1, plusMinusSettings);
     connect(m_PlusMinusControl1, &PlusMinusControl::Open, this,
             [this] { PlusMinusControl1_Open(m_PlusMinusControl1); });
 
-    m_Label1 = named(new QLabel(Translations::t_AddApps(), m_ListboxBlockedApps), "Label1");
+    m_Label1 = named(new QLabel(Translations::t_AddApps(), pages[ProtectedAppsPage]), "Label1");
     // Reaches to the page's right edge, so that the hint is whole at the window's designed size.
-    m_layout->place(m_Label1, QRect(469, 474, 335, 20), LRB, m_ListboxBlockedApps);
+    m_layout->place(m_Label1, QRect(469, 474, 335, 20), LRB, m_PagePanel1);
     m_Label1->setFont(thinFont());
     colourText(m_Label1, 0x000000);
 

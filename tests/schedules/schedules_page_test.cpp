@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -256,6 +257,41 @@ TEST_F(SchedulesPage, ThePaintedPageReachesAScreenReader) {
     EXPECT_EQ(pair->child(1)->text(QAccessible::Name), QStringLiteral("Remove"));
 
     EXPECT_TRUE(named(window->Canvas2(), "Welcome to Sentrel!"));
+}
+
+namespace {
+
+// Whether a screen reader walking down from `from` comes across `target`.
+bool reaches(QAccessibleInterface* from, QObject* target, int depth = 0) {
+    if (from == nullptr || depth > 20) {
+        return false;
+    }
+    if (from->object() == target) {
+        return true;
+    }
+    for (int i = 0; i < from->childCount(); ++i) {
+        if (reaches(from->child(i), target, depth + 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// The footers lie over their lists, and a table lists only its cells to a screen reader.
+TEST_F(SchedulesPage, TheListFootersAndTheWindowReachAScreenReader) {
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window);
+    ASSERT_NE(root, nullptr);
+    for (PlusMinusControl* pair : {window->PlusMinusControl1(), window->PlusMinusControl2()}) {
+        EXPECT_TRUE(reaches(root, pair->CanvasPlus())) << pair->objectName().toStdString();
+        EXPECT_TRUE(reaches(root, pair->CanvasMinus())) << pair->objectName().toStdString();
+    }
+    for (const char* hint : {"Label1", "Label2"}) {
+        EXPECT_TRUE(reaches(root, window->findChild<QLabel*>(QLatin1String(hint)))) << hint;
+    }
+    window->setWindowTitle(QString()); // as set-up leaves it
+    EXPECT_EQ(root->text(QAccessible::Name), QStringLiteral("Sentrel!"));
 }
 
 TEST_F(SchedulesPage, HiddenHelpersStayOutOfTheAccessibleTree) {

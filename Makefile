@@ -3,24 +3,32 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps install bench clean
+.PHONY: run test build build-all deps test-deps install bench clean
 
 deps:
 	@./scripts/install-deps.sh
 
+test-deps:
+	@./scripts/install-deps.sh --tests
+
 $(BUILD_DIR)/build.ninja:
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# The two programs only: running them needs no test framework.
 build: deps $(BUILD_DIR)/build.ninja
+	cmake --build $(BUILD_DIR) --target sentrel kestrix -j $(JOBS)
+
+build-all: test-deps $(BUILD_DIR)/build.ninja
+	cmake -S . -B $(BUILD_DIR) -DSENTREL_BUILD_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	./$(BUILD_DIR)/bin/sentrel
 
-test: build
+test: build-all
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: build-all
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 
 install: build

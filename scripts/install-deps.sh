@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Sentrel needs to build, run and test, skipping what is there.
+# Installs the Debian 12 packages Sentrel needs to build and run, skipping what is there; with --tests,
+# also what its tests need.
 set -euo pipefail
 
 packages=(
@@ -7,11 +8,16 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-image-formats-plugins
     libqt6svg6 qt6-qpa-plugins libgl-dev
     libssl-dev libxcb1-dev libx11-dev
-    googletest libgtest-dev
-    dbus xvfb xauth xdotool trayer openbox
-    python3-dbusmock fprintd libglib2.0-bin
+    dbus fprintd
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(
+        googletest libgtest-dev
+        xvfb xauth xdotool trayer openbox
+        python3-dbusmock libglib2.0-bin
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,8 @@
 #include "platform/InstanceGuard.h"
 #include "platform/TerminationSignals.h"
 
+#include "Version.h"
+
 #include <QTimer>
 
 #include <memory>
@@ -58,14 +60,14 @@ void _InitFileTypes() {
 void _NewAppInstance(int& argc, char** argv) {
     auto* app = new Sentrel(argc, argv);
     app->Constructor();
-    app->MajorVersion = 1;
-    app->MinorVersion = 4;
-    app->BugVersion = 1;
+    app->MajorVersion = Version::kMajor;
+    app->MinorVersion = Version::kMinor;
+    app->BugVersion = Version::kPatch;
     app->NonReleaseVersion = 9;
     app->StageCode = 3;
-    app->ShortVersion = QStringLiteral("1.4.1");
+    app->ShortVersion = QString::fromLatin1(Version::kText);
     app->Description = QStringLiteral("Password Protect Your Applications");
-    app->LongVersion = QStringLiteral("Sentrel 1.4.1");
+    app->LongVersion = QStringLiteral("Sentrel ") + app->ShortVersion;
     app->setApplicationName(QStringLiteral("Sentrel"));
     app->setApplicationVersion(app->ShortVersion);
     app->setApplicationDisplayName(QStringLiteral("Sentrel!"));

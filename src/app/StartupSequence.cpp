@@ -98,10 +98,8 @@ void Window1::Event_Open() {
 
     const QString dataFolder = platform::Paths::appDataFolder();
     createHiddenFolder(dataFolder);
-    const QString stills = QDir(dataFolder).filePath(QStringLiteral("Stills"));
-    createHiddenFolder(stills);
-    // Photos of whoever tried to open a protected program are for this user's eyes only.
-    QFile::setPermissions(stills, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    platform::Paths::makeStillsFolder();
+    platform::Files::hide(platform::Paths::stillsFolder());
 
     // Protection goes live as soon as the protected list is known, before the log and the schedules,
     // which can be large: launches found meanwhile are held, and judged once the loaders are done.

@@ -2,11 +2,13 @@
 
 #include "helper/Module1.h"
 
+#include "Version.h"
+
 namespace kestrix {
 
 App::App(int& argc, char** argv) : QCoreApplication(argc, argv) {
     setApplicationName(QStringLiteral("kestrix"));
-    setApplicationVersion(QStringLiteral("1.4.1"));
+    setApplicationVersion(QString::fromLatin1(Version::kText));
 }
 
 void App::Event_Open() {

@@ -19,12 +19,10 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -126,11 +124,6 @@ void Window1::Canvas2_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
 }
 
 void Window1::PushButton7_Action(QPushButton*) {
-    const QString stills = QDir(platform::Paths::appDataFolder()).filePath(QStringLiteral("Stills"));
-    if (!QFileInfo(stills).isDir()) {
-        // The photos of intruders are for the user's eyes only.
-        QDir().mkpath(platform::Paths::appDataFolder());
-        ::mkdir(QFile::encodeName(stills).constData(), 0700);
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(stills));
+    platform::Paths::makeStillsFolder();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(platform::Paths::stillsFolder()));
 }

@@ -2,6 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -21,6 +27,23 @@ namespace Paths {
 
 QString appDataFolder() {
     return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/Sentrel");
+}
+
+QString stillsFolder() {
+    return appDataFolder() + QStringLiteral("/Stills");
+}
+
+bool makeStillsFolder() {
+    const QString folder = stillsFolder();
+    if (!QDir().mkpath(appDataFolder())) {
+        return false;
+    }
+    // Made with its final rights: the photos of whoever tried are for the user's eyes only.
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    return QFileInfo(folder).isDir() &&
+           QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QString preferencesFolder() {

@@ -10,6 +10,12 @@ namespace Paths {
 // $XDG_DATA_HOME/Sentrel (default ~/.local/share/Sentrel); not created here.
 QString appDataFolder();
 
+// The folder of the photos taken after failed attempts, inside the application-data folder.
+QString stillsFolder();
+// Makes the photo folder (and the application-data folder) when missing, readable by this user only,
+// also when it was there with wider rights. False when it cannot be made so.
+bool makeStillsFolder();
+
 // $XDG_CONFIG_HOME (default ~/.config): the folder that holds the per-user preference files.
 QString preferencesFolder();
 

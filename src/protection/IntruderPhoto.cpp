@@ -104,7 +104,7 @@ QString photoName(const QString& appName, const QDateTime& stamp) {
 }
 
 QString stillsFolder() {
-    return QDir(platform::Paths::appDataFolder()).filePath(QStringLiteral("Stills"));
+    return platform::Paths::stillsFolder();
 }
 
 QString savePhoto(const QImage& image, const QString& fileName) {

@@ -49,7 +49,7 @@ TEST(Translations, GermanTableFollowsTheLocaleAndFallsBackByLanguage) {
 }
 
 TEST(Translations, EveryTableKeepsTheRulesOtherCodeReliesOn) {
-    for (const QString language : {QStringLiteral("en"), QStringLiteral("de")}) {
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
         SCOPED_TRACE(language.toStdString());
         const QString failed = Translations::t_failed(language);
         EXPECT_TRUE(Translations::t_passwordentryfailed(language).contains(failed));

@@ -21,10 +21,13 @@ struct WatchedApplication {
 // the main thread.
 //
 // An application launch is a new program run by a process of the user the program runs as (real uid), whose
-// parent does not run the same executable: helper children of an application and a process that executes
-// its own program again are not launches. A program is watched when its executable is the watched file
-// (any hard link of it), when the dynamic loader runs that file, or when its file name is a watched
-// application's process name.
+// parent does not run the same executable or script: helper children of an application and a process that
+// executes its own program again are not launches, nor is any process in a session of Sentrel's own launches
+// (OwnLaunches). A program is watched when its executable is the watched file (any hard link of it), when the
+// dynamic loader runs that file, or when its file name is a watched application's process name. A watched
+// file that is a script is watched when a shell or interpreter runs it (the script its command line names,
+// as the process sees it), or a script of the application's name. A shell, an interpreter or env is never
+// watched itself.
 //
 // The user information of both notifications (see userInfo()):
 //   "NSApplicationName"              QString  file name of the program the process runs

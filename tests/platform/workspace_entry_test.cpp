@@ -91,7 +91,8 @@ TEST(WatchedExecutableFile, IsTheCanonicalFileItself) {
 
 TEST(WatchList, MatchesByFileIdentityFirstThenByProcessName) {
     TempHome home;
-    const QString program = writeFile(home.path() + "/program", "#!/bin/true\n", true);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), home.path() + "/program"));
+    const QString program = QFileInfo(home.path() + "/program").canonicalFilePath();
     const QString hardLink = home.path() + "/other-name";
     ASSERT_EQ(::link(QFile::encodeName(program).constData(), QFile::encodeName(hardLink).constData()), 0);
     const WatchList list = WatchList::from({{QStringLiteral("first"), program},
@@ -109,6 +110,38 @@ TEST(WatchList, MatchesByFileIdentityFirstThenByProcessName) {
     EXPECT_EQ(list.entryFor("/usr/bin/named")->path, home.path() + "/missing.desktop");
     EXPECT_FALSE(list.entryFor("/usr/bin/other"));
     EXPECT_FALSE(list.entryFor("/usr/bin/named-not"));
+}
+
+// A script is matched by the script its interpreter runs, never by an executable; a shell, an interpreter or env
+// is never matched at all, by file or by name, whatever entry names it.
+TEST(WatchList, MatchesAScriptByItsScriptAndNeverAShellOrInterpreter) {
+    TempHome home;
+    const QString script = writeFile(home.path() + "/tool.py", "#!/usr/bin/python3\nprint(1)\n", true);
+    const QString hardLink = home.path() + "/other-name";
+    ASSERT_EQ(::link(QFile::encodeName(script).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QString shell = QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath();
+    const QString env = QFileInfo(QStringLiteral("/usr/bin/env")).canonicalFilePath();
+    const WatchList list = WatchList::from({{QStringLiteral("tool.py"), script},
+                                            {QFileInfo(shell).fileName(), shell},
+                                            {QStringLiteral("env"), env},
+                                            {QStringLiteral("python3.11"), home.path() + "/missing"}});
+
+    EXPECT_TRUE(list.hasScripts());
+    const std::optional<FileId> scriptId = fileIdentity(QFile::encodeName(hardLink).toStdString());
+    ASSERT_TRUE(scriptId);
+    ASSERT_TRUE(list.scriptEntryFor(*scriptId, "other-name"));
+    EXPECT_EQ(list.scriptEntryFor(*scriptId, "other-name")->path, script);
+    ASSERT_TRUE(list.scriptEntryFor(FileId{}, "tool.py")); // a copy elsewhere, by its name
+    EXPECT_FALSE(list.scriptEntryFor(FileId{}, "other.py"));
+    EXPECT_FALSE(list.entryFor(QFile::encodeName(script).toStdString()));
+    EXPECT_FALSE(list.entryFor("/usr/bin/tool.py"));
+
+    for (const QString& program : {shell, env, QStringLiteral("/usr/bin/python3.11")}) {
+        SCOPED_TRACE(program.toStdString());
+        EXPECT_FALSE(list.entryFor(QFile::encodeName(program).toStdString()));
+        const std::optional<FileId> id = fileIdentity(QFile::encodeName(program).toStdString());
+        EXPECT_FALSE(id && list.scriptEntryFor(*id, QFileInfo(program).fileName().toStdString()));
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
+#include "platform/OwnLaunches.h"
 #include "platform/linux/ExecWatcher.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/PidFd.h"
 #include "platform/linux/ProcProcessTable.h"
+#include "platform/linux/ProcReader.h"
 #include "platform/linux/SignalProcessControl.h"
 #include "platform/linux/WatchList.h"
 
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +62,30 @@ QString copyFixture(const TempHome& home, const QString& name) {
 
 QString nameOf(const QString& program) {
     return QFileInfo(program).fileName();
+}
+
+constexpr const char* kPython = "/usr/bin/python3";
+const QString kSystemPath = QStringLiteral("/usr/bin:/bin");
+
+QString writeExecutable(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    file.close();
+    QFile::setPermissions(path, QFileDevice::Permissions(0x7755));
+    return path;
+}
+
+// A copy of the script fixture in `folder`, named uniquely as copyFixture names the program, with `firstLine` in
+// place of its "#!" line when given.
+QString copyScript(const QString& folder, const QString& name, const QByteArray& firstLine = {}) {
+    QFile source(QStringLiteral(WATCH_SCRIPT_PATH));
+    source.open(QIODevice::ReadOnly);
+    QByteArray text = source.readAll();
+    if (!firstLine.isEmpty()) {
+        text = firstLine + text.mid(text.indexOf('\n'));
+    }
+    return writeExecutable(folder + '/' + name + '-' + QFileInfo(folder).fileName(), text);
 }
 
 // The process's state letter, with 'T' for a launch that is held (stopped, or frozen by the hold).
@@ -143,7 +170,8 @@ int exitCodeInChild(const std::function<int()>& body, int seconds = 30) {
 // its fork and its exec.
 class ForkedChild {
 public:
-    ForkedChild(const QString& program, const QStringList& arguments) {
+    // With `newSession`, the child runs in a session of its own, whose id is its pid.
+    ForkedChild(const QString& program, const QStringList& arguments, bool newSession = false) {
         int go[2];
         if (::pipe2(go, O_CLOEXEC) != 0) {
             return;
@@ -160,6 +188,9 @@ public:
         argv.push_back(nullptr);
         m_pid = ::fork();
         if (m_pid == 0) {
+            if (newSession) {
+                ::setsid();
+            }
             char byte = 0;
             if (::read(go[0], &byte, 1) == 1) {
                 ::execv(file.constData(), argv.data());
@@ -191,8 +222,20 @@ public:
         m_process.start(program, QStringList{marker} + extra);
         m_process.waitForStarted();
     }
+    // Runs `command` with the marker after it, in `folder` and with PATH `path` when given.
+    Fixture(const QStringList& command, const QString& marker, const QString& folder, const QString& path)
+        : m_marker(marker) {
+        m_process.setWorkingDirectory(folder);
+        if (!path.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PATH"), path);
+            m_process.setProcessEnvironment(environment);
+        }
+        m_process.start(command.first(), command.mid(1) + QStringList{marker});
+        m_process.waitForStarted();
+    }
     ~Fixture() {
-        for (const QString& child : {m_marker + ".child", m_marker + ".again.child"}) {
+        for (const QString& child : {m_marker + ".child", m_marker + ".again", m_marker + ".again.child"}) {
             if (const qint64 pid = pidInMarker(child); pid > 0) {
                 SignalProcessControl().send(pid, ProcessControl::Signal::Terminate);
                 SignalProcessControl().send(pid, ProcessControl::Signal::Continue);
@@ -204,6 +247,10 @@ public:
     qint64 pid() const { return m_process.processId(); }
     const QString& marker() const { return m_marker; }
     void kill() { m_process.kill(); }
+    void tell(const QByteArray& line) {
+        m_process.write(line);
+        m_process.waitForBytesWritten();
+    }
 
 private:
     QString m_marker;
@@ -489,6 +536,207 @@ TEST_P(WorkspaceLayer, HoldsAProgramRunByTheDynamicLoader) {
     app.waitForFinished();
 }
 
+// An application written as a script is held however its script is run, and named by it: the kernel runs it
+// through its "#!" line (found on PATH or not, and in place by the very shell that runs it), its interpreter is
+// given it (after an option, or by a path relative to another folder), env runs the interpreter, or a shim of a
+// version manager hands it on. Once let go, it runs on as the one launch it is, through whatever hands it on.
+TEST_P(WorkspaceLayer, HoldsAScriptHoweverItIsRun) {
+    if (!QFileInfo(QString::fromLatin1(kPython)).isExecutable()) {
+        GTEST_SKIP() << "no " << kPython;
+    }
+    const QString home = m_home.path();
+    const QString script = copyScript(home, QStringLiteral("guarded-script"));
+    const QString throughEnv = copyScript(home, QStringLiteral("env-script"), "#!/usr/bin/env python3");
+    const QString shellScript = writeExecutable(home + "/shell-script-" + QFileInfo(home).fileName(),
+                                                "#!/bin/sh\necho $$ > \"$1\"\nread line\n");
+    QDir().mkpath(home + "/shims");
+    writeExecutable(home + "/shims/python3", "#!/bin/sh\nexec /usr/bin/python3 \"$@\"\n");
+    QDir().mkpath(home + "/elsewhere");
+    m_workspace->setWatchedApplications(
+        {{nameOf(script), script}, {nameOf(throughEnv), throughEnv}, {nameOf(shellScript), shellScript}});
+
+    struct Way {
+        const char* name;
+        QString entry;
+        QStringList command; // the marker follows
+        QString folder;
+        QString path;
+    };
+    const QString python = QString::fromLatin1(kPython);
+    const std::vector<Way> ways = {
+        {"directly", script, {script}, home, kSystemPath},
+        {"found on PATH", script, {"/usr/bin/env", "PATH=" + home + ':' + kSystemPath, nameOf(script)}, home, {}},
+        {"by its interpreter", script, {python, script}, home, {}},
+        {"by its interpreter after an option", script, {python, "-s", script}, home, {}},
+        {"by a relative path from another folder", script, {python, "../" + nameOf(script)}, home + "/elsewhere", {}},
+        {"through env", throughEnv, {throughEnv}, home, kSystemPath},
+        {"through env and a shim", throughEnv, {throughEnv}, home, home + "/shims:" + kSystemPath},
+        {"in place by the shell that runs it",
+         shellScript,
+         {"/bin/sh", "-c", "exec \"$0\" \"$1\"", shellScript},
+         home,
+         {}},
+    };
+    std::vector<std::unique_ptr<Fixture>> runs;
+    for (const Way& way : ways) {
+        runs.push_back(
+            std::make_unique<Fixture>(way.command, marker(QString::fromLatin1(way.name)), way.folder, way.path));
+    }
+    for (size_t i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE(ways[i].name);
+        const Fixture& run = *runs[i];
+        const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(run.pid());
+        ASSERT_TRUE(launch);
+        EXPECT_EQ(launch->value(Workspace::HeldKey), true);
+        EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), nameOf(ways[i].entry));
+        EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), ways[i].entry);
+        EXPECT_TRUE(eventually([&] { return stateOf(run.pid()) == 'T'; }));
+        launch->value(Workspace::ProcessKey).value<ProcessHandlePtr>()->send(ProcessControl::Signal::Continue);
+        EXPECT_TRUE(eventually([&] { return QFile::exists(run.marker()); }));
+    }
+    QTest::qWait(kQuietMs);
+    for (size_t i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE(ways[i].name);
+        EXPECT_EQ(m_notifications->launchCount(runs[i]->pid()), 1);
+        EXPECT_FALSE(m_notifications->endOf(runs[i]->pid()));
+        EXPECT_NE(stateOf(runs[i]->pid()), 'T');
+    }
+}
+
+// A shell's child seen between its fork and its exec runs its parent's program: when it executes a shell script,
+// the program stays the same, and only the script it runs tells the launch.
+TEST_P(WorkspaceLayer, HoldsAShellScriptExecutedByAShellSeenBeforeIt) {
+    const QString shellScript = writeExecutable(m_home.path() + "/shell-script-" + QFileInfo(m_home.path()).fileName(),
+                                                "#!/bin/sh\necho $$ > \"$1\"\nread line\n");
+    m_workspace->setWatchedApplications({{nameOf(shellScript), shellScript}, {nameOf(m_guarded), m_guarded}});
+    // A background child reads /dev/null unless told otherwise: it is given the test's line on descriptor 3.
+    Fixture shell({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                   QStringLiteral("exec 3<&0; ( read go <&3; exec \"$0\" \"$1\" <&3 ) & wait"), shellScript},
+                  marker("shell"), m_home.path(), {});
+    std::vector<pid_t> children;
+    ASSERT_TRUE(eventually([&] { return (children = ProcReader().children(shell.pid())).size() == 1; }));
+    const pid_t child = children.front();
+    const auto endChild = qScopeGuard([child] { ::kill(child, SIGKILL); });
+    // Once a later launch is reported, every layer has looked past the shell's child.
+    Fixture later(m_guarded, marker("later"));
+    ASSERT_TRUE(m_notifications->waitForLaunch(later.pid()));
+    QTest::qWait(kQuietMs);
+
+    shell.tell("go\n");
+    // Far below the interval of the look at every process (kTestSweep times a few dozen).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_notifications->launchOf(child).has_value(); }, 4000));
+    EXPECT_TRUE(eventually([&] { return stateOf(child) == 'T'; }));
+    EXPECT_FALSE(m_notifications->launchOf(shell.pid()));
+}
+
+// An older data file may name a shell, an interpreter or env as the protected program: none of them is ever
+// held, nor anything a shell or interpreter runs but a watched script.
+TEST_P(WorkspaceLayer, NeverTakesAShellOrInterpreterForAWatchedProgram) {
+    if (!QFileInfo(QString::fromLatin1(kPython)).isExecutable()) {
+        GTEST_SKIP() << "no " << kPython;
+    }
+    const QString python = QString::fromLatin1(kPython);
+    const QString shell = QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath();
+    const QString interpreter = QFileInfo(python).canonicalFilePath();
+    const QString script = copyScript(m_home.path(), QStringLiteral("guarded-script"));
+    const QString other = copyScript(m_home.path(), QStringLiteral("other-script"));
+    m_workspace->setWatchedApplications({{nameOf(shell), shell},
+                                         {nameOf(interpreter), interpreter},
+                                         {QStringLiteral("env"), QStringLiteral("/usr/bin/env")},
+                                         {nameOf(script), script},
+                                         {nameOf(m_guarded), m_guarded}});
+    // A watcher that took them for the program would hold every shell and interpreter started on the machine
+    // meanwhile: each such launch is let go as soon as it is reported, and at the end nothing is watched any more
+    // and what was held by then is let go, so that nothing outside the test stays held (or is ended by the stop).
+    QObject::connect(m_workspace.get(), &Workspace::willLaunch, [this](const QVariantMap& info) {
+        if (info.value(Workspace::HeldKey).toBool() && info.value(Workspace::ApplicationPathKey) != m_guarded) {
+            info.value(Workspace::ProcessKey).value<ProcessHandlePtr>()->send(ProcessControl::Signal::Continue);
+        }
+    });
+    const auto letStraysGo = qScopeGuard([this] {
+        m_workspace->setWatchedApplications({});
+        QTest::qWait(50);
+    });
+
+    // Each writes its marker, then waits.
+    const QString shellCommand = QStringLiteral("echo > \"$0\"; read line");
+    const std::vector<QStringList> commands = {
+        {QStringLiteral("/bin/sh"), QStringLiteral("-c"), shellCommand},
+        {QStringLiteral("/usr/bin/env"), QStringLiteral("/bin/sh"), QStringLiteral("-c"), shellCommand},
+        {python, QStringLiteral("-c"), QStringLiteral("import sys, time; open(sys.argv[1], 'w'); time.sleep(600)")},
+        {python, other},
+        {other},
+    };
+    std::vector<std::unique_ptr<Fixture>> runs;
+    for (const QStringList& command : commands) {
+        runs.push_back(std::make_unique<Fixture>(command, marker(QStringLiteral("free-%1").arg(runs.size())),
+                                                 m_home.path(), kSystemPath));
+        ASSERT_TRUE(eventually([&] { return QFile::exists(runs.back()->marker()); }))
+            << command.join(' ').toStdString();
+    }
+    // A watched launch after them: once that is reported, the layer has looked past them.
+    Fixture guarded(m_guarded, marker("guarded"));
+    ASSERT_TRUE(m_notifications->waitForLaunch(guarded.pid()));
+    QTest::qWait(kQuietMs);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(commands[i].join(' ').toStdString());
+        EXPECT_FALSE(m_notifications->launchOf(runs[i]->pid()));
+        EXPECT_NE(stateOf(runs[i]->pid()), 'T');
+    }
+}
+
+// A child of a script's application that runs the script again, forked or through the interpreter (as
+// multiprocessing does), is no new launch, as a child running its parent's program is not.
+TEST_P(WorkspaceLayer, ChildrenRunningTheScriptAgainAreNoLaunches) {
+    if (!QFileInfo(QString::fromLatin1(kPython)).isExecutable()) {
+        GTEST_SKIP() << "no " << kPython;
+    }
+    const QString script = copyScript(m_home.path(), QStringLiteral("guarded-script"));
+    m_workspace->setWatchedApplications({{nameOf(script), script}});
+    Fixture app(script, marker("family"), {QStringLiteral("family")});
+    const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(app.pid());
+    ASSERT_TRUE(launch);
+    EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
+
+    launch->value(Workspace::ProcessKey).value<ProcessHandlePtr>()->send(ProcessControl::Signal::Continue);
+    ASSERT_TRUE(eventually([&] { return pidInMarker(app.marker() + ".child") > 0; }));
+    ASSERT_TRUE(eventually([&] { return pidInMarker(app.marker() + ".again") > 0; }));
+    const qint64 forked = pidInMarker(app.marker() + ".child");
+    const qint64 again = pidInMarker(app.marker() + ".again");
+
+    // A later launch of the same script is reported, so whatever the family did has been looked at.
+    Fixture later(script, marker("later"));
+    ASSERT_TRUE(m_notifications->waitForLaunch(later.pid()));
+    QTest::qWait(kQuietMs);
+
+    EXPECT_EQ(m_notifications->launchCount(app.pid()), 1);
+    for (const qint64 child : {forked, again}) {
+        EXPECT_FALSE(m_notifications->launchOf(child));
+        EXPECT_NE(stateOf(child), 'T');
+    }
+    EXPECT_TRUE(m_notifications->strayWatchedLaunches(script, {app.pid(), later.pid()}).isEmpty());
+}
+
+// Sentrel's own launches (learning what an application runs) run in sessions of their own, which are never
+// held; the same program in a session that is not registered is.
+TEST_P(WorkspaceLayer, NeverHoldsAProgramInASessionOfSentrelsOwnLaunches) {
+    ForkedChild own(m_guarded, {marker("own")}, true);
+    ForkedChild stranger(m_guarded, {marker("stranger")}, true);
+    ASSERT_GT(own.pid(), 0);
+    ASSERT_GT(stranger.pid(), 0);
+    OwnLaunches::add(own.pid());
+    own.execute();
+    ASSERT_TRUE(eventually([&] { return QFile::exists(marker("own")); }));
+
+    stranger.execute();
+    ASSERT_TRUE(m_notifications->waitForLaunch(stranger.pid()));
+    EXPECT_TRUE(eventually([&] { return stateOf(stranger.pid()) == 'T'; }));
+    QTest::qWait(kQuietMs);
+    EXPECT_FALSE(m_notifications->launchOf(own.pid()));
+    EXPECT_NE(stateOf(own.pid()), 'T');
+    OwnLaunches::remove(own.pid());
+}
+
 void startAndEndProcesses(int count) {
     for (int i = 0; i < count; ++i) {
         if (const pid_t child = ::fork(); child == 0) {
@@ -700,10 +948,10 @@ protected:
     }
 
     // In a child: becomes "nobody" and runs `body` with a watcher of the layer of this case that watches
-    // the program and records the pids it held.
-    int asNobody(const std::function<int(std::atomic<pid_t>& held)>& body) {
+    // `watched` (the program when not given) and records the pids it held.
+    int asNobody(const std::function<int(std::atomic<pid_t>& held)>& body, const QString& watched = {}) {
         const passwd user = *m_nobody;
-        const QByteArray program = QFile::encodeName(m_program);
+        const QString program = watched.isEmpty() ? m_program : watched;
         const unsigned layer = GetParam().layer;
         return exitCodeInChild([&]() -> int {
             if (::setgroups(0, nullptr) != 0 || ::setgid(user.pw_gid) != 0 || ::setuid(user.pw_uid) != 0) {
@@ -715,7 +963,7 @@ protected:
                     held = static_cast<pid_t>(event.pid);
                 }
             });
-            watcher.setWatchList(WatchList::from({{nameOf(m_program), m_program}}));
+            watcher.setWatchList(WatchList::from({{nameOf(program), program}}));
             if (watcher.start(layer, kTestSweep) != layer) {
                 return 3;
             }
@@ -723,6 +971,35 @@ protected:
             watcher.stop();
             return result;
         });
+    }
+
+    // As "nobody", with a watcher of `program`: a child runs `beforeExec`, then executes `program` MARKER. 0 when
+    // the child was held; for the other results see asNobody's callers.
+    int heldWhenExecuted(const QString& program, const QString& marker, const std::function<void()>& beforeExec = {}) {
+        const QByteArray file = QFile::encodeName(program);
+        const QByteArray argument = QFile::encodeName(marker);
+        return asNobody(
+            [&](std::atomic<pid_t>& held) {
+                const pid_t run = ::fork();
+                if (run == 0) {
+                    if (beforeExec) {
+                        beforeExec();
+                    }
+                    char* const argv[] = {const_cast<char*>(file.constData()), const_cast<char*>(argument.constData()),
+                                          nullptr};
+                    ::execv(file.constData(), argv);
+                    ::_exit(127);
+                }
+                bool stopped = false;
+                for (int i = 0; i < 1000 && !stopped; ++i) {
+                    ::usleep(10000);
+                    stopped = held == run && stateOf(run) == 'T';
+                }
+                ::kill(run, SIGKILL);
+                ::waitpid(run, nullptr, 0);
+                return stopped ? 0 : 1;
+            },
+            program);
     }
 
     QTemporaryDir m_folder{QStringLiteral("/tmp/sentrel-watch-XXXXXX")};
@@ -734,27 +1011,21 @@ protected:
 // later: what it runs after the exec is watched, and it is held.
 TEST_P(WatcherAsUser, HoldsAProcessThatCouldNotBeReadWhenItExecutesTheWatchedProgram) {
     const QByteArray program = QFile::encodeName(m_program);
-    const QByteArray marker = QFile::encodeName(m_folder.path() + "/sly-started");
-    const int result = asNobody([&](std::atomic<pid_t>& held) {
-        const pid_t sly = ::fork();
-        if (sly == 0) {
-            ::prctl(PR_SET_DUMPABLE, 0);
-            ::close(::open(program.constData(), O_RDONLY | O_CLOEXEC));
-            ::usleep(700000);
-            char* const argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(marker.constData()),
-                                  nullptr};
-            ::execv(program.constData(), argv);
-            ::_exit(127);
-        }
-        bool stopped = false;
-        for (int i = 0; i < 1000 && !stopped; ++i) {
-            ::usleep(10000);
-            stopped = held == sly && stateOf(sly) == 'T';
-        }
-        ::kill(sly, SIGKILL);
-        ::waitpid(sly, nullptr, 0);
-        return stopped ? 0 : 1;
+    const int result = heldWhenExecuted(m_program, m_folder.path() + "/sly-started", [&program] {
+        ::prctl(PR_SET_DUMPABLE, 0);
+        ::close(::open(program.constData(), O_RDONLY | O_CLOEXEC));
+        ::usleep(700000);
     });
+    EXPECT_EQ(result, 0) << "1: never held; 2, 3: the watcher could not be set up as that user";
+}
+
+// As an ordinary user, a script is held when the kernel runs it through its "#!" line.
+TEST_P(WatcherAsUser, HoldsAScriptRunThroughItsInterpreter) {
+    if (!QFileInfo(QString::fromLatin1(kPython)).isExecutable()) {
+        GTEST_SKIP() << "no " << kPython;
+    }
+    const QString script = copyScript(m_folder.path(), QStringLiteral("sly-script"));
+    const int result = heldWhenExecuted(script, m_folder.path() + "/script-started");
     EXPECT_EQ(result, 0) << "1: never held; 2, 3: the watcher could not be set up as that user";
 }
 

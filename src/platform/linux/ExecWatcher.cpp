@@ -1,5 +1,7 @@
 #include "ExecWatcher.h"
 
+#include "platform/OwnLaunches.h"
+#include "platform/linux/Interpreters.h"
 #include "platform/linux/PidFd.h"
 #include "platform/linux/ProcConnector.h"
 
@@ -85,9 +87,9 @@ constexpr int kYoungLooks = 2;
 constexpr int kForkedLooks = static_cast<int>(kFullSweepEvery);
 // A process of this user that could not be read is looked at again until it can be.
 constexpr int kWhileUnreadable = -1;
-// How often a process run by the dynamic loader is looked at again while the loader has not yet mapped
-// its program; the loader does that right after it starts.
-constexpr int kLoaderLooks = 40;
+// How often a process is looked at again while what it runs does not show yet: the dynamic loader maps its
+// program right after it starts, and an exec sets up its command line right after it switches programs.
+constexpr int kPendingLooks = 40;
 // A launch and its descendants are held together; a program that forks this many before it is stopped
 // is held with the first of them.
 constexpr size_t kMaxFamily = 512;
@@ -273,7 +275,7 @@ void ExecWatcher::closeSources() {
     m_openStep = -1;
     m_recent.clear();
     m_toJudge.clear();
-    m_loaderPending.clear();
+    m_pending.clear();
     m_lookAgain.clear();
     m_layers = 0;
 }
@@ -375,6 +377,9 @@ void ExecWatcher::recordBaseline() {
             m_known[pid] = seenNow(*id, true);
         }
     }
+    if (m_watch.hasScripts()) {
+        recordScripts();
+    }
     for (const auto& [pid, launch] : m_launches) {
         addToPoll(launch.pidfd, PidFdTag, pid);
     }
@@ -417,11 +422,16 @@ void ExecWatcher::run() {
             const auto tag = static_cast<unsigned>(events[i].data.u64 >> 32);
             const auto pid = static_cast<pid_t>(events[i].data.u64 & 0xffffffffu);
             switch (tag) {
-            case WakeTag:
+            case WakeTag: {
                 drain(m_wake);
+                const bool scriptsWatched = m_watch.hasScripts();
                 takeWatchList();
+                if (!scriptsWatched && m_watch.hasScripts()) {
+                    recordScripts();
+                }
                 armFileWatches();
                 break;
+            }
             case ConnectorTag:
                 readConnector();
                 listenToConnector(true);
@@ -483,7 +493,7 @@ void ExecWatcher::readConnector() {
         const auto known = m_known.find(event.tgid);
         if (known != m_known.end() && !known->second.launch) {
             m_known.erase(known);
-            m_loaderPending.erase(event.tgid);
+            m_pending.erase(event.tgid);
         }
     }
     if (!complete) {
@@ -620,19 +630,24 @@ void ExecWatcher::lookAtNewProcesses() {
     if (m_recent.size() > kMaxRecent) {
         m_recent.erase(m_recent.begin(), m_recent.end() - kMaxRecent);
     }
-    // Only a process running a watched file, or the loader that is mapping one, can have opened it; the
-    // others are left to the sweep, so that this look stays short. An older process may have executed it as
-    // well: those whose program may still change are looked at again, the others by the last step.
+    // Only a process running a watched file, the loader that is mapping one, or a shell or interpreter that
+    // runs a watched script can have opened it; the others are left to the sweep, so that this look stays
+    // short. An older process may have executed it as well: those whose program may still change are looked
+    // at again, the others by the last step.
     for (auto it = m_recent.rbegin(); it != m_recent.rend(); ++it) {
         bool denied = false;
         const std::optional<FileId> id = m_proc.identity(*it, &denied);
-        if (id && mayBeWatched(*id)) {
+        if (id && (mayBeWatched(*id) || mayRunAnotherScript(*it, *id))) {
+            const bool unknown = m_known.count(*it) == 0;
             examine(*it, id);
+            if (unknown) {
+                lookAgainWhileYoung(*it);
+            }
         } else if (denied && m_known.count(*it) == 0) {
             noteUnreadable(*it);
         }
     }
-    lookAgainAtLoaders();
+    lookAgainAtPending();
     lookAgain(false);
 }
 
@@ -649,7 +664,7 @@ void ExecWatcher::forgetStale(pid_t from, pid_t to) {
         for (pid_t pid = to; pid != from; pid = pid > 1 ? pid - 1 : maxPid - 1) {
             const auto it = m_known.find(pid);
             if (it != m_known.end() && isStale(pid, it->second)) {
-                m_loaderPending.erase(pid);
+                m_pending.erase(pid);
                 m_known.erase(it);
             }
         }
@@ -657,7 +672,7 @@ void ExecWatcher::forgetStale(pid_t from, pid_t to) {
     }
     for (auto it = m_known.begin(); it != m_known.end();) {
         if (handedOutBetween(it->first, from, to) && isStale(it->first, it->second)) {
-            m_loaderPending.erase(it->first);
+            m_pending.erase(it->first);
             it = m_known.erase(it);
         } else {
             ++it;
@@ -755,10 +770,14 @@ void ExecWatcher::lookAgain(bool sweeping) {
             }
             continue;
         }
-        if (!sweeping) {
+        if (mayRunAnotherScript(pid, *id)) {
+            examine(pid, id);
+        }
+        const auto stillLooked = m_lookAgain.find(pid);
+        if (!sweeping || stillLooked == m_lookAgain.end()) {
             continue;
         }
-        LookAgain& look = entry->second;
+        LookAgain& look = stillLooked->second;
         if (look.looks != kWhileUnreadable && --look.looks > 0) {
             continue;
         }
@@ -772,6 +791,16 @@ void ExecWatcher::lookAgain(bool sweeping) {
 
 bool ExecWatcher::mayBeWatched(const FileId& id) const {
     return m_watch.byIdentity.count(id) != 0 || m_loaders.count(id) != 0;
+}
+
+// Whether a process may run a watched script it has not been judged by: one not known as it runs now, or a shell
+// or interpreter, which runs another script without changing its program.
+bool ExecWatcher::mayRunAnotherScript(pid_t pid, const FileId& id) const {
+    if (!m_watch.hasScripts()) {
+        return false;
+    }
+    const auto known = m_known.find(pid);
+    return known == m_known.end() || !known->second.readable || known->second.id != id || known->second.interpreter;
 }
 
 // Looks at the processes not known yet; with `everyProcess`, also at those whose executable changed.
@@ -795,7 +824,7 @@ void ExecWatcher::sweep(bool everyProcess) {
         if (it->second.launch || std::binary_search(pids.begin(), pids.end(), it->first)) {
             ++it;
         } else {
-            m_loaderPending.erase(it->first);
+            m_pending.erase(it->first);
             it = m_known.erase(it);
         }
     }
@@ -804,12 +833,13 @@ void ExecWatcher::sweep(bool everyProcess) {
     std::vector<pid_t> newcomers;
     for (auto it = pids.rbegin(); it != pids.rend(); ++it) {
         const auto known = m_known.find(*it);
-        const bool pending = known != m_known.end() && known->second.loaderLooks > 0;
+        const bool pending = known != m_known.end() && known->second.pendingLooks > 0;
         if (known != m_known.end() && !pending && (!everyProcess || !known->second.readable)) {
             continue;
         }
         std::optional<FileId> id = m_proc.identity(*it);
-        if (known == m_known.end() || pending || known->second.id != id.value_or(FileId{})) {
+        if (known == m_known.end() || pending || known->second.id != id.value_or(FileId{}) ||
+            (id && mayRunAnotherScript(*it, *id))) {
             changed.emplace_back(*it, id);
         }
         if (known == m_known.end()) {
@@ -849,7 +879,7 @@ bool ExecWatcher::lookAtPidsSince(pid_t last) {
         }
     }
     examineWatchedFirst(fresh);
-    lookAgainAtLoaders();
+    lookAgainAtPending();
     lookAgain(true);
     for (const auto& [pid, id] : fresh) {
         lookAgainWhileYoung(pid);
@@ -869,8 +899,8 @@ void ExecWatcher::examineWatchedFirst(const std::vector<Found>& found) {
     }
 }
 
-void ExecWatcher::lookAgainAtLoaders() {
-    for (const pid_t pid : std::vector<pid_t>(m_loaderPending.begin(), m_loaderPending.end())) {
+void ExecWatcher::lookAgainAtPending() {
+    for (const pid_t pid : std::vector<pid_t>(m_pending.begin(), m_pending.end())) {
         examine(pid, std::nullopt);
     }
 }
@@ -921,7 +951,7 @@ const WatchEntry* ExecWatcher::loadedProgram(pid_t pid, std::string& program, Fi
 // is only remembered.
 void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
     const auto known = m_known.find(pid);
-    const bool pending = known != m_known.end() && known->second.loaderLooks > 0;
+    const bool pending = known != m_known.end() && known->second.pendingLooks > 0;
     bool denied = false;
     if (!id) {
         id = m_proc.identity(pid, &denied);
@@ -934,48 +964,167 @@ void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
         }
         return;
     }
-    if (known != m_known.end() && known->second.readable && known->second.id == *id && !pending) {
+    const bool sameProgram = known != m_known.end() && known->second.readable && known->second.id == *id && !pending;
+    // A shell or interpreter runs another script without changing its program.
+    const bool sameInterpreter = sameProgram && known->second.interpreter && m_watch.hasScripts();
+    if (sameProgram && !sameInterpreter) {
         return; // nothing changed, or the process executed its own program again
     }
     const bool wasLaunch = known != m_known.end() && known->second.launch;
-    const int looksLeft = pending ? known->second.loaderLooks - 1 : kLoaderLooks;
-    m_loaderPending.erase(pid);
+    // A shell or interpreter known to run its program is past its exec: its command line is what it chose.
+    const int looksLeft = sameInterpreter ? 0 : pending ? known->second.pendingLooks - 1 : kPendingLooks;
+    const Judged judged = judge(pid, *id, looksLeft);
+    if (sameInterpreter && judged.pendingLooks == 0 && judged.script == known->second.script) {
+        return;
+    }
+    m_pending.erase(pid);
 
-    const std::string executable = m_proc.executable(pid);
-    std::string program = executable;
-    FileId programId = *id;
-    const WatchEntry* entry = m_watch.entryFor(*id, baseName(executable));
-    int loaderLooks = 0;
-    if (!entry && isDynamicLoader(*id, executable)) {
-        bool mapped = false;
-        entry = loadedProgram(pid, program, programId, mapped);
-        if (!entry && !mapped) {
-            loaderLooks = std::max(looksLeft, 0);
+    // A launch goes on through an exec that keeps to its application, and through one whose program does not
+    // show yet. A script's launch goes on through the shells and interpreters that hand it on: env to the
+    // interpreter of the script it was held for, or a version manager's shim to the interpreter it picks.
+    bool goesOn = false;
+    if (wasLaunch) {
+        const auto running = m_launches.find(pid);
+        const bool sameEntry = judged.entry && running != m_launches.end() &&
+                               running->second.path == judged.entry->path &&
+                               running->second.entryName == judged.entry->name;
+        const bool handedOn =
+            !judged.entry && judged.interpreter && running != m_launches.end() && running->second.script;
+        goesOn = judged.pendingLooks > 0 || sameEntry || handedOn;
+        if (!goesOn) {
+            reportExit(pid); // the launch runs another program now
         }
     }
     bool launch = false;
-    if (entry) {
-        // Not a launch: gone, a thread of a process, another user's process, or a helper child of an
-        // application, which runs its parent's program.
+    if (judged.entry && !goesOn) {
+        // Not a launch: gone, a thread of a process, another user's process, a helper child of an application,
+        // which runs its parent's program or script, or a process of Sentrel's own launches.
         const std::optional<ProcReader::Status> status = m_proc.status(pid);
-        launch =
-            status && status->tgid == pid && status->realUid == m_uid && m_proc.identity(status->parent) != programId;
-    }
-    if (wasLaunch) {
-        reportExit(pid); // the launch runs another program now
+        launch = status && status->tgid == pid && status->realUid == m_uid && !parentRuns(status->parent, judged) &&
+                 !inOwnSession(pid);
     }
     Known now = seenNow(*id, true);
-    now.loaderLooks = loaderLooks;
+    now.launch = goesOn;
+    now.pendingLooks = judged.pendingLooks;
+    now.interpreter = judged.interpreter;
+    now.script = judged.script;
     m_known[pid] = now;
-    if (loaderLooks > 0) {
-        m_loaderPending.insert(pid);
+    if (now.pendingLooks > 0) {
+        m_pending.insert(pid);
     }
     if (launch) {
-        reportLaunch(pid, *entry, program);
+        reportLaunch(pid, *judged.entry, judged.program, judged.interpreter);
     }
 }
 
-void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program) {
+// What the process runs: a shell, interpreter or env by its script (only while scripts are watched; it is never
+// watched itself), a process of the dynamic loader by the program the loader runs, any other by its executable.
+ExecWatcher::Judged ExecWatcher::judge(pid_t pid, const FileId& id, int looksLeft) const {
+    Judged judged;
+    judged.program = m_proc.executable(pid);
+    judged.programId = id;
+    judged.interpreter = interpreters::runsOtherPrograms(judged.program);
+    if (judged.interpreter) {
+        bool settled = true;
+        std::optional<Script> script;
+        if (m_watch.hasScripts() && (script = runningScript(pid, judged.program, settled))) {
+            judged.script = script->id;
+            if ((judged.entry = m_watch.scriptEntryFor(script->id, baseName(script->path)))) {
+                judged.program = std::move(script->path);
+                judged.programId = script->id;
+            }
+        }
+        if (!judged.entry && !settled) {
+            judged.pendingLooks = std::max(looksLeft, 0);
+        }
+        return judged;
+    }
+    judged.entry = m_watch.entryFor(id, baseName(judged.program));
+    if (!judged.entry && isDynamicLoader(id, judged.program)) {
+        bool mapped = false;
+        judged.entry = loadedProgram(pid, judged.program, judged.programId, mapped);
+        if (!judged.entry && !mapped) {
+            judged.pendingLooks = std::max(looksLeft, 0);
+        }
+    }
+    return judged;
+}
+
+// The script a shell, interpreter or env process runs, as its command line names it. `settled` is false when
+// the command line may still change: an exec switches the program first and sets up the command line after.
+std::optional<ExecWatcher::Script> ExecWatcher::runningScript(pid_t pid, const std::string& executable,
+                                                              bool& settled) const {
+    std::vector<std::string> args = m_proc.arguments(pid);
+    settled = !args.empty();
+    if (args.empty()) {
+        return std::nullopt;
+    }
+    std::string_view first = args[0];
+    if (!first.empty() && first.front() == '-') {
+        first.remove_prefix(1); // a login shell
+    }
+    if (interpreters::kindOf(first) != interpreters::kindOf(executable)) {
+        // A name the process gave itself, or the command line of the program it ran before: read as its
+        // executable reads it, and looked at again.
+        args[0] = executable;
+        settled = false;
+    } else if (first.size() != args[0].size()) {
+        args[0] = std::string(first);
+    }
+    if (interpreters::kindOf(args[0]) == interpreters::Kind::Env) {
+        const std::optional<size_t> program = interpreters::envProgramIndex(args);
+        if (!program) {
+            return std::nullopt;
+        }
+        args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(*program));
+    }
+    std::optional<std::string> script = interpreters::scriptArgument(args);
+    if (!script) {
+        return std::nullopt;
+    }
+    const std::optional<FileId> id = m_proc.identityFor(pid, *script);
+    if (!id) {
+        return std::nullopt;
+    }
+    return Script{std::move(*script), *id};
+}
+
+// Notes the script each known shell and interpreter runs now, so that only a script it runs later can be a launch:
+// done when scripts come to be watched, after which every look at such a process notes it.
+void ExecWatcher::recordScripts() {
+    for (auto& [pid, known] : m_known) {
+        if (!known.readable || known.launch || known.pendingLooks > 0) {
+            continue;
+        }
+        const std::string executable = m_proc.executable(pid);
+        known.interpreter = interpreters::runsOtherPrograms(executable);
+        bool settled = true;
+        const std::optional<Script> script = known.interpreter ? runningScript(pid, executable, settled) : std::nullopt;
+        known.script = script ? script->id : FileId{};
+    }
+}
+
+// Whether the parent runs the program or script that `judged` found: then the process is a helper child of the
+// application, or a child that runs its script again (as multiprocessing does), and no launch.
+bool ExecWatcher::parentRuns(pid_t parent, const Judged& judged) const {
+    if (!judged.interpreter) {
+        return m_proc.identity(parent) == judged.programId;
+    }
+    const std::string executable = m_proc.executable(parent);
+    if (!interpreters::runsOtherPrograms(executable)) {
+        return false;
+    }
+    bool settled = true;
+    const std::optional<Script> script = runningScript(parent, executable, settled);
+    return script && script->id == judged.programId;
+}
+
+bool ExecWatcher::inOwnSession(pid_t pid) const {
+    const std::optional<ProcReader::Stat> stat = m_proc.stat(pid);
+    return stat && OwnLaunches::contains(stat->session);
+}
+
+void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script) {
     if (pid <= 1 || pid == m_self) {
         return;
     }
@@ -989,9 +1138,11 @@ void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::st
     m_openFound = true;
     std::vector<int> family = held ? holdFamily(pid) : std::vector<int>{};
 
-    const QString name = decoded(baseName(program));
+    // A script is named by its file, as an executable is by /proc.
+    const std::string resolved = script ? m_proc.canonicalPathFor(pid, program) : std::string();
+    const QString name = decoded(baseName(resolved.empty() ? program : resolved));
     m_known[pid].launch = true;
-    m_launches[pid] = Launch{fd, name, entry.path, entry.name};
+    m_launches[pid] = Launch{fd, name, entry.path, entry.name, script};
     addToPoll(fd, PidFdTag, pid);
 
     ProcessHandlePtr process;

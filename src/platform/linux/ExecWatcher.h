@@ -35,8 +35,9 @@ namespace platform {
 //  - a look at the processes not seen before at a fixed interval, and at every process every few
 //    intervals, which catches what the others missed.
 // A program is watched by the identity of its file (every hard link of it), or by its process name; a
-// process run by the dynamic loader (ld.so PROGRAM) is judged by the program the loader maps. A launch's
-// end is seen through its pidfd.
+// process run by the dynamic loader (ld.so PROGRAM) is judged by the program the loader maps, and a shell,
+// interpreter or env by the script its command line runs. The processes of Sentrel's own launches
+// (OwnLaunches) are never launches. A launch's end is seen through its pidfd.
 class ExecWatcher {
 public:
     enum Layer : unsigned { Connector = 0x1, OpenWatch = 0x2, Sweep = 0x4 };
@@ -85,7 +86,11 @@ private:
         FileId id;
         bool readable = false; // false: could not be read; this user's are looked at again (m_lookAgain)
         bool launch = false;
-        int loaderLooks = 0;           // > 0: run by the dynamic loader, which has not mapped its program yet
+        // > 0: what it runs does not show yet (the dynamic loader has not mapped its program, an exec has not
+        // set up its command line); looked at again.
+        int pendingLooks = 0;
+        bool interpreter = false;      // a shell, interpreter or env: judged by the script it runs
+        FileId script;                 // the script it ran when last looked at, while scripts are watched
         unsigned long long seenAt = 0; // clock ticks after boot, as /proc gives start times
     };
     // A process whose program may still change: looked at again on the next sweeps and during the lookups
@@ -99,6 +104,20 @@ private:
         QString name;
         QString path;
         QString entryName;
+        bool script = false; // a shell or interpreter runs the watched script
+    };
+    struct Script {
+        std::string path; // as the command line names it
+        FileId id;
+    };
+    // What a process runs, as the watch list sees it.
+    struct Judged {
+        const WatchEntry* entry = nullptr; // the watched entry it runs; null: none
+        std::string program;               // the file it runs: executable, program of the loader, or script
+        FileId programId;
+        bool interpreter = false;
+        FileId script;
+        int pendingLooks = 0;
     };
 
     void run();
@@ -121,14 +140,20 @@ private:
     void lookAgain(bool sweeping);
     bool runsParentsProgram(pid_t pid, const FileId& id) const;
     bool mayBeWatched(const FileId& id) const;
+    bool mayRunAnotherScript(pid_t pid, const FileId& id) const;
     void examine(pid_t pid, std::optional<FileId> id);
+    Judged judge(pid_t pid, const FileId& id, int looksLeft) const;
+    std::optional<Script> runningScript(pid_t pid, const std::string& executable, bool& settled) const;
+    void recordScripts();
+    bool parentRuns(pid_t parent, const Judged& judged) const;
+    bool inOwnSession(pid_t pid) const;
     // A process that may have started a program, with the identity of its executable when it was read.
     using Found = std::pair<pid_t, std::optional<FileId>>;
     void examineWatchedFirst(const std::vector<Found>& found);
-    void lookAgainAtLoaders();
+    void lookAgainAtPending();
     bool isDynamicLoader(const FileId& id, const std::string& executable) const;
     const WatchEntry* loadedProgram(pid_t pid, std::string& program, FileId& programId, bool& mapped) const;
-    void reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program);
+    void reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script);
     std::vector<int> holdFamily(pid_t pid);
     void reportExit(pid_t pid);
     void armFileWatches();
@@ -170,8 +195,8 @@ private:
 
     std::unordered_map<pid_t, Known> m_known;
     std::unordered_map<pid_t, Launch> m_launches;
-    std::vector<pid_t> m_toJudge; // found at the start, judged first on the thread
-    std::unordered_set<pid_t> m_loaderPending;
+    std::vector<pid_t> m_toJudge;        // found at the start, judged first on the thread
+    std::unordered_set<pid_t> m_pending; // known processes with pendingLooks
     std::unordered_map<pid_t, LookAgain> m_lookAgain;
     std::vector<pid_t> m_lookAgainOrder; // kept to spare an allocation per look
     long m_ticksPerSecond = 100;

@@ -48,7 +48,7 @@ Options optionsOf(std::string_view name) {
         return {{"-W", "-X", "-Q", "--check-hash-based-pycs"}, {"-c", "-m"}};
     }
     if (name == "perl") {
-        return {{"-I", "-x"}, {"-e", "-E"}};
+        return {{"-I"}, {"-e", "-E"}}; // -x takes its folder attached, if any
     }
     if (name == "ruby") {
         return {{"-I", "-r", "-C", "-E", "--encoding"}, {"-e"}};
@@ -132,9 +132,11 @@ std::optional<std::string> scriptArgument(const std::vector<std::string>& argv) 
             return std::nullopt;
         }
         // Bundled short flags ("sh -ec '...'", "python3 -Bc ..."): read letter by letter up to one that
-        // gives inline code, or one whose value is the rest of the word.
+        // gives inline code, or one whose value is the rest of the word, or the next word when it ends it
+        // ("bash -euo pipefail").
         if (word.size() > 2 && word[0] == '-' && word[1] != '-') {
             bool code = false;
+            bool valueFollows = false;
             for (size_t at = 1; at < word.size(); ++at) {
                 const std::string letter{'-', word[at]};
                 if (contains(options.inlineCode, letter)) {
@@ -142,12 +144,14 @@ std::optional<std::string> scriptArgument(const std::vector<std::string>& argv) 
                     break;
                 }
                 if (contains(options.withValue, letter)) {
+                    valueFollows = at + 1 == word.size();
                     break;
                 }
             }
             if (code) {
                 return std::nullopt;
             }
+            i += valueFollows ? 1 : 0;
             continue;
         }
         if (contains(options.withValue, word)) {

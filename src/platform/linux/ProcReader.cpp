@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -120,7 +121,7 @@ std::optional<ProcReader::Stat> ProcReader::stat(pid_t pid) const {
     }
     Stat result;
     result.state = text[close + 2];
-    // The start time is the 22nd field; the state is the 3rd.
+    // The state is the 3rd field, the session the 6th, the start time the 22nd.
     size_t at = close + 2;
     for (int field = 3; field < 22; ++field) {
         at = text.find(' ', at);
@@ -128,6 +129,9 @@ std::optional<ProcReader::Stat> ProcReader::stat(pid_t pid) const {
             return std::nullopt;
         }
         ++at;
+        if (field + 1 == 6) {
+            std::from_chars(text.data() + at, text.data() + text.size(), result.session);
+        }
     }
     std::from_chars(text.data() + at, text.data() + text.size(), result.startTime);
     return result;
@@ -237,6 +241,20 @@ std::optional<FileId> ProcReader::identityFor(pid_t pid, const std::string& file
         path = std::to_string(pid) + "/cwd/" + path;
     }
     return identityAt(m_proc, path.c_str());
+}
+
+std::string ProcReader::canonicalPathFor(pid_t pid, const std::string& file) const {
+    if (file.empty()) {
+        return {};
+    }
+    const std::string path = file.front() == '/' ? file : "/proc/" + std::to_string(pid) + "/cwd/" + file;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) {
+        return {};
+    }
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
 }
 
 std::optional<ProcReader::Status> ProcReader::status(pid_t pid) const {

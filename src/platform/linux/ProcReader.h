@@ -31,9 +31,10 @@ public:
         pid_t parent = 0;
         uid_t realUid = static_cast<uid_t>(-1);
     };
-    // The state letter and start time (clock ticks after boot) of /proc/PID/stat.
+    // The state letter, session and start time (clock ticks after boot) of /proc/PID/stat.
     struct Stat {
         char state = '?';
+        pid_t session = 0;
         unsigned long long startTime = 0;
     };
 
@@ -59,6 +60,8 @@ public:
     std::vector<std::string> arguments(pid_t pid) const;
     // The identity of `path` as the process sees it (a relative path is taken from its working folder).
     std::optional<FileId> identityFor(pid_t pid, const std::string& path) const;
+    // The canonical path of `path` as the process sees it; empty when it cannot be resolved.
+    std::string canonicalPathFor(pid_t pid, const std::string& path) const;
     // Every process (thread-group leaders only), in the order /proc lists them.
     std::vector<pid_t> processIds() const;
     // The pid most recently handed out in our pid namespace; 0 when it cannot be read.

@@ -1,11 +1,15 @@
 #include "WatchList.h"
 
 #include "DesktopEntryFile.h"
+#include "Interpreters.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include <cstring>
+#include <fstream>
 
 namespace platform {
 
@@ -79,17 +83,50 @@ QString watchedExecutable(const QString& entryPath) {
     return canonicalExecutable(entryPath);
 }
 
+namespace {
+
+// A file the kernel runs through the interpreter its "#!" line names, rather than an ELF program. A file
+// that cannot be read is taken for a program: no interpreter could read it either.
+bool isScript(const std::string& file) {
+    constexpr char kElfMagic[4] = {0x7f, 'E', 'L', 'F'};
+    std::ifstream stream(file, std::ios::binary);
+    char magic[sizeof kElfMagic] = {};
+    return stream.read(magic, sizeof magic) && std::memcmp(magic, kElfMagic, sizeof magic) != 0;
+}
+
+// The entry of a file by its identity, else by its name.
+const WatchEntry* entryIn(const std::vector<WatchEntry>& entries,
+                          const std::unordered_map<FileId, size_t, FileIdHash>& byFile,
+                          const std::unordered_map<std::string, size_t>& byName, const FileId& id,
+                          std::string_view name) {
+    if (const auto it = byFile.find(id); it != byFile.end()) {
+        return &entries[it->second];
+    }
+    if (byName.empty()) {
+        return nullptr;
+    }
+    const auto it = byName.find(std::string(name));
+    return it != byName.end() ? &entries[it->second] : nullptr;
+}
+
+} // namespace
+
 WatchList WatchList::from(const QList<WatchedApplication>& apps) {
     WatchList list;
     for (const WatchedApplication& app : apps) {
         const size_t index = list.entries.size();
         list.entries.push_back({app.processName, app.path});
-        const QString executable = watchedExecutable(app.path);
-        if (!executable.isEmpty()) {
-            list.executables.try_emplace(QFile::encodeName(executable).toStdString(), index);
+        const std::string executable = QFile::encodeName(watchedExecutable(app.path)).toStdString();
+        const bool script = !executable.empty() && isScript(executable);
+        if (!executable.empty() && !interpreters::runsOtherPrograms(executable)) {
+            list.executables.try_emplace(executable, index);
+            if (script) {
+                list.scripts.insert(executable);
+            }
         }
-        if (!app.processName.isEmpty()) {
-            list.byName.try_emplace(QFile::encodeName(app.processName).toStdString(), index);
+        const std::string name = QFile::encodeName(app.processName).toStdString();
+        if (!name.empty() && !interpreters::runsOtherPrograms(name)) {
+            (script ? list.byScriptName : list.byName).try_emplace(name, index);
         }
     }
     list.refreshIdentities();
@@ -98,10 +135,12 @@ WatchList WatchList::from(const QList<WatchedApplication>& apps) {
 
 void WatchList::refreshIdentities() {
     byIdentity.clear();
+    byScript.clear();
     for (const auto& [executable, index] : executables) {
         if (const std::optional<FileId> id = fileIdentity(executable)) {
             // Two entries of one file: the first in the list names it.
-            auto [it, added] = byIdentity.try_emplace(*id, index);
+            auto& byFile = scripts.count(executable) != 0 ? byScript : byIdentity;
+            auto [it, added] = byFile.try_emplace(*id, index);
             if (!added && index < it->second) {
                 it->second = index;
             }
@@ -110,14 +149,11 @@ void WatchList::refreshIdentities() {
 }
 
 const WatchEntry* WatchList::entryFor(const FileId& id, std::string_view name) const {
-    if (const auto it = byIdentity.find(id); it != byIdentity.end()) {
-        return &entries[it->second];
-    }
-    if (byName.empty()) {
-        return nullptr;
-    }
-    const auto it = byName.find(std::string(name));
-    return it != byName.end() ? &entries[it->second] : nullptr;
+    return entryIn(entries, byIdentity, byName, id, name);
+}
+
+const WatchEntry* WatchList::scriptEntryFor(const FileId& id, std::string_view name) const {
+    return entryIn(entries, byScript, byScriptName, id, name);
 }
 
 const WatchEntry* WatchList::entryFor(const std::string& executable) const {

@@ -58,6 +58,8 @@ QString execProgram(const QString& exec) {
     return {};
 }
 
+} // namespace
+
 QString canonicalExecutable(const QString& program) {
     if (program.isEmpty()) {
         return {};
@@ -69,8 +71,6 @@ QString canonicalExecutable(const QString& program) {
     }
     return info.canonicalFilePath();
 }
-
-} // namespace
 
 QString watchedExecutable(const QString& entryPath) {
     if (entryPath.endsWith(QLatin1String(".desktop"))) {

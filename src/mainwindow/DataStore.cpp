@@ -4,6 +4,7 @@
 #include "core/DataFile.h"
 #include "core/FirstRun.h"
 #include "core/GlobalProperties.h"
+#include "core/ShownApplication.h"
 #include "core/StoreFile.h"
 #include "mainwindow/MasterPassword.h"
 #include "mainwindow/StoreMessage.h"
@@ -20,9 +21,7 @@ namespace {
 void loadApplications(const QList<DataFile::Application>& applications) {
     ListBoxNSScroll* list = Window1::instance()->ListboxBlockedApps();
     for (const DataFile::Application& application : applications) {
-        list->AddRow(QString());
-        list->setCell(list->LastIndex(), 1, application.processName);
-        list->setCell(list->LastIndex(), 2, application.path);
+        GlobalMethodes::addProtectedRow(*list, ShownApplication::of(application));
         GlobalProperties::blockApps.append(application.processName);
         GlobalProperties::blockAppsRealName.append(application.path);
         GlobalProperties::blockAppsDisplayName.append(application.displayName);
@@ -66,6 +65,15 @@ bool Save_Data() {
     const QByteArray text =
         DataFile::format(applications, GlobalProperties::Logdatabase, Window1::instance()->PrefPassword()->text());
     return StoreFile::writeAtomically(DataFile::path(), text);
+}
+
+void addProtectedRow(ListBoxNSScroll& list, const ShownApplication& shown) {
+    list.AddRow(QString());
+    list.setCell(list.LastIndex(), 1, shown.name);
+    // The program, not the entry: it is what is protected, and it stays the same whether or not the entry
+    // is found again.
+    list.setCell(list.LastIndex(), 2, shown.program);
+    list.setRowTag(list.LastIndex(), shown.iconSource());
 }
 
 bool Load_Data() {

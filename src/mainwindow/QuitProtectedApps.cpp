@@ -1,12 +1,10 @@
 #include "mainwindow/QuitProtectedApps.h"
 
 #include "core/GlobalProperties.h"
-#include "mainwindow/Window1.h"
 #include "platform/ProcessControl.h"
 #include "platform/ProcessTable.h"
 #include "platform/Services.h"
 #include "protection/Shell.h"
-#include "widgets/lists/ListBoxNSScroll.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -78,12 +76,11 @@ bool requestQuit(const QString& name, qint64 uid, QList<qint64>& asked) {
 namespace GlobalMethodes {
 
 bool killallBlockedApps(int waitBudgetMs) {
-    ListBoxNSScroll* list = Window1::instance()->ListboxBlockedApps();
     const QDeadlineTimer deadline(qMax(0, waitBudgetMs));
     const qint64 uid = ownUid();
     bool allDelivered = true;
-    for (int row = 0; row < list->ListCount(); ++row) {
-        const QString name = list->Cell(row, 1);
+    // By the names the applications are stored under: the list's rows show names for reading.
+    for (const QString& name : std::as_const(GlobalProperties::blockApps)) {
         QList<qint64> asked;
         if (!name.isEmpty()) {
             allDelivered = requestQuit(name, uid, asked) && allDelivered;

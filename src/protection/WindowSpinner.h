@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ShownApplication.h"
 #include "mainwindow/Canvas.h"
 #include "protection/LockRecord.h"
 
@@ -141,6 +142,7 @@ private:
     static QPointer<WindowSpinner> s_instance;
 
     std::optional<LockRecord> m_lock;
+    ShownApplication m_shown; // the lock's application as the user knows it
     QEventLoop* m_modalLoop = nullptr;
     std::unique_ptr<platform::ProcessExitWatcher> m_lockEnd;
     bool m_keepUpScheduled = false;

@@ -202,13 +202,13 @@ TEST_F(Pages, AddedEntryIsStoredUnderItsRealProgramAndLocked) {
         EXPECT_EQ(GlobalProperties::blockAppsRealName, QStringList{c.executable});
         EXPECT_EQ(GlobalProperties::blockAppsDisplayName, QStringList{c.displayName});
         ASSERT_EQ(list()->ListCount(), 1);
-        EXPECT_EQ(list()->Cell(0, 1), name);
-        EXPECT_EQ(list()->Cell(0, 2), c.entry);
+        EXPECT_EQ(list()->Cell(0, 1), c.displayName);
+        EXPECT_EQ(list()->Cell(0, 2), c.executable);
         ASSERT_EQ(savedApplications().size(), 1);
         EXPECT_EQ(savedApplications().first().path, c.executable);
         EXPECT_EQ(takeMessages(),
-                  QStringList{name + " is added to your protected applications.\n\nBut you still need to enable the "
-                                     "protection by clicking on the 'Enable Sentrel!' button."});
+                  QStringList{c.displayName + " is added to your protected applications.\n\nBut you still need to "
+                                              "enable the protection by clicking on the 'Enable Sentrel!' button."});
 
         bool locked = false;
         QProcess* launch = nullptr;

@@ -83,10 +83,9 @@ protected:
         m_processes << process;
         process->start(path, {QStringLiteral("60")});
         EXPECT_TRUE(process->waitForStarted());
-        ListBoxNSScroll* list = m_window->ListboxBlockedApps();
-        list->AddRow(QString());
-        list->setCell(list->LastIndex(), 1, name);
-        list->setCell(list->LastIndex(), 2, path);
+        GlobalProperties::blockApps << name;
+        GlobalProperties::blockAppsRealName << path;
+        GlobalProperties::blockAppsDisplayName << name;
         return process;
     }
 

@@ -38,6 +38,8 @@ TEST(Interpreters, FindsTheScriptOfACommandLine) {
         {{"/bin/sh", "-e", "/usr/bin/chromium"}, "/usr/bin/chromium"},
         {{"bash", "-o", "pipefail", "run.sh", "x"}, "run.sh"},
         {{"perl", "-Ilib", "-w", "tool.pl"}, "tool.pl"},
+        {{"perl", "-x", "tool.pl"}, "tool.pl"},
+        {{"bash", "-eo", "pipefail", "run.sh"}, "run.sh"},
         {{"busybox", "sh", "script"}, "script"},
         {{"python3", "--", "-odd-name"}, "-odd-name"},
         {{"java", "-Xmx1g", "-jar", "app.jar"}, "app.jar"},

@@ -48,7 +48,8 @@ Options optionsOf(std::string_view name) {
         return {{"-W", "-X", "-Q", "--check-hash-based-pycs"}, {"-c", "-m"}};
     }
     if (name == "perl") {
-        return {{"-I", "-x"}, {"-e", "-E"}};
+        // -x takes its folder only attached ("-xdir"): the next word is the script.
+        return {{"-I"}, {"-e", "-E"}};
     }
     if (name == "ruby") {
         return {{"-I", "-r", "-C", "-E", "--encoding"}, {"-e"}};
@@ -132,7 +133,8 @@ std::optional<std::string> scriptArgument(const std::vector<std::string>& argv) 
             return std::nullopt;
         }
         // Bundled short flags ("sh -ec '...'", "python3 -Bc ..."): read letter by letter up to one that
-        // gives inline code, or one whose value is the rest of the word.
+        // gives inline code, or one whose value is the rest of the word, or the next word when it ends the
+        // word ("bash -eo pipefail script").
         if (word.size() > 2 && word[0] == '-' && word[1] != '-') {
             bool code = false;
             for (size_t at = 1; at < word.size(); ++at) {
@@ -142,6 +144,9 @@ std::optional<std::string> scriptArgument(const std::vector<std::string>& argv) 
                     break;
                 }
                 if (contains(options.withValue, letter)) {
+                    if (at + 1 == word.size()) {
+                        ++i;
+                    }
                     break;
                 }
             }

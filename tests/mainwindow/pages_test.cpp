@@ -270,11 +270,11 @@ TEST_F(Pages, AlreadyProtectedAndNonApplicationsAreRefused) {
     writeFile(text, "not a program");
     window->ListboxBlockedApps_DropObject(list(), DragItem({{text, {}}}), 0);
     EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("\u201Cnotes.txt\u201D is not an application.")});
-    const QString idle = QDir(m_bin).filePath(QStringLiteral("idle"));
-    writeFile(idle, "#!/bin/sh\nexit 0\n", true);
-    window->ListboxBlockedApps_DropObject(list(), DragItem({{idle, {}}}), 0);
+    const QString plain = QDir(m_bin).filePath(QStringLiteral("plain"));
+    writeFile(plain, "echo no interpreter line\n", true);
+    window->ListboxBlockedApps_DropObject(list(), DragItem({{plain, {}}}), 0);
     EXPECT_EQ(takeMessages(),
-              QStringList{QStringLiteral("\u201Cidle\u201D is a script that ended without starting a program.")});
+              QStringList{QStringLiteral("\u201Cplain\u201D is neither a program nor a script that starts one.")});
     // Sentrel's own programs are refused without a word, as is its own executable under any name.
     for (const QString& own : {installCopy(QStringLiteral("kestrix")), QCoreApplication::applicationFilePath()}) {
         window->ListboxBlockedApps_DropObject(list(), DragItem({{own, {}}}), 0);

@@ -41,6 +41,7 @@ TEST(Interpreters, FindsTheScriptOfACommandLine) {
         {{"perl", "-x", "tool.pl"}, "tool.pl"},
         {{"bash", "-euo", "pipefail", "run.sh"}, "run.sh"},
         {{"python3", "-sW", "ignore", "app.py"}, "app.py"},
+        {{"bash", "-eo", "pipefail", "run.sh"}, "run.sh"},
         {{"busybox", "sh", "script"}, "script"},
         {{"python3", "--", "-odd-name"}, "-odd-name"},
         {{"java", "-Xmx1g", "-jar", "app.jar"}, "app.jar"},

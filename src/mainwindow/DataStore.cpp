@@ -23,6 +23,7 @@ void loadApplications(const QList<DataFile::Application>& applications) {
         list->AddRow(QString());
         list->setCell(list->LastIndex(), 1, application.processName);
         list->setCell(list->LastIndex(), 2, application.path);
+        list->setCellHelpTag(list->LastIndex(), 0, application.path);
         GlobalProperties::blockApps.append(application.processName);
         GlobalProperties::blockAppsRealName.append(application.path);
         GlobalProperties::blockAppsDisplayName.append(application.displayName);

@@ -57,6 +57,7 @@ struct ProtectedList {
             list.AddRow(QString());
             list.setCell(list.LastIndex(), 1, names.at(i));
             list.setCell(list.LastIndex(), 2, rowPaths.value(i));
+            list.setCellHelpTag(list.LastIndex(), 0, rowPaths.value(i));
         }
         list.doRefresh();
     }
@@ -135,6 +136,7 @@ Outcome addApplication(ListBoxNSScroll& list, const QString& path, QStringList& 
     list.AddRow(QString());
     list.setCell(list.LastIndex(), 1, name);
     list.setCell(list.LastIndex(), 2, path);
+    list.setCellHelpTag(list.LastIndex(), 0, path);
     GlobalProperties::blockApps.append(name);
     GlobalProperties::blockAppsRealName.append(probed.executable);
     GlobalProperties::blockAppsDisplayName.append(probed.displayName);
@@ -242,7 +244,8 @@ bool Window1::ListboxBlockedApps_CellTextPaint(ListBoxNSScroll* list, QPainter& 
     font.setPointSize(10);
     g.setFont(font);
     const QString path = list->Cell(int(row), 2);
-    g.drawText(65, 36, path);
+    // The middle goes: a path's start and its program's name tell most.
+    g.drawText(65, 36, g.fontMetrics().elidedText(path, Qt::ElideMiddle, list->rowTextWidth() - 65 - 8));
     const QPixmap icon = rowIcon(path);
     if (!icon.isNull()) {
         g.setRenderHint(QPainter::SmoothPixmapTransform);

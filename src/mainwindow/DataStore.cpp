@@ -73,6 +73,7 @@ void addProtectedRow(ListBoxNSScroll& list, const ShownApplication& shown) {
     // The program, not the entry: it is what is protected, and it stays the same whether or not the entry
     // is found again.
     list.setCell(list.LastIndex(), 2, shown.program);
+    list.setCellHelpTag(list.LastIndex(), 0, shown.program); // the whole path, where the row elides it
     list.setRowTag(list.LastIndex(), shown.iconSource());
 }
 

@@ -266,7 +266,8 @@ bool Window1::ListboxBlockedApps_CellTextPaint(ListBoxNSScroll* list, QPainter& 
     font.setPointSize(10);
     g.setFont(font);
     const QString path = list->Cell(int(row), 2);
-    g.drawText(65, 36, path);
+    // The middle goes: a path's start and its program's name tell most.
+    g.drawText(65, 36, g.fontMetrics().elidedText(path, Qt::ElideMiddle, list->rowTextWidth() - 65 - 8));
     const QPixmap icon = rowIcon(list->RowTag(int(row)).toString());
     if (!icon.isNull()) {
         g.setRenderHint(QPainter::SmoothPixmapTransform);

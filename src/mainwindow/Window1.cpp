@@ -329,6 +329,7 @@ void Window1::createPages() {
     m_PlusMinusControl2 = named(new PlusMinusControl(pages[SchedulesPage]), "PlusMinusControl2");
     m_layout->place(m_PlusMinusControl2, QRect(395, 474, 54, 26), LB, m_PagePanel1);
     applySettings(m_PlusMinusControl2, plusMinusSettings);
+    m_ListboxDatum->setFooterHeight(m_PlusMinusControl2->height());
     connect(m_PlusMinusControl2, &PlusMinusControl::Open, this,
             [this] { PlusMinusControl2_Open(m_PlusMinusControl2); });
 
@@ -356,6 +357,7 @@ void Window1::createPages() {
     m_PlusMinusControl1 = named(new PlusMinusControl(pages[ProtectedAppsPage]), "PlusMinusControl1");
     m_layout->place(m_PlusMinusControl1, QRect(395, 474, 54, 26), LB, m_PagePanel1);
     applySettings(m_PlusMinusControl1, plusMinusSettings);
+    m_ListboxBlockedApps->setFooterHeight(m_PlusMinusControl1->height());
     connect(m_PlusMinusControl1, &PlusMinusControl::Open, this,
             [this] { PlusMinusControl1_Open(m_PlusMinusControl1); });
 

@@ -204,6 +204,7 @@ TEST_F(Pages, AddedEntryIsStoredUnderItsRealProgramAndLocked) {
         ASSERT_EQ(list()->ListCount(), 1);
         EXPECT_EQ(list()->Cell(0, 1), c.displayName);
         EXPECT_EQ(list()->Cell(0, 2), c.executable);
+        EXPECT_EQ(list()->CellHelpTag(0, 0), c.executable); // the whole path, however the row shortens it
         ASSERT_EQ(savedApplications().size(), 1);
         EXPECT_EQ(savedApplications().first().path, c.executable);
         EXPECT_EQ(takeMessages(),
@@ -340,6 +341,7 @@ TEST_F(Pages, UnsavableEditIsUndone) {
     window->addProtectedApplications({m_wrapperEntry});
     EXPECT_EQ(GlobalProperties::blockApps, QStringList{QFileInfo(m_native).fileName()});
     EXPECT_EQ(list()->ListCount(), 1);
+    EXPECT_EQ(list()->CellHelpTag(0, 0), m_native);
     EXPECT_EQ(takeMessages(),
               QStringList{"The list of protected applications could not be saved, so it was left as it was."});
 }

@@ -64,6 +64,8 @@ protected:
         }
         lockWindow->endLock();
         lockWindow->WiggleTimer()->stop();
+        // With the main window goes the first-run window its start put up.
+        delete Window1::existingInstance();
         GlobalProperties::resetAll();
         platform::Services::reset();
         platform::Services::setWindowChrome(nullptr);

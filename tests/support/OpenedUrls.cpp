@@ -7,6 +7,8 @@
 
 namespace {
 
+const QString kSchemes[] = {QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")};
+
 QList<QUrl>& opened() {
     static QList<QUrl> urls;
     return urls;
@@ -16,8 +18,14 @@ QList<QUrl>& opened() {
 
 void OpenedUrls::install() {
     auto* handler = new OpenedUrls(QCoreApplication::instance());
-    for (const QString& scheme : {QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")}) {
+    for (const QString& scheme : kSchemes) {
         QDesktopServices::setUrlHandler(scheme, handler, "open");
+    }
+}
+
+OpenedUrls::~OpenedUrls() {
+    for (const QString& scheme : kSchemes) {
+        QDesktopServices::unsetUrlHandler(scheme);
     }
 }
 

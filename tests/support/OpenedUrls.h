@@ -11,6 +11,7 @@ class OpenedUrls : public QObject {
 
 public:
     using QObject::QObject;
+    ~OpenedUrls() override;
 
     // Takes over opening for the rest of the application object's life.
     static void install();

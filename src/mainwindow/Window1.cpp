@@ -2,6 +2,7 @@
 
 #include "core/GlobalProperties.h"
 #include "core/AppServices.h"
+#include "core/Intervals.h"
 #include "core/Translations.h"
 #include "mainwindow/Canvas.h"
 #include "mainwindow/ControlSettings.h"
@@ -187,7 +188,7 @@ void Window1::_CreateControls0() {
     createPages();
 
     m_Timer1 = named(new QTimer(this), "Timer1");
-    m_Timer1->setInterval(500);
+    m_Timer1->setInterval(Intervals::current().settingsGateMs);
     m_Timer1->setSingleShot(true);
     connect(m_Timer1, &QTimer::timeout, this, [this] { Timer1_Action(m_Timer1); });
 

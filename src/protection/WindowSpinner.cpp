@@ -5,6 +5,7 @@
 #include "mainwindow/MasterPassword.h"
 #include "core/Pictures.h"
 #include "core/AppServices.h"
+#include "core/Intervals.h"
 #include "core/Translations.h"
 #include "mainwindow/Canvas.h"
 #include "platform/ProcessExitWatcher.h"
@@ -189,7 +190,7 @@ void WindowSpinner::_CreateControls0() {
     connect(m_WiggleTimer, &QTimer::timeout, this, [this] { WiggleTimer_Action(m_WiggleTimer); });
 
     m_TimerClose = named(new QTimer(this), "TimerClose");
-    m_TimerClose->setInterval(kAutoCloseMs);
+    m_TimerClose->setInterval(Intervals::current().lockAutoCloseMs);
     m_TimerClose->setSingleShot(true);
     connect(m_TimerClose, &QTimer::timeout, this, [this] { TimerClose_Action(m_TimerClose); });
 
@@ -219,7 +220,7 @@ bool WindowSpinner::armAutoClose(const LockRecord& lock) {
         return false;
     }
     takeLock(lock);
-    m_TimerClose->start();
+    m_TimerClose->start(Intervals::current().lockAutoCloseMs);
     return true;
 }
 

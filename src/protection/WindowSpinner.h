@@ -35,7 +35,6 @@ class WindowSpinner : public QWidget {
 public:
     static constexpr int kWidth = 600;
     static constexpr int kHeight = 171;
-    static constexpr int kAutoCloseMs = 5000;
 
     // The lock window, created (hidden) on first use.
     static WindowSpinner* instance();

@@ -1,8 +1,10 @@
 #include "mainwindow/Window1.h"
 
 #include "core/GlobalProperties.h"
-#include "support/TempHome.h"
 #include "mainwindow/Canvas.h"
+#include "platform/Paths.h"
+#include "support/OpenedUrls.h"
+#include "support/TempHome.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/Listbox.h"
@@ -10,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,6 +172,7 @@ TEST(Window1, VerifierFieldIsNeverSeenOrReachedByKeyboard) {
 }
 
 TEST(Window1, EscapeClicksTheViewButton) {
+    TempHome home;
     Window1 window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -176,6 +180,9 @@ TEST(Window1, EscapeClicksTheViewButton) {
     window.activateWindow();
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(clicked.count(), 1);
+    // The button shows the intruders' photos in the desktop's file manager.
+    EXPECT_EQ(OpenedUrls::take(), QList<QUrl>{QUrl::fromLocalFile(
+                                      QDir(platform::Paths::appDataFolder()).filePath(QStringLiteral("Stills")))});
 }
 
 TEST(Window1, MenuItemsAreFoundByName) {

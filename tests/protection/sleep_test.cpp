@@ -63,6 +63,8 @@ protected:
             process->waitForFinished(5000);
             delete process;
         }
+        // With the main window goes the first-run window its start put up.
+        delete Window1::existingInstance();
         GlobalProperties::resetAll();
         platform::Services::reset();
         platform::Services::resetDesktop();

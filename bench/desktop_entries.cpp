@@ -30,7 +30,8 @@ QByteArray entryText(int n, const QString& program) {
     }
     // Programs are named the ways real entries name them: by path, by PATH lookup, through env or a shell.
     const char* const forms[] = {"PROGRAM %U", "true %F", "env GDK_BACKEND=x11 PROGRAM", "sh -c \"exec PROGRAM --x\""};
-    text += "Exec=" + QByteArray(forms[n % 4]).replace("PROGRAM", program.toUtf8()) + "\nIcon=app" + QByteArray::number(n);
+    text +=
+        "Exec=" + QByteArray(forms[n % 4]).replace("PROGRAM", program.toUtf8()) + "\nIcon=app" + QByteArray::number(n);
     text += "\n\n[Desktop Action new]\nName=New Window\nExec=" + program.toUtf8() + " --new\n";
     return text;
 }

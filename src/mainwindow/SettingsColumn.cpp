@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QUrl>
 
-
 namespace {
 
 // Where the log list and the log page's header strip end and begin, from the page's top.

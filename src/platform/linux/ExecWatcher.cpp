@@ -148,9 +148,6 @@ ExecWatcher::ExecWatcher(Sink sink) : m_sink(std::move(sink)), m_uid(::getuid())
 
 ExecWatcher::~ExecWatcher() {
     stop();
-    for (auto& [pid, launch] : m_launches) {
-        ::close(launch.pidfd);
-    }
 }
 
 bool ExecWatcher::connectorPermitted() {
@@ -163,9 +160,9 @@ unsigned ExecWatcher::start(unsigned layers, std::chrono::milliseconds sweepInte
     }
     m_quit = false;
     m_layers = 0;
-    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
-    m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_epoll < 0 || m_wake < 0 || !addToPoll(m_wake, WakeTag)) {
+    m_epoll.reset(::epoll_create1(EPOLL_CLOEXEC));
+    m_wake.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!m_epoll || !m_wake || !addToPoll(m_wake.get(), WakeTag)) {
         closeSources();
         return 0;
     }
@@ -205,51 +202,41 @@ bool ExecWatcher::setUpConnector() {
     if (!m_connector) {
         return false;
     }
-    m_connectorTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    if (m_connectorTimer >= 0 && addToPoll(m_connector->fd(), ConnectorTag, 0, EPOLLONESHOT) &&
-        addToPoll(m_connectorTimer, ConnectorTimerTag)) {
+    m_connectorTimer.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+    if (m_connectorTimer && addToPoll(m_connector->fd(), ConnectorTag, 0, EPOLLONESHOT) &&
+        addToPoll(m_connectorTimer.get(), ConnectorTimerTag)) {
         return true;
     }
     // Closing a descriptor takes it out of the poll.
     m_connector.reset();
-    if (m_connectorTimer >= 0) {
-        ::close(m_connectorTimer);
-        m_connectorTimer = -1;
-    }
+    m_connectorTimer.reset();
     return false;
 }
 
 bool ExecWatcher::setUpOpenWatch() {
-    m_inotify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    m_openTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    if (m_inotify >= 0 && m_openTimer >= 0 && addToPoll(m_inotify, OpenWatchTag) &&
-        addToPoll(m_openTimer, OpenTimerTag)) {
+    m_inotify.reset(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    m_openTimer.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+    if (m_inotify && m_openTimer && addToPoll(m_inotify.get(), OpenWatchTag) &&
+        addToPoll(m_openTimer.get(), OpenTimerTag)) {
         armFileWatches();
         return true;
     }
-    for (int* fd : {&m_inotify, &m_openTimer}) {
-        if (*fd >= 0) {
-            ::close(*fd);
-            *fd = -1;
-        }
-    }
+    m_inotify.reset();
+    m_openTimer.reset();
     return false;
 }
 
 bool ExecWatcher::setUpSweep(std::chrono::milliseconds interval) {
-    m_sweepTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    m_sweepTimer.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
     itimerspec period{};
     period.it_interval.tv_sec = interval.count() / 1000;
     period.it_interval.tv_nsec = (interval.count() % 1000) * 1000000;
     period.it_value = period.it_interval;
-    if (m_sweepTimer >= 0 && ::timerfd_settime(m_sweepTimer, 0, &period, nullptr) == 0 &&
-        addToPoll(m_sweepTimer, SweepTimerTag)) {
+    if (m_sweepTimer && ::timerfd_settime(m_sweepTimer.get(), 0, &period, nullptr) == 0 &&
+        addToPoll(m_sweepTimer.get(), SweepTimerTag)) {
         return true;
     }
-    if (m_sweepTimer >= 0) {
-        ::close(m_sweepTimer);
-        m_sweepTimer = -1;
-    }
+    m_sweepTimer.reset();
     return false;
 }
 
@@ -265,11 +252,8 @@ void ExecWatcher::stop() {
 
 void ExecWatcher::closeSources() {
     m_connector.reset();
-    for (int* fd : {&m_inotify, &m_openTimer, &m_sweepTimer, &m_connectorTimer, &m_wake, &m_epoll}) {
-        if (*fd >= 0) {
-            ::close(*fd);
-            *fd = -1;
-        }
+    for (UniqueFd* fd : {&m_inotify, &m_openTimer, &m_sweepTimer, &m_connectorTimer, &m_wake, &m_epoll}) {
+        fd->reset();
     }
     m_fileWatches.clear();
     m_openStep = -1;
@@ -292,9 +276,9 @@ void ExecWatcher::setWatchList(WatchList list) {
 }
 
 void ExecWatcher::wake() {
-    if (m_wake >= 0) {
+    if (m_wake) {
         const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+        [[maybe_unused]] const ssize_t written = ::write(m_wake.get(), &one, sizeof one);
     }
 }
 
@@ -311,22 +295,22 @@ bool ExecWatcher::addToPoll(int fd, unsigned tag, pid_t pid, unsigned flags) {
     epoll_event event{};
     event.events = EPOLLIN | flags;
     event.data.u64 = pollData(tag, pid);
-    return ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) == 0;
+    return ::epoll_ctl(m_epoll.get(), EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
 // The connector is polled once per wake-up; it is listened to again at once, or after a batch's time
 // while the open watch covers the watched files.
 void ExecWatcher::listenToConnector(bool later) {
-    if (later && m_connectorTimer >= 0 && (m_layers & OpenWatch)) {
+    if (later && m_connectorTimer && (m_layers & OpenWatch)) {
         itimerspec when{};
         when.it_value.tv_nsec = std::chrono::duration_cast<std::chrono::nanoseconds>(kConnectorBatch).count();
-        ::timerfd_settime(m_connectorTimer, 0, &when, nullptr);
+        ::timerfd_settime(m_connectorTimer.get(), 0, &when, nullptr);
         return;
     }
     epoll_event event{};
     event.events = EPOLLIN | EPOLLONESHOT;
     event.data.u64 = pollData(ConnectorTag, 0);
-    ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, m_connector->fd(), &event);
+    ::epoll_ctl(m_epoll.get(), EPOLL_CTL_MOD, m_connector->fd(), &event);
 }
 
 // Every process running now is known as it is, so only what changes from here on can be a launch, with
@@ -336,8 +320,7 @@ void ExecWatcher::listenToConnector(bool later) {
 // are watched again, unless they ended meanwhile.
 void ExecWatcher::recordBaseline() {
     for (auto it = m_launches.begin(); it != m_launches.end();) {
-        if (pidfd::hasEnded(it->second.pidfd)) {
-            ::close(it->second.pidfd);
+        if (pidfd::hasEnded(it->second.pidfd.get())) {
             it = m_launches.erase(it);
         } else {
             ++it;
@@ -381,7 +364,7 @@ void ExecWatcher::recordBaseline() {
         recordScripts();
     }
     for (const auto& [pid, launch] : m_launches) {
-        addToPoll(launch.pidfd, PidFdTag, pid);
+        addToPoll(launch.pidfd.get(), PidFdTag, pid);
     }
 }
 
@@ -414,7 +397,7 @@ void ExecWatcher::run() {
     m_toJudge.clear();
     std::array<epoll_event, 64> events;
     while (!m_quit) {
-        const int count = ::epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), -1);
+        const int count = ::epoll_wait(m_epoll.get(), events.data(), static_cast<int>(events.size()), -1);
         if (count < 0 && errno != EINTR) {
             break; // the poll itself failed: asking again would only spin
         }
@@ -423,7 +406,7 @@ void ExecWatcher::run() {
             const auto pid = static_cast<pid_t>(events[i].data.u64 & 0xffffffffu);
             switch (tag) {
             case WakeTag: {
-                drain(m_wake);
+                drain(m_wake.get());
                 const bool scriptsWatched = m_watch.hasScripts();
                 takeWatchList();
                 if (!scriptsWatched && m_watch.hasScripts()) {
@@ -437,18 +420,18 @@ void ExecWatcher::run() {
                 listenToConnector(true);
                 break;
             case ConnectorTimerTag:
-                drain(m_connectorTimer);
+                drain(m_connectorTimer.get());
                 listenToConnector(false);
                 break;
             case OpenWatchTag:
                 readOpenWatch();
                 break;
             case OpenTimerTag:
-                drain(m_openTimer);
+                drain(m_openTimer.get());
                 continueOpenLookup();
                 break;
             case SweepTimerTag:
-                drain(m_sweepTimer);
+                drain(m_sweepTimer.get());
                 sweep(++m_sweepTicks % kFullSweepEvery == 0);
                 break;
             case PidFdTag:
@@ -507,7 +490,7 @@ void ExecWatcher::readOpenWatch() {
     bool overflowed = false;
     bool changed = false;
     ssize_t length = 0;
-    while ((length = ::read(m_inotify, buffer, sizeof buffer)) > 0) {
+    while ((length = ::read(m_inotify.get(), buffer, sizeof buffer)) > 0) {
         for (ssize_t offset = 0; offset < length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
             opened |= (event->mask & IN_OPEN) != 0;
@@ -603,7 +586,7 @@ void ExecWatcher::armOpenTimer(std::chrono::microseconds delay) {
     when.it_value.tv_sec = static_cast<time_t>(sinceEpoch / 1000000000);
     when.it_value.tv_nsec = static_cast<long>(sinceEpoch % 1000000000);
     // steady_clock is CLOCK_MONOTONIC on Linux.
-    ::timerfd_settime(m_openTimer, TFD_TIMER_ABSTIME, &when, nullptr);
+    ::timerfd_settime(m_openTimer.get(), TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 // The process that opened a watched file is one of the newest: the pids handed out since the lookup began
@@ -1128,42 +1111,39 @@ void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::st
     if (pid <= 1 || pid == m_self) {
         return;
     }
-    const int fd = pidfd::open(pid);
-    if (fd < 0) {
+    UniqueFd fd(pidfd::open(pid));
+    if (!fd) {
         m_known.erase(pid);
         return;
     }
     // Through the pidfd the signal cannot reach another process that took over the pid.
-    const bool held = pidfd::sendSignal(fd, SIGSTOP);
+    const bool held = pidfd::sendSignal(fd.get(), SIGSTOP);
     m_openFound = true;
-    std::vector<int> family = held ? holdFamily(pid) : std::vector<int>{};
+    std::vector<UniqueFd> family = held ? holdFamily(pid) : std::vector<UniqueFd>{};
 
     // A script is named by its file, as an executable is by /proc.
     const std::string resolved = script ? m_proc.canonicalPathFor(pid, program) : std::string();
     const QString name = decoded(baseName(resolved.empty() ? program : resolved));
     m_known[pid].launch = true;
-    m_launches[pid] = Launch{fd, name, entry.path, entry.name, script};
-    addToPoll(fd, PidFdTag, pid);
+    const int watched = fd.get();
+    m_launches[pid] = Launch{std::move(fd), name, entry.path, entry.name, script};
+    addToPoll(watched, PidFdTag, pid);
 
     ProcessHandlePtr process;
-    if (const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0); own >= 0) {
-        const auto holding = std::make_shared<PidFdProcess>(pid, own, std::move(family));
+    if (UniqueFd own(::fcntl(watched, F_DUPFD_CLOEXEC, 0)); own) {
+        const auto holding = std::make_shared<PidFdProcess>(pid, std::move(own), std::move(family));
         if (held) {
             holding->keepHeld();
         }
         process = holding;
-    } else {
-        for (const int member : family) {
-            ::close(member);
-        }
     }
     m_sink(Event{Event::Kind::Launch, pid, name, entry.path, entry.name, held, std::move(process)});
 }
 
 // Stops the processes a held launch started before its stop took effect, and theirs; each pass finds
 // what forked while the one before was stopping its parents.
-std::vector<int> ExecWatcher::holdFamily(pid_t pid) {
-    std::vector<int> fds;
+std::vector<UniqueFd> ExecWatcher::holdFamily(pid_t pid) {
+    std::vector<UniqueFd> fds;
     std::vector<pid_t> members{pid};
     for (int pass = 0; pass < 3; ++pass) {
         const size_t before = members.size();
@@ -1172,12 +1152,12 @@ std::vector<int> ExecWatcher::holdFamily(pid_t pid) {
                 if (std::find(members.begin(), members.end(), child) != members.end()) {
                     continue;
                 }
-                const int fd = pidfd::open(child);
-                if (fd < 0) {
+                UniqueFd fd(pidfd::open(child));
+                if (!fd) {
                     continue;
                 }
-                pidfd::sendSignal(fd, SIGSTOP);
-                fds.push_back(fd);
+                pidfd::sendSignal(fd.get(), SIGSTOP);
+                fds.push_back(std::move(fd));
                 members.push_back(child);
             }
         }
@@ -1196,13 +1176,13 @@ void ExecWatcher::reportExit(pid_t pid) {
     Launch launch = std::move(it->second);
     m_launches.erase(it);
     m_known.erase(pid);
-    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, launch.pidfd, nullptr);
-    ::close(launch.pidfd);
+    ::epoll_ctl(m_epoll.get(), EPOLL_CTL_DEL, launch.pidfd.get(), nullptr);
+    launch.pidfd.reset();
     m_sink(Event{Event::Kind::Exit, pid, launch.name, launch.path, launch.entryName, false, nullptr});
 }
 
 void ExecWatcher::armFileWatches() {
-    if (m_inotify < 0) {
+    if (!m_inotify) {
         m_watch.refreshIdentities();
         return;
     }
@@ -1224,7 +1204,7 @@ void ExecWatcher::armFileWatches() {
         if (existing != m_fileWatches.end() && existing->second.id == *id) {
             continue;
         }
-        const int wd = ::inotify_add_watch(m_inotify, executable.c_str(), kFileWatchMask);
+        const int wd = ::inotify_add_watch(m_inotify.get(), executable.c_str(), kFileWatchMask);
         if (wd < 0) {
             continue;
         }
@@ -1250,7 +1230,7 @@ void ExecWatcher::dropFileWatch(const std::string& executable) {
     const bool shared = std::any_of(m_fileWatches.begin(), m_fileWatches.end(),
                                     [wd](const auto& other) { return other.second.wd == wd; });
     if (!shared) {
-        ::inotify_rm_watch(m_inotify, wd);
+        ::inotify_rm_watch(m_inotify.get(), wd);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ProcessControl.h"
 #include "platform/linux/ProcConnector.h"
 #include "platform/linux/ProcReader.h"
+#include "platform/linux/UniqueFd.h"
 #include "platform/linux/WatchList.h"
 
 #include <QString>
@@ -100,7 +101,7 @@ private:
         bool forked = false; // has had its looks renewed for still running its parent's program
     };
     struct Launch {
-        int pidfd = -1;
+        UniqueFd pidfd;
         QString name;
         QString path;
         QString entryName;
@@ -154,7 +155,7 @@ private:
     bool isDynamicLoader(const FileId& id, const std::string& executable) const;
     const WatchEntry* loadedProgram(pid_t pid, std::string& program, FileId& programId, bool& mapped) const;
     void reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script);
-    std::vector<int> holdFamily(pid_t pid);
+    std::vector<UniqueFd> holdFamily(pid_t pid);
     void reportExit(pid_t pid);
     void armFileWatches();
     void dropFileWatch(const std::string& executable);
@@ -175,12 +176,12 @@ private:
     bool m_startedBefore = false;
 
     unsigned m_layers = 0;
-    int m_epoll = -1;
-    int m_wake = -1;
-    int m_inotify = -1;
-    int m_sweepTimer = -1;
-    int m_openTimer = -1;
-    int m_connectorTimer = -1;
+    UniqueFd m_epoll;
+    UniqueFd m_wake;
+    UniqueFd m_inotify;
+    UniqueFd m_sweepTimer;
+    UniqueFd m_openTimer;
+    UniqueFd m_connectorTimer;
     unsigned m_sweepTicks = 0;
     std::unique_ptr<ProcConnector> m_connector;
     std::vector<std::pair<ProcConnector::Event, std::optional<FileId>>> m_connectorEvents;

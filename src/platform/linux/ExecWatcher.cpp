@@ -99,18 +99,6 @@ constexpr uint32_t kFileWatchMask = IN_OPEN | IN_ATTRIB | IN_DELETE_SELF | IN_MO
 // everything else the watcher does. The first event after a quiet spell is taken at once.
 constexpr auto kConnectorBatch = 100ms;
 
-// The dynamic loaders a program can be run with by hand (ld.so PROGRAM), where this system has them.
-constexpr std::array kLoaderPaths = {
-    "/lib64/ld-linux-x86-64.so.2",
-    "/lib/ld-linux.so.2",
-    "/lib/ld-linux-aarch64.so.1",
-    "/lib/ld-linux-armhf.so.3",
-    "/lib64/ld64.so.2",
-    "/lib/ld-musl-x86_64.so.1",
-    "/lib/x86_64-linux-gnu/ld-linux-x86-64.so.2",
-    "/lib/aarch64-linux-gnu/ld-linux-aarch64.so.1",
-};
-
 uint64_t pollData(unsigned tag, pid_t pid) {
     return (static_cast<uint64_t>(tag) << 32) | static_cast<uint32_t>(pid);
 }
@@ -135,14 +123,10 @@ QString decoded(std::string_view text) {
 
 } // namespace
 
-ExecWatcher::ExecWatcher(Sink sink) : m_sink(std::move(sink)), m_uid(::getuid()), m_self(::getpid()) {
+ExecWatcher::ExecWatcher(Sink sink)
+    : m_sink(std::move(sink)), m_uid(::getuid()), m_self(::getpid()), m_judge(m_proc, m_watch) {
     if (const long ticks = ::sysconf(_SC_CLK_TCK); ticks > 0) {
         m_ticksPerSecond = ticks;
-    }
-    for (const char* loader : kLoaderPaths) {
-        if (const std::optional<FileId> id = fileIdentity(loader)) {
-            m_loaders.insert(*id);
-        }
     }
 }
 
@@ -773,7 +757,7 @@ void ExecWatcher::lookAgain(bool sweeping) {
 }
 
 bool ExecWatcher::mayBeWatched(const FileId& id) const {
-    return m_watch.byIdentity.count(id) != 0 || m_loaders.count(id) != 0;
+    return m_watch.byIdentity.count(id) != 0 || m_judge.isKnownLoader(id);
 }
 
 // Whether a process may run a watched script it has not been judged by: one not known as it runs now, or a shell
@@ -888,48 +872,6 @@ void ExecWatcher::lookAgainAtPending() {
     }
 }
 
-bool ExecWatcher::isDynamicLoader(const FileId& id, const std::string& executable) const {
-    if (m_loaders.count(id) != 0) {
-        return true;
-    }
-    const std::string_view name = baseName(executable);
-    return name == "ld.so" || (name.substr(0, 3) == "ld-" && name.find(".so") != std::string_view::npos);
-}
-
-// The program a process run by the dynamic loader runs: the one named on its command line (ld.so [OPTIONS]
-// PROGRAM ...), or a watched file the loader has mapped. `mapped` tells whether the loader has got as far
-// as mapping its program, after which nothing changes any more.
-const WatchEntry* ExecWatcher::loadedProgram(pid_t pid, std::string& program, FileId& programId, bool& mapped) const {
-    static const std::unordered_set<std::string_view> kOptionsWithValue = {
-        "--library-path", "--preload", "--audit", "--argv0", "--glibc-hwcaps-prepend", "--glibc-hwcaps-mask"};
-    const std::vector<std::string> args = m_proc.arguments(pid);
-    const WatchEntry* entry = nullptr;
-    std::optional<FileId> named;
-    for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i].rfind("--", 0) == 0) {
-            i += kOptionsWithValue.count(args[i]) != 0 ? 1 : 0;
-            continue;
-        }
-        if ((named = m_proc.identityFor(pid, args[i]))) {
-            program = args[i];
-            programId = *named;
-            entry = m_watch.entryFor(*named, baseName(program));
-        }
-        break;
-    }
-    mapped = false;
-    for (const auto& [id, path] : m_proc.mappedFiles(pid)) {
-        mapped |= named && id == *named;
-        if (const auto watched = m_watch.byIdentity.find(id); !entry && watched != m_watch.byIdentity.end()) {
-            entry = &m_watch.entries[watched->second];
-            program = path;
-            programId = id;
-        }
-    }
-    mapped |= entry != nullptr;
-    return entry;
-}
-
 // Settles a process that may have started a program: a watched program is held and reported; anything else
 // is only remembered.
 void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
@@ -956,7 +898,7 @@ void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
     const bool wasLaunch = known != m_known.end() && known->second.launch;
     // A shell or interpreter known to run its program is past its exec: its command line is what it chose.
     const int looksLeft = sameInterpreter ? 0 : pending ? known->second.pendingLooks - 1 : kPendingLooks;
-    const Judged judged = judge(pid, *id, looksLeft);
+    const Judged judged = m_judge.judge(pid, *id, looksLeft);
     if (sameInterpreter && judged.pendingLooks == 0 && judged.script == known->second.script) {
         return;
     }
@@ -1000,78 +942,6 @@ void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
     }
 }
 
-// What the process runs: a shell, interpreter or env by its script (only while scripts are watched; it is never
-// watched itself), a process of the dynamic loader by the program the loader runs, any other by its executable.
-ExecWatcher::Judged ExecWatcher::judge(pid_t pid, const FileId& id, int looksLeft) const {
-    Judged judged;
-    judged.program = m_proc.executable(pid);
-    judged.programId = id;
-    judged.interpreter = interpreters::runsOtherPrograms(judged.program);
-    if (judged.interpreter) {
-        bool settled = true;
-        std::optional<Script> script;
-        if (m_watch.hasScripts() && (script = runningScript(pid, judged.program, settled))) {
-            judged.script = script->id;
-            if ((judged.entry = m_watch.scriptEntryFor(script->id, baseName(script->path)))) {
-                judged.program = std::move(script->path);
-                judged.programId = script->id;
-            }
-        }
-        if (!judged.entry && !settled) {
-            judged.pendingLooks = std::max(looksLeft, 0);
-        }
-        return judged;
-    }
-    judged.entry = m_watch.entryFor(id, baseName(judged.program));
-    if (!judged.entry && isDynamicLoader(id, judged.program)) {
-        bool mapped = false;
-        judged.entry = loadedProgram(pid, judged.program, judged.programId, mapped);
-        if (!judged.entry && !mapped) {
-            judged.pendingLooks = std::max(looksLeft, 0);
-        }
-    }
-    return judged;
-}
-
-// The script a shell, interpreter or env process runs, as its command line names it. `settled` is false when
-// the command line may still change: an exec switches the program first and sets up the command line after.
-std::optional<ExecWatcher::Script> ExecWatcher::runningScript(pid_t pid, const std::string& executable,
-                                                              bool& settled) const {
-    std::vector<std::string> args = m_proc.arguments(pid);
-    settled = !args.empty();
-    if (args.empty()) {
-        return std::nullopt;
-    }
-    std::string_view first = args[0];
-    if (!first.empty() && first.front() == '-') {
-        first.remove_prefix(1); // a login shell
-    }
-    if (interpreters::kindOf(first) != interpreters::kindOf(executable)) {
-        // A name the process gave itself, or the command line of the program it ran before: read as its
-        // executable reads it, and looked at again.
-        args[0] = executable;
-        settled = false;
-    } else if (first.size() != args[0].size()) {
-        args[0] = std::string(first);
-    }
-    if (interpreters::kindOf(args[0]) == interpreters::Kind::Env) {
-        const std::optional<size_t> program = interpreters::envProgramIndex(args);
-        if (!program) {
-            return std::nullopt;
-        }
-        args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(*program));
-    }
-    std::optional<std::string> script = interpreters::scriptArgument(args);
-    if (!script) {
-        return std::nullopt;
-    }
-    const std::optional<FileId> id = m_proc.identityFor(pid, *script);
-    if (!id) {
-        return std::nullopt;
-    }
-    return Script{std::move(*script), *id};
-}
-
 // Notes the script each known shell and interpreter runs now, so that only a script it runs later can be a launch:
 // done when scripts come to be watched, after which every look at such a process notes it.
 void ExecWatcher::recordScripts() {
@@ -1082,7 +952,8 @@ void ExecWatcher::recordScripts() {
         const std::string executable = m_proc.executable(pid);
         known.interpreter = interpreters::runsOtherPrograms(executable);
         bool settled = true;
-        const std::optional<Script> script = known.interpreter ? runningScript(pid, executable, settled) : std::nullopt;
+        const std::optional<Script> script =
+            known.interpreter ? m_judge.runningScript(pid, executable, settled) : std::nullopt;
         known.script = script ? script->id : FileId{};
     }
 }
@@ -1098,7 +969,7 @@ bool ExecWatcher::parentRuns(pid_t parent, const Judged& judged) const {
         return false;
     }
     bool settled = true;
-    const std::optional<Script> script = runningScript(parent, executable, settled);
+    const std::optional<Script> script = m_judge.runningScript(parent, executable, settled);
     return script && script->id == judged.programId;
 }
 

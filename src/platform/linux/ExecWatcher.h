@@ -3,6 +3,7 @@
 #include "platform/ProcessControl.h"
 #include "platform/linux/ProcConnector.h"
 #include "platform/linux/ProcReader.h"
+#include "platform/linux/ProgramJudge.h"
 #include "platform/linux/UniqueFd.h"
 #include "platform/linux/WatchList.h"
 
@@ -107,19 +108,8 @@ private:
         QString entryName;
         bool script = false; // a shell or interpreter runs the watched script
     };
-    struct Script {
-        std::string path; // as the command line names it
-        FileId id;
-    };
-    // What a process runs, as the watch list sees it.
-    struct Judged {
-        const WatchEntry* entry = nullptr; // the watched entry it runs; null: none
-        std::string program;               // the file it runs: executable, program of the loader, or script
-        FileId programId;
-        bool interpreter = false;
-        FileId script;
-        int pendingLooks = 0;
-    };
+    using Judged = ProgramJudge::Judged;
+    using Script = ProgramJudge::Script;
 
     void run();
     static void askForShortSlices();
@@ -143,8 +133,6 @@ private:
     bool mayBeWatched(const FileId& id) const;
     bool mayRunAnotherScript(pid_t pid, const FileId& id) const;
     void examine(pid_t pid, std::optional<FileId> id);
-    Judged judge(pid_t pid, const FileId& id, int looksLeft) const;
-    std::optional<Script> runningScript(pid_t pid, const std::string& executable, bool& settled) const;
     void recordScripts();
     bool parentRuns(pid_t parent, const Judged& judged) const;
     bool inOwnSession(pid_t pid) const;
@@ -152,8 +140,6 @@ private:
     using Found = std::pair<pid_t, std::optional<FileId>>;
     void examineWatchedFirst(const std::vector<Found>& found);
     void lookAgainAtPending();
-    bool isDynamicLoader(const FileId& id, const std::string& executable) const;
-    const WatchEntry* loadedProgram(pid_t pid, std::string& program, FileId& programId, bool& mapped) const;
     void reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script);
     std::vector<UniqueFd> holdFamily(pid_t pid);
     void reportExit(pid_t pid);
@@ -172,7 +158,6 @@ private:
     ProcReader m_proc;
     const uid_t m_uid;
     const pid_t m_self;
-    std::unordered_set<FileId, FileIdHash> m_loaders;
     bool m_startedBefore = false;
 
     unsigned m_layers = 0;
@@ -193,6 +178,7 @@ private:
     std::optional<WatchList> m_pendingList;
     std::condition_variable m_listTaken;
     WatchList m_watch;
+    const ProgramJudge m_judge;
 
     std::unordered_map<pid_t, Known> m_known;
     std::unordered_map<pid_t, Launch> m_launches;

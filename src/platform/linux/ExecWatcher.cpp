@@ -16,7 +16,6 @@
 #include <sched.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
-#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/timerfd.h>
@@ -93,7 +92,6 @@ constexpr int kPendingLooks = 40;
 // A launch and its descendants are held together; a program that forks this many before it is stopped
 // is held with the first of them.
 constexpr size_t kMaxFamily = 512;
-constexpr uint32_t kFileWatchMask = IN_OPEN | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 // While the open watch holds the watched files at once, the connector's events are taken in batches at
 // most this often: on a machine that starts many processes, waking for each of them costs more than
 // everything else the watcher does. The first event after a quiet spell is taken at once.
@@ -198,14 +196,14 @@ bool ExecWatcher::setUpConnector() {
 }
 
 bool ExecWatcher::setUpOpenWatch() {
-    m_inotify.reset(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    m_files.open();
     m_openTimer.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
-    if (m_inotify && m_openTimer && addToPoll(m_inotify.get(), OpenWatchTag) &&
+    if (m_files.isOpen() && m_openTimer && addToPoll(m_files.fd(), OpenWatchTag) &&
         addToPoll(m_openTimer.get(), OpenTimerTag)) {
         armFileWatches();
         return true;
     }
-    m_inotify.reset();
+    m_files.close();
     m_openTimer.reset();
     return false;
 }
@@ -236,10 +234,10 @@ void ExecWatcher::stop() {
 
 void ExecWatcher::closeSources() {
     m_connector.reset();
-    for (UniqueFd* fd : {&m_inotify, &m_openTimer, &m_sweepTimer, &m_connectorTimer, &m_wake, &m_epoll}) {
+    m_files.close();
+    for (UniqueFd* fd : {&m_openTimer, &m_sweepTimer, &m_connectorTimer, &m_wake, &m_epoll}) {
         fd->reset();
     }
-    m_fileWatches.clear();
     m_openStep = -1;
     m_recent.clear();
     m_toJudge.clear();
@@ -469,27 +467,14 @@ void ExecWatcher::readConnector() {
 }
 
 void ExecWatcher::readOpenWatch() {
-    alignas(inotify_event) char buffer[4096];
-    bool opened = false;
-    bool overflowed = false;
-    bool changed = false;
-    ssize_t length = 0;
-    while ((length = ::read(m_inotify.get(), buffer, sizeof buffer)) > 0) {
-        for (ssize_t offset = 0; offset < length;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-            opened |= (event->mask & IN_OPEN) != 0;
-            overflowed |= (event->mask & IN_Q_OVERFLOW) != 0;
-            changed |= (event->mask & (IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0;
-            offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    }
-    if (opened) {
+    const ExecutableWatches::Activity activity = m_files.read();
+    if (activity.opened) {
         startOpenLookup();
     }
-    if (overflowed) {
+    if (activity.overflowed) {
         sweep(true);
     }
-    if (changed) {
+    if (activity.changed) {
         // A package update replaces the file: the new one must be watched.
         armFileWatches();
     }
@@ -1053,55 +1038,8 @@ void ExecWatcher::reportExit(pid_t pid) {
 }
 
 void ExecWatcher::armFileWatches() {
-    if (!m_inotify) {
+    if (!m_files.isOpen() || m_files.arm(m_watch.executables)) {
         m_watch.refreshIdentities();
-        return;
-    }
-    for (auto it = m_fileWatches.begin(); it != m_fileWatches.end();) {
-        if (m_watch.executables.count(it->first) == 0) {
-            const std::string executable = (it++)->first;
-            dropFileWatch(executable);
-        } else {
-            ++it;
-        }
-    }
-    bool replaced = false;
-    for (const auto& [executable, entry] : m_watch.executables) {
-        const std::optional<FileId> id = fileIdentity(executable);
-        if (!id) {
-            continue;
-        }
-        const auto existing = m_fileWatches.find(executable);
-        if (existing != m_fileWatches.end() && existing->second.id == *id) {
-            continue;
-        }
-        const int wd = ::inotify_add_watch(m_inotify.get(), executable.c_str(), kFileWatchMask);
-        if (wd < 0) {
-            continue;
-        }
-        if (existing != m_fileWatches.end() && existing->second.wd != wd) {
-            dropFileWatch(executable);
-        }
-        m_fileWatches[executable] = FileWatch{wd, *id};
-        replaced = true;
-    }
-    if (replaced) {
-        m_watch.refreshIdentities();
-    }
-}
-
-void ExecWatcher::dropFileWatch(const std::string& executable) {
-    const auto it = m_fileWatches.find(executable);
-    if (it == m_fileWatches.end()) {
-        return;
-    }
-    const int wd = it->second.wd;
-    m_fileWatches.erase(it);
-    // Hard links of one file share its watch.
-    const bool shared = std::any_of(m_fileWatches.begin(), m_fileWatches.end(),
-                                    [wd](const auto& other) { return other.second.wd == wd; });
-    if (!shared) {
-        ::inotify_rm_watch(m_inotify.get(), wd);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ProcessControl.h"
+#include "platform/linux/ExecutableWatches.h"
 #include "platform/linux/ProcConnector.h"
 #include "platform/linux/ProcReader.h"
 #include "platform/linux/ProgramJudge.h"
@@ -144,7 +145,6 @@ private:
     std::vector<UniqueFd> holdFamily(pid_t pid);
     void reportExit(pid_t pid);
     void armFileWatches();
-    void dropFileWatch(const std::string& executable);
     bool spinElsewhere(bool away);
     void armOpenTimer(std::chrono::microseconds delay);
     bool addToPoll(int fd, unsigned tag, pid_t pid = 0, unsigned flags = 0);
@@ -163,7 +163,7 @@ private:
     unsigned m_layers = 0;
     UniqueFd m_epoll;
     UniqueFd m_wake;
-    UniqueFd m_inotify;
+    ExecutableWatches m_files;
     UniqueFd m_sweepTimer;
     UniqueFd m_openTimer;
     UniqueFd m_connectorTimer;
@@ -187,12 +187,6 @@ private:
     std::unordered_map<pid_t, LookAgain> m_lookAgain;
     std::vector<pid_t> m_lookAgainOrder; // kept to spare an allocation per look
     long m_ticksPerSecond = 100;
-
-    struct FileWatch {
-        int wd = -1;
-        FileId id;
-    };
-    std::unordered_map<std::string, FileWatch> m_fileWatches;
 
     // The lookup after an IN_OPEN: the step reached (-1: none running), whether it held a launch, when it
     // began, when it may spin again, the pids handed out since it began, and the last pid it saw handed out.

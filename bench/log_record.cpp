@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
     Sentrel app(argc, argv);
     FileTypes1::_Initialize();
     // Nothing is watched and no login item is touched: only the log is measured.
-    platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
-    platform::Services::setLoginItems(std::make_unique<platform::FakeLoginItems>());
+    platform::Services::setBackend<platform::Workspace>([] { return std::make_unique<platform::FakeWorkspace>(); });
+    platform::Services::setBackend<platform::LoginItems>([] { return std::make_unique<platform::FakeLoginItems>(); });
     Window1::instance();
 
     const Figures small = measure(0, records);

@@ -3,6 +3,7 @@
 #include "access/SettingsGate.h"
 #include "app/MenuBar1.h"
 #include "mainwindow/Window1.h"
+#include "platform/Services.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -11,7 +12,13 @@
 
 #include <chrono>
 
-Sentrel::Sentrel(int& argc, char** argv) : QApplication(argc, argv) {}
+Sentrel::Sentrel(int& argc, char** argv) : QApplication(argc, argv) {
+    platform::Services::attach<AppServices>(this);
+}
+
+Sentrel::~Sentrel() {
+    platform::Services::detach<AppServices>(this);
+}
 
 void Sentrel::Constructor() {}
 

@@ -12,6 +12,7 @@ class Sentrel : public QApplication, public AppServices {
 
 public:
     Sentrel(int& argc, char** argv);
+    ~Sentrel() override;
 
     void Constructor();
 

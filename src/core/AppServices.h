@@ -21,5 +21,6 @@ public:
     virtual QMenuBar* mainMenuBar() = 0;
 };
 
-// The running application object's services; null while there is none.
+// The running application object's services, attached to the registry of platform/Services.h while it lives;
+// null while there is none.
 AppServices* App();

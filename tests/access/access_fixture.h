@@ -7,6 +7,7 @@
 #include "mainwindow/SettingsStore.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
+#include "platform/Services.h"
 #include "platform/fake/FakeDesktop.h"
 #include "support/TempHome.h"
 
@@ -66,7 +67,7 @@ protected:
 
     void TearDown() override {
         restart();
-        platform::Services::resetDesktop();
+        platform::Services::reset();
     }
 
     // Ends the window and the shared state as quitting the program would.

@@ -9,6 +9,7 @@
 #include "app/Sentrel.h"
 #include "access/MyCocoaStatusItemMBS.h"
 #include "platform/Paths.h"
+#include "platform/Services.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/PlusMinusControl.h"
 
@@ -315,7 +316,7 @@ TEST_F(SettingsGate, FingerprintOutcomes) {
 // Without an X11 display (offscreen here, Wayland alone on a desktop) the hot key cannot be had and says
 // so, and no tray icon is offered.
 TEST(DesktopWithoutX11, HotKeyReportsAnErrorAndTrayIsMissing) {
-    platform::Services::resetDesktop();
+    platform::Services::reset();
     CarbonHotKeyMBS key;
     key.AddKey(34, 6400, CarbonHotKeyMBS::OSTypeFromString("MBSG"), 5);
     EXPECT_NE(key.Lasterror, 0);

@@ -42,7 +42,7 @@ protected:
 
     void TearDown() override {
         restart();
-        platform::Services::resetDesktop();
+        platform::Services::reset();
         platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
     }
 

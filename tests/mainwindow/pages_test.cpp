@@ -449,7 +449,7 @@ TEST_F(Pages, HideStatusMenuSwapsTheTrayItemAndTheHotKey) {
     tray = false;
     hide->click();
     EXPECT_TRUE(desktop->hotKeyRegistered);
-    platform::Services::resetDesktop();
+    platform::Services::reset();
 }
 
 // A hot key another program holds cannot replace the tray item: hiding it would leave no way back into
@@ -476,5 +476,5 @@ TEST_F(Pages, HideStatusMenuKeepsTheTrayItemWhenTheHotKeyIsTaken) {
     // Shown again, the item is still the only one.
     window->PrefStatusMenu()->click();
     EXPECT_EQ(desktop->statusItemsShown, 1);
-    platform::Services::resetDesktop();
+    platform::Services::reset();
 }

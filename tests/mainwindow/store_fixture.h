@@ -64,11 +64,11 @@ class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_home = std::make_unique<TempHome>();
+        platform::Services::reset();
         platform::Services::setSystemInfo(std::make_unique<platform::FakeSystemInfo>(QStringLiteral("abc123")));
         window = Window1::instance();
         GlobalProperties::resetAll();
         GlobalProperties::LogDictionary = std::make_shared<LogObject>();
-        Clock::resetInstance();
         FirstRun::requested = false;
         window->cocoaListbox()->DeleteAllRows();
         window->ListboxBlockedApps()->DeleteAllRows();
@@ -82,7 +82,6 @@ protected:
     void TearDown() override {
         window->hide();
         takeMessages();
-        Clock::resetInstance();
         GlobalProperties::resetAll();
         platform::Services::reset();
         m_home.reset();

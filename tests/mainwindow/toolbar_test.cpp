@@ -5,6 +5,7 @@
 #include "core/GlobalProperties.h"
 #include "core/Pictures.h"
 #include "platform/DesktopServices.h"
+#include "platform/Services.h"
 #include "platform/fake/FakeDesktop.h"
 #include "support/TempHome.h"
 
@@ -231,5 +232,5 @@ TEST(Window1, StartsUpWithTheToolbarShownAndThePagesAtTheirDesignedSize) {
 
     delete window;
     GlobalProperties::resetAll();
-    platform::Services::resetDesktop();
+    platform::Services::reset();
 }

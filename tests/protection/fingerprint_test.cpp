@@ -192,7 +192,6 @@ protected:
         delete Window1::existingInstance();
         GlobalProperties::resetAll();
         platform::Services::reset();
-        platform::Services::resetDesktop();
         platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
         // Lets the reader go before fprintd does.
         QTest::qWait(0);

@@ -46,7 +46,6 @@ protected:
     void TearDown() override {
         (void)QTest::qWaitFor([this] { return !thread()->isRunning(); }, 5000);
         LockWindowTest::TearDown();
-        platform::Services::resetDesktop();
     }
 
     TakePhotoThread* thread() const { return window1->TakePhotoThread1(); }

@@ -66,7 +66,6 @@ protected:
         lockWindow->WiggleTimer()->stop();
         GlobalProperties::resetAll();
         platform::Services::reset();
-        platform::Services::setWindowChrome(nullptr);
         m_home.reset();
     }
 

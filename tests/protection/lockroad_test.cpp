@@ -320,11 +320,6 @@ protected:
         Window1::instance()->PrefUseTouchID()->setChecked(true);
     }
 
-    void TearDown() override {
-        LockRoad::TearDown();
-        platform::Services::resetDesktop();
-    }
-
     // Starts the protected program and waits until its finger is asked for.
     QProcess* startAndWaitForRequest() {
         QProcess* app = start(m_guarded);

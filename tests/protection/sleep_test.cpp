@@ -65,7 +65,6 @@ protected:
         }
         GlobalProperties::resetAll();
         platform::Services::reset();
-        platform::Services::resetDesktop();
     }
 
     void setQuitOption(bool on) {

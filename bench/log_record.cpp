@@ -8,6 +8,7 @@
 //
 //   log_record [--megabytes N] [--records N]
 #include "app/Sentrel.h"
+#include "app/StartupSequence.h"
 #include "core/FileTypes1.h"
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
     // Nothing is watched and no login item is touched: only the log is measured.
     platform::Services::setBackend<platform::Workspace>([] { return std::make_unique<platform::FakeWorkspace>(); });
     platform::Services::setBackend<platform::LoginItems>([] { return std::make_unique<platform::FakeLoginItems>(); });
-    Window1::instance();
+    StartupSequence::run(*Window1::instance());
 
     const Figures small = measure(0, records);
     const Figures large = measure(qint64(megabytes) << 20, records);

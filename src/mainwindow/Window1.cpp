@@ -16,6 +16,7 @@
 #include "widgets/lists/NativeTableView.h"
 #include "widgets/lists/Listbox.h"
 #include "widgets/lists/PlusMinusControl.h"
+#include "widgets/effects/NSVisualEffectView.h"
 #include "widgets/effects/WindowResize.h"
 #include "widgets/effects/interfaceKit.h"
 
@@ -128,10 +129,7 @@ void colourText(QWidget* widget, QRgb rgb, QPalette::ColorRole dark = QPalette::
 
 Window1* Window1::instance() {
     if (!s_instance) {
-        auto* window = new Window1();
-        // Registered before its open event: the start-up sequence reaches the window again.
-        s_instance = window;
-        window->Event_Open();
+        s_instance = new Window1();
     }
     return s_instance;
 }
@@ -177,6 +175,28 @@ void Window1::Layout() {
         move(screen->availableGeometry().center() - rect().center());
     }
     setVisible(false);
+}
+
+void Window1::Event_Open() {
+    widthCache = 950;
+    HeightCache = 500;
+    widthCache1 = 950;
+    HeightCache1 = 500;
+
+    openControls();
+
+    attachToolbar();
+    if (NSVisualEffectView::available()) {
+        applyTitleBarSettings();
+        setContentSize(contentSize().width(), kDesignHeight);
+    }
+    // Centred again now that the toolbar has given the window its full height; on a screen too small for
+    // it (a large scale) its title bar stays on the screen, where the window can still be moved.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        const QPoint centred = available.center() - rect().center();
+        move(qMax(centred.x(), available.left()), qMax(centred.y(), available.top()));
+    }
 }
 
 void Window1::CreateControls() {

@@ -42,7 +42,7 @@ public:
     static constexpr int kDesignWidth = 812;
     static constexpr int kDesignHeight = 500;
 
-    // The main window, built (and opened) on first use.
+    // The main window, built on first use; the program's start-up (app/StartupSequence) opens it.
     static Window1* instance();
     // The main window if it has been built, else null.
     static Window1* existingInstance();
@@ -55,7 +55,8 @@ public:
     void CreateControls();
     void _CreateControls0();
 
-    // The program's start-up sequence, raised once after the controls exist.
+    // The window's part of the program's start-up, raised once after the controls exist: the controls opened,
+    // the toolbar attached, the title bar styled and the window centred.
     void Event_Open();
     // The window closes: the program quits.
     void Event_Close();

@@ -10,6 +10,7 @@
 #include "access/MyCocoaStatusItemMBS.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
+#include "support/StartedWindow.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/PlusMinusControl.h"
 
@@ -256,7 +257,7 @@ TEST_F(SettingsGate, AHiddenWindowIsUselessUntilTheGateOpensIt) {
 }
 
 TEST_F(SettingsGate, WithoutAPasswordTheHotKeyShowsTheLockedWindow) {
-    Window1* window = Window1::instance();
+    Window1* window = startedWindow();
     delete WindowSetup::existingInstance();
     window->hide();
     GlobalProperties::LockIsRunning = true;

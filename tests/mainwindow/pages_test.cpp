@@ -21,6 +21,7 @@
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
 #include "protection/WindowSpinner.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "support/TestChildren.h"
 #include "widgets/lists/DragItem.h"
@@ -114,7 +115,7 @@ protected:
         m_linkEntry = desktopEntry("native.desktop", QStringLiteral("Native App"), m_link);
         m_wrapperEntry = desktopEntry("wrapped.desktop", QStringLiteral("Wrapped App"), m_wrapper);
 
-        window = Window1::instance();
+        window = startedWindow();
         window->hide();
         takeMessages();
         ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("secret1")));
@@ -427,7 +428,7 @@ TEST_F(Pages, HideStatusMenuSwapsTheTrayItemAndTheHotKey) {
         return std::make_unique<platform::fake::FakeStatusItem>(desktop);
     });
     delete window;
-    window = Window1::instance();
+    window = startedWindow();
     takeMessages();
     ASSERT_EQ(desktop->statusItemsShown, 1);
     ASSERT_FALSE(desktop->hotKeyRegistered);
@@ -460,7 +461,7 @@ TEST_F(Pages, HideStatusMenuKeepsTheTrayItemWhenTheHotKeyIsTaken) {
     platform::Services::setStatusItemFactory(
         [desktop] { return std::make_unique<platform::fake::FakeStatusItem>(desktop); });
     delete window;
-    window = Window1::instance();
+    window = startedWindow();
     takeMessages();
     ASSERT_EQ(desktop->statusItemsShown, 1);
 

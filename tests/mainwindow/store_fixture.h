@@ -7,6 +7,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
 #include "platform/fake/FakeSystemInfo.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "support/TestChildren.h"
 #include "widgets/lists/ListBoxNSScroll.h"
@@ -54,8 +55,8 @@ private:
 
 // Shows the main window on its log page, as the user opens it: the log list is built when first shown.
 inline void openLogPage() {
-    Window1::instance()->PagePanel1()->setCurrentIndex(2);
-    Window1::instance()->show();
+    startedWindow()->PagePanel1()->setCurrentIndex(2);
+    startedWindow()->show();
 }
 
 // A fresh home folder, the shared state at its start values, the main window's lists empty and its
@@ -66,7 +67,7 @@ protected:
         m_home = std::make_unique<TempHome>();
         platform::Services::reset();
         platform::Services::setSystemInfo(std::make_unique<platform::FakeSystemInfo>(QStringLiteral("abc123")));
-        window = Window1::instance();
+        window = startedWindow();
         GlobalProperties::resetAll();
         GlobalProperties::LogDictionary = std::make_shared<LogObject>();
         FirstRun::requested = false;

@@ -7,6 +7,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
 #include "platform/fake/FakeDesktop.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 
 #include "widgets/effects/interfaceKit.h"
@@ -213,7 +214,7 @@ TEST(Window1, StartsUpWithTheToolbarShownAndThePagesAtTheirDesignedSize) {
     GlobalProperties::resetAll();
     platform::fake::installFakeDesktop();
 
-    Window1* window = Window1::instance();
+    Window1* window = startedWindow();
     ASSERT_NE(window->MainToolbar, nullptr);
     EXPECT_TRUE(window->MainToolbar->isVisible());
     EXPECT_EQ(window->toolBarArea(window->MainToolbar), Qt::TopToolBarArea);

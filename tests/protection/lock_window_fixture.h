@@ -13,6 +13,7 @@
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
 #include "protection/WindowSpinner.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "widgets/lists/ListBoxTV.h"
 
@@ -46,7 +47,7 @@ protected:
         chrome_ = chrome.get();
         platform::Services::setWindowChrome(std::move(chrome));
 
-        window1 = Window1::instance();
+        window1 = startedWindow();
         GlobalProperties::resetAll();
         GlobalProperties::LogDictionary = std::make_shared<LogObject>();
         window1->cocoaListbox()->DeleteAllRows();

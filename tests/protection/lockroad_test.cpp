@@ -17,6 +17,7 @@
 #include "protection/NSWorkSpaceNotifications1.h"
 #include "protection/WindowSpinner.h"
 #include "protection/WorkspaceNotifications.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "lock_window_wait.h"
 #include "support/TestChildren.h"
@@ -91,7 +92,7 @@ protected:
         m_guarded = installCopy(m_guardedName);
         m_free = installCopy(uniqueName("free"));
 
-        Window1* window = Window1::instance();
+        Window1* window = startedWindow();
         window->hide();
         ASSERT_TRUE(GlobalMethodes::setMasterPassword(kPassword));
         protect(m_guardedName, m_guarded);
@@ -193,7 +194,7 @@ TEST_F(LockRoad, WrongPasswordIsLoggedAndKeepsItStopped) {
 }
 
 TEST_F(LockRoad, AutoCloseEndsTheApplication) {
-    Window1::instance()->PrefCloseWindow()->setChecked(true);
+    startedWindow()->PrefCloseWindow()->setChecked(true);
     QProcess* app = start(m_guarded);
     bool armed = false;
     whenLockWindowShows([&](WindowSpinner* spinner) {
@@ -317,7 +318,7 @@ protected:
         auto reader = std::make_unique<platform::fake::FakeBiometrics>();
         m_reader = reader.get();
         platform::Services::setBiometrics(std::move(reader));
-        Window1::instance()->PrefUseTouchID()->setChecked(true);
+        startedWindow()->PrefUseTouchID()->setChecked(true);
     }
 
     // Starts the protected program and waits until its finger is asked for.
@@ -340,7 +341,7 @@ TEST_F(FingerprintRoad, RequestEndsWhenItsProgramIsKilledFromOutside) {
 }
 
 TEST_F(FingerprintRoad, AutoCloseDuringTheRequestIsAFailedAttempt) {
-    Window1::instance()->PrefCloseWindow()->setChecked(true);
+    startedWindow()->PrefCloseWindow()->setChecked(true);
     QProcess* app = startAndWaitForRequest();
     WindowSpinner* spinner = WindowSpinner::instance();
     ASSERT_TRUE(spinner->TimerClose()->isActive());

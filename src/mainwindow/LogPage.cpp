@@ -1,7 +1,7 @@
 // The log page: its header strip and the Clear button.
 #include "mainwindow/Window1.h"
 
-#include "mainwindow/Canvas.h"
+#include "widgets/Canvas.h"
 #include "mainwindow/LogStore.h"
 #include "mainwindow/PageHeader.h"
 

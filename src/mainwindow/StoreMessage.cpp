@@ -1,7 +1,7 @@
 #include "mainwindow/StoreMessage.h"
 
 #include "core/StoreFile.h"
-#include "mainwindow/PageMessage.h"
+#include "widgets/PageMessage.h"
 
 #include <QDir>
 #include <QFileInfo>

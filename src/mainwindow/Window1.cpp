@@ -3,7 +3,7 @@
 #include "core/GlobalProperties.h"
 #include "core/AppServices.h"
 #include "core/Translations.h"
-#include "mainwindow/Canvas.h"
+#include "widgets/Canvas.h"
 #include "mainwindow/ControlSettings.h"
 #include "mainwindow/EdgeLayout.h"
 #include "mainwindow/NSToolbarButtons.h"

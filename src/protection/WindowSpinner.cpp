@@ -6,7 +6,7 @@
 #include "core/Pictures.h"
 #include "core/AppServices.h"
 #include "core/Translations.h"
-#include "mainwindow/Canvas.h"
+#include "widgets/Canvas.h"
 #include "platform/ProcessExitWatcher.h"
 #include "platform/ProcessTable.h"
 #include "platform/Services.h"

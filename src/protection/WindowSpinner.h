@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/Canvas.h"
+#include "widgets/Canvas.h"
 #include "protection/LockRecord.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "core/GlobalProperties.h"
 #include "core/ScheduleFile.h"
-#include "mainwindow/Canvas.h"
+#include "widgets/Canvas.h"
 #include "mainwindow/ScheduleStore.h"
 #include "mainwindow/Window1.h"
 

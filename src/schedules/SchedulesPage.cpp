@@ -6,7 +6,7 @@
 #include "core/GlobalProperties.h"
 #include "core/Pictures.h"
 #include "core/Translations.h"
-#include "mainwindow/Canvas.h"
+#include "widgets/Canvas.h"
 #include "mainwindow/ScheduleStore.h"
 #include "schedules/ContainerSettings.h"
 #include "schedules/ScheduleChange.h"

@@ -3,7 +3,7 @@
 #include "app/StartupSequence.h"
 #include "core/GlobalProperties.h"
 #include "support/TempHome.h"
-#include "mainwindow/Canvas.h"
+#include "widgets/Canvas.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/Listbox.h"

@@ -1,6 +1,6 @@
 #include "schedules_fixture.h"
 
-#include "mainwindow/Canvas.h"
+#include "widgets/Canvas.h"
 #include "mainwindow/ScheduleStore.h"
 #include "schedules/ContainerSettings.h"
 

@@ -12,7 +12,7 @@
 #include "core/FileTypes1.h"
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
-#include "mainwindow/LogStore.h"
+#include "core/LogStore.h"
 #include "mainwindow/Window1.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"

@@ -2,7 +2,7 @@
 #include "app/CloseSequence.h"
 
 #include "core/GlobalProperties.h"
-#include "mainwindow/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "mainwindow/Window1.h"
 #include "protection/PendingLock.h"
 #include "protection/Shell.h"

@@ -4,6 +4,7 @@
 #include "app/MenuBar1.h"
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
+#include "widgets/PageMessage.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -73,6 +74,10 @@ void Sentrel::setFrontmost(bool front) {
 
 QMenuBar* Sentrel::mainMenuBar() {
     return MenuBar1::instance();
+}
+
+void Sentrel::showWarning(const QString& text, Qt::WindowModality modality) {
+    PageMessage::show(text, QMessageBox::Warning, modality);
 }
 
 void Sentrel::requestQuit() {

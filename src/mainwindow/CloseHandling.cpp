@@ -4,7 +4,7 @@
 
 #include "core/AppServices.h"
 #include "core/GlobalProperties.h"
-#include "mainwindow/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "platform/LoginItems.h"
 #include "platform/Services.h"
 #include "protection/PendingLock.h"

@@ -8,7 +8,7 @@
 #include "core/Pictures.h"
 #include "core/Translations.h"
 #include "widgets/Canvas.h"
-#include "mainwindow/DataStore.h"
+#include "core/DataStore.h"
 #include "mainwindow/PageHeader.h"
 #include "widgets/PageMessage.h"
 #include "platform/ApplicationProbe.h"
@@ -285,4 +285,21 @@ void Window1::PlusMinusControl1_PlusClicked(PlusMinusControl*) {
 
 void Window1::PlusMinusControl1_MinusClicked(PlusMinusControl*) {
     removeSelectedProtectedApplication();
+}
+
+void Window1::addApplicationRows(const QList<DataFile::Application>& applications) {
+    for (const DataFile::Application& application : applications) {
+        m_ListboxBlockedApps->AddRow(QString());
+        m_ListboxBlockedApps->setCell(m_ListboxBlockedApps->LastIndex(), 1, application.processName);
+        m_ListboxBlockedApps->setCell(m_ListboxBlockedApps->LastIndex(), 2, application.path);
+    }
+    m_ListboxBlockedApps->doRefresh();
+}
+
+QStringList Window1::protectedProgramNames() const {
+    QStringList names;
+    for (int row = 0; row < m_ListboxBlockedApps->ListCount(); ++row) {
+        names.append(m_ListboxBlockedApps->Cell(row, 1));
+    }
+    return names;
 }

@@ -1,14 +1,16 @@
 #include "mainwindow/Window1.h"
 
-#include "core/GlobalProperties.h"
 #include "core/AppServices.h"
+#include "core/GlobalProperties.h"
 #include "core/Translations.h"
-#include "widgets/Canvas.h"
 #include "mainwindow/ControlSettings.h"
 #include "mainwindow/EdgeLayout.h"
 #include "mainwindow/NSToolbarButtons.h"
 #include "mainwindow/NSToolbarMain.h"
+#include "platform/Services.h"
+#include "protection/IntruderPhoto.h"
 #include "protection/TakePhotoThread.h"
+#include "widgets/Canvas.h"
 #include "widgets/lists/Appearance.h"
 #include "widgets/lists/CaptionFit.h"
 #include "widgets/lists/ListBoxNSScroll.h"
@@ -130,6 +132,7 @@ void colourText(QWidget* widget, QRgb rgb, QPalette::ColorRole dark = QPalette::
 Window1* Window1::instance() {
     if (!s_instance) {
         s_instance = new Window1();
+        platform::Services::attach<MainWindowServices>(s_instance);
     }
     return s_instance;
 }
@@ -146,6 +149,7 @@ Window1::Window1() {
 }
 
 Window1::~Window1() {
+    platform::Services::detach<MainWindowServices>(this);
     MyEvents1.reset();
     p.reset();
     AVFoundation.reset();
@@ -504,6 +508,51 @@ void Window1::unlockSettings() {
     }
 }
 
+bool Window1::option(Option option) const {
+    switch (option) {
+    case Option::StatusMenu:
+        return m_PrefStatusMenu->isChecked();
+    case Option::QuitBlockedafterSleep:
+        return m_PrefQuitBlockedafterSleep->isChecked();
+    case Option::CloseWindow:
+        return m_PrefCloseWindow->isChecked();
+    case Option::TakePhoto:
+        return m_PrefTakePhoto->isChecked();
+    case Option::UseTouchID:
+        return m_PrefUseTouchID->isChecked();
+    }
+    return false;
+}
+
+QString Window1::passwordVerifier() const {
+    return m_PrefPassword->text();
+}
+
+void Window1::setPasswordVerifier(const QString& verifier) {
+    m_PrefPassword->setText(verifier);
+}
+
+void Window1::finishFirstRun() {
+    setContentSize(contentSize().width(), kDesignHeight);
+    const bool visible = isVisible();
+    // New flags re-create the native window, which hides it; it comes back as it was.
+    setWindowFlags(windowFlags() | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    if (visible) {
+        show();
+    }
+    if (MainToolbar != nullptr) {
+        MainToolbar->setVisible(true);
+    }
+    setWindowTitle(QString());
+    m_PagePanel1->setCurrentIndex(ProtectedAppsPage);
+}
+
+void Window1::quitWithoutSaving() {
+    quitDemo = true;
+    close();
+}
+
 void Window1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_settingsLocked) {
@@ -627,6 +676,10 @@ bool ResizeWindow(qint64 width, qint64 height) {
 } // namespace GlobalMethodes
 
 // Handlers whose whole behaviour is settled by the controls they serve.
+
+void Window1::TakePhotoThread1_Run(TakePhotoThread* thread) {
+    GlobalMethodes::runPhotoThread(thread);
+}
 
 void Window1::cocoaListbox_Open(ListBoxTV* list) {
     list->TableView()->setAllowsEmptySelection(true);

@@ -1,7 +1,7 @@
 #include "protection/MyLAContextMBS.h"
 
 #include "core/GlobalProperties.h"
-#include "mainwindow/LogStore.h"
+#include "core/LogStore.h"
 #include "core/Translations.h"
 #include "platform/Biometrics.h"
 #include "platform/ProcessExitWatcher.h"

@@ -1,8 +1,8 @@
 #include "protection/WindowSpinner.h"
 
 #include "core/GlobalProperties.h"
-#include "mainwindow/LogStore.h"
-#include "mainwindow/MasterPassword.h"
+#include "core/LogStore.h"
+#include "core/MasterPassword.h"
 #include "core/Pictures.h"
 #include "core/AppServices.h"
 #include "core/Translations.h"

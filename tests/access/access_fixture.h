@@ -2,9 +2,9 @@
 
 #include "access/WindowSetup.h"
 #include "core/GlobalProperties.h"
-#include "mainwindow/DataStore.h"
-#include "mainwindow/MasterPassword.h"
-#include "mainwindow/SettingsStore.h"
+#include "core/DataStore.h"
+#include "core/MasterPassword.h"
+#include "core/SettingsStore.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"

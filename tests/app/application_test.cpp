@@ -1,6 +1,6 @@
 #include "app/Sentrel.h"
 #include "core/GlobalProperties.h"
-#include "mainwindow/MasterPassword.h"
+#include "core/MasterPassword.h"
 #include "mainwindow/Window1.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"

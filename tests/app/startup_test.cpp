@@ -2,7 +2,7 @@
 #include "core/DataFile.h"
 #include "core/FirstRun.h"
 #include "core/GlobalProperties.h"
-#include "mainwindow/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Files.h"

@@ -2,7 +2,7 @@
 
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
-#include "mainwindow/MasterPassword.h"
+#include "core/MasterPassword.h"
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
 #include "platform/WindowChrome.h"

@@ -2,7 +2,7 @@
 // workspace service, stopped, and resumed or ended through the lock window.
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
-#include "mainwindow/MasterPassword.h"
+#include "core/MasterPassword.h"
 #include "core/Translations.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"

@@ -1,12 +1,11 @@
-#include "mainwindow/QuitProtectedApps.h"
+#include "protection/QuitProtectedApps.h"
 
 #include "core/GlobalProperties.h"
-#include "mainwindow/Window1.h"
+#include "core/MainWindowServices.h"
 #include "platform/ProcessControl.h"
 #include "platform/ProcessTable.h"
 #include "platform/Services.h"
 #include "protection/Shell.h"
-#include "widgets/lists/ListBoxNSScroll.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -78,12 +77,12 @@ bool requestQuit(const QString& name, qint64 uid, QList<qint64>& asked) {
 namespace GlobalMethodes {
 
 bool killallBlockedApps(int waitBudgetMs) {
-    ListBoxNSScroll* list = Window1::instance()->ListboxBlockedApps();
+    const MainWindowServices* window = MainWindow();
+    const QStringList names = window != nullptr ? window->protectedProgramNames() : QStringList();
     const QDeadlineTimer deadline(qMax(0, waitBudgetMs));
     const qint64 uid = ownUid();
     bool allDelivered = true;
-    for (int row = 0; row < list->ListCount(); ++row) {
-        const QString name = list->Cell(row, 1);
+    for (const QString& name : names) {
         QList<qint64> asked;
         if (!name.isEmpty()) {
             allDelivered = requestQuit(name, uid, asked) && allDelivered;

@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build build-all deps test-deps install bench clean
+.PHONY: run test check build build-all deps test-deps install bench clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -25,7 +25,11 @@ build-all: test-deps $(BUILD_DIR)/build.ninja
 run: build
 	./$(BUILD_DIR)/bin/sentrel
 
-test: build-all
+# The layout and layering rules hold before anything is run.
+check: test-deps
+	./scripts/check-format.sh
+
+test: check build-all
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build-all

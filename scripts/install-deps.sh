@@ -13,7 +13,7 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(
-        googletest libgtest-dev
+        googletest libgtest-dev clang-format
         xvfb xauth xdotool trayer openbox
         python3-dbusmock libglib2.0-bin
     )

@@ -2,6 +2,7 @@
 
 #include "access/SettingsGate.h"
 #include "app/MenuBar1.h"
+#include "core/Intervals.h"
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
 #include "widgets/PageMessage.h"
@@ -50,11 +51,12 @@ void Sentrel::DoEvents(qint64 ms) {
 }
 
 void Sentrel::waitTicks(int ticks) {
-    // The wait ends once more than `ticks` sixtieths of a second have passed.
-    const qint64 until = (qint64(ticks) + 1) * 1000 / 60 + 1;
+    // The wait ends once more than `ticks` ticks have passed.
+    const qint64 perSecond = Intervals::current().ticksPerSecond;
+    const qint64 until = (qint64(ticks) + 1) * 1000 / perSecond + 1;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() * 60 / 1000 <= ticks) {
+    while (timer.elapsed() * perSecond / 1000 <= ticks) {
         DoEvents(qMax<qint64>(1, until - timer.elapsed()));
         QThread::yieldCurrentThread();
     }

@@ -15,7 +15,7 @@ public:
 
     // Runs the event loop inside the caller: one pass for ms < 0, otherwise for ms milliseconds.
     virtual void DoEvents(qint64 ms) = 0;
-    // Runs the event loop, yielding to other threads, until `ticks` sixtieths of a second have passed.
+    // Runs the event loop, yielding to other threads, until `ticks` ticks (Intervals) have passed.
     virtual void waitTicks(int ticks) = 0;
     // Brings the program's visible windows to the front.
     virtual void setFrontmost(bool front) = 0;

@@ -32,8 +32,23 @@ LogObject& logDictionary() {
 
 using LogRow = MainWindowServices::LogRow;
 
+// Only the outcome after the quoted name counts, since a name may hold the word as well; a text that is no
+// event of ours counts whole.
 LogRow eventRow(const QString& eventText) {
-    return eventText.contains(Translations::t_failed()) ? LogRow::Refused : LogRow::Allowed;
+    const qsizetype nameEnd = eventText.lastIndexOf(QLatin1String("\" "));
+    return eventText.mid(nameEnd < 0 ? 0 : nameEnd).contains(Translations::t_failed()) ? LogRow::Refused
+                                                                                       : LogRow::Allowed;
+}
+
+// An application's name as one line of an event: a line break, or the separator of events, would split the
+// event into rows when the log is read again.
+QString eventName(const QString& name) {
+    QString line = name.simplified();
+    for (qsizetype at = line.indexOf(kSeparator); at >= 0; at = line.indexOf(kSeparator, at)) {
+        at += kSeparator.size() - 1;
+        line.insert(at, QChar(0x200B)); // zero-width space: the name reads the same
+    }
+    return line;
 }
 
 // An event as it goes into the file: its day and its text with the separator.
@@ -175,7 +190,7 @@ QDateTime append_Log(const QString& appName, const QString& outcome, bool allowe
     const QLocale locale = QLocale::system();
 
     QString event = locale.toString(stamp.time(), QLocale::ShortFormat) + QStringLiteral(" - Application ") +
-                    QLatin1Char('"') + appName + QLatin1Char('"') + QLatin1Char(' ') + outcome;
+                    QLatin1Char('"') + eventName(appName) + QLatin1Char('"') + QLatin1Char(' ') + outcome;
     if (!allowed && photo) {
         event += QLatin1Char(' ') + Translations::t_Photoevidencetaken();
     }

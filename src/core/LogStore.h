@@ -26,8 +26,9 @@ bool fill_Log(const LogObject& log);
 // written.
 bool save_logdatabase();
 
-// Records one attempt: a row in the log list, the event in the day's member of LogDictionary, and the
-// event at the end of the log file. When the file cannot be written the user is told, and the event is
+// Records one attempt on the application the user knows as `appName`: a row in the log list, the event in
+// the day's member of LogDictionary, and the event at the end of the log file. The name is written as one
+// line that cannot split the event. When the file cannot be written the user is told, and the event is
 // written with the next one that can be. Returns the moment stamped on the event.
 QDateTime append_Log(const QString& appName, const QString& outcome, bool allowed, bool photo);
 

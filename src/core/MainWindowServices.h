@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -48,8 +47,6 @@ public:
     virtual void showFirstRunWindow() = 0;
     // Adds rows for applications read from the data file to the protected-applications list.
     virtual void addApplicationRows(const QList<DataFile::Application>& applications) = 0;
-    // The program name of each row of the protected-applications list.
-    virtual QStringList protectedProgramNames() const = 0;
     // Runs `build` when the log list is first seen, at once when it is seen already.
     virtual void whenLogListSeen(std::function<void()> build) = 0;
     virtual void clearLogList() = 0;

@@ -1,5 +1,6 @@
 #include "Module1.h"
 
+#include "core/Intervals.h"
 #include "helper/MyNSKeyValueObserverMBS.h"
 #include "platform/Services.h"
 
@@ -132,8 +133,9 @@ void becomeIdle() {
 
 int nextRestartDelay() {
     State& s = state();
-    const int delay = s.restartDelayMs > 0 ? s.restartDelayMs : config().firstRestartDelayMs;
-    s.restartDelayMs = static_cast<int>(std::min<qint64>(2 * qint64(delay), config().maxRestartDelayMs));
+    const Intervals& intervals = Intervals::current();
+    const int delay = s.restartDelayMs > 0 ? s.restartDelayMs : intervals.firstRestartDelayMs;
+    s.restartDelayMs = static_cast<int>(std::min<qint64>(2 * qint64(delay), intervals.maxRestartDelayMs));
     return delay;
 }
 
@@ -157,7 +159,7 @@ void lookUpLater() {
     }
     --s.lookUpsLeft;
     // A launch that ended before it was seen running counts as one that could not stay up.
-    runLater(launchStillStarting() ? config().lookUpDelayMs : nextRestartDelay(), lookUp);
+    runLater(launchStillStarting() ? Intervals::current().lookUpDelayMs : nextRestartDelay(), lookUp);
 }
 
 // One look-up: watch the running main program, or launch it when it is not running and no launch of ours
@@ -211,7 +213,7 @@ bool launchMainApp() {
 void mainAppTerminated() {
     State& s = state();
     replaceObserver(nullptr);
-    const bool stayedUp = s.watchedSince.isValid() && s.watchedSince.elapsed() >= config().stableUptimeMs;
+    const bool stayedUp = s.watchedSince.isValid() && s.watchedSince.elapsed() >= Intervals::current().stableUptimeMs;
     if (stayedUp) {
         s.restartDelayMs = 0;
     }

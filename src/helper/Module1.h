@@ -16,15 +16,8 @@ struct Config {
     // The main program's executable.
     QString mainProgram;
     // After a launch whose process is not listed as the main program, the helper looks again at most this
-    // many times, pausing lookUpDelayMs while the launched process is still starting.
+    // many times. Its pauses are in Intervals.
     int lookUpAttempts = 5;
-    int lookUpDelayMs = 200;
-    // A main program that ends soon after it started is started again only after a pause that doubles each
-    // time, from the first to the longest, so one that cannot stay up is not restarted in a tight loop. An
-    // instance that stayed up stableUptimeMs is started again at once, and the pauses begin anew.
-    int firstRestartDelayMs = 500;
-    int maxRestartDelayMs = 60000;
-    int stableUptimeMs = 30000;
 };
 
 // As installed: the main program is "sentrel" in the helper's own folder.

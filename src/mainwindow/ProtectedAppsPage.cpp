@@ -3,18 +3,20 @@
 #include "mainwindow/Window1.h"
 
 #include "core/DataFile.h"
+#include "core/DataStore.h"
 #include "core/FileTypes1.h"
 #include "core/GlobalProperties.h"
 #include "core/Pictures.h"
+#include "core/ShownApplication.h"
 #include "core/Translations.h"
-#include "widgets/Canvas.h"
-#include "core/DataStore.h"
 #include "mainwindow/PageHeader.h"
-#include "widgets/PageMessage.h"
+#include "platform/ApplicationEntries.h"
 #include "platform/ApplicationProbe.h"
 #include "protection/NSWorkSpaceNotifications.h"
 #include "protection/NSWorkSpaceNotifications1.h"
 #include "protection/WorkspaceNotifications.h"
+#include "widgets/Canvas.h"
+#include "widgets/PageMessage.h"
 #include "widgets/lists/DragItem.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/PlusMinusControl.h"
@@ -28,12 +30,24 @@
 
 namespace {
 
+// Adds the row of one protected application at the end of the list: its name, its program under it, and
+// its icon. The row's tag is the file the icon comes from: its desktop entry, else its program.
+void addProtectedRow(ListBoxNSScroll& list, const ShownApplication& shown) {
+    list.AddRow(QString());
+    list.setCell(list.LastIndex(), 1, shown.name);
+    // The program, not the entry: it is what is protected, and it stays the same whether or not the entry
+    // is found again.
+    list.setCell(list.LastIndex(), 2, shown.program);
+    list.setCellHelpTag(list.LastIndex(), 0, shown.program); // the whole path, where the row elides it
+    list.setRowTag(list.LastIndex(), shown.iconSource());
+}
+
 // The list and the three arrays as they stood before an edit, to go back to when it cannot be saved.
 struct ProtectedList {
     QStringList names;
     QStringList paths;
     QStringList displayNames;
-    QStringList rowPaths;
+    QList<ShownApplication> rows;
 
     static ProtectedList current(const ListBoxNSScroll& list) {
         ProtectedList state{GlobalProperties::blockApps,
@@ -41,7 +55,9 @@ struct ProtectedList {
                             GlobalProperties::blockAppsDisplayName,
                             {}};
         for (int row = 0; row < list.ListCount(); ++row) {
-            state.rowPaths.append(list.Cell(row, 2));
+            const QString program = list.Cell(row, 2);
+            const QString iconSource = list.RowTag(row).toString();
+            state.rows.append({list.Cell(row, 1), iconSource == program ? QString() : iconSource, program});
         }
         return state;
     }
@@ -53,10 +69,8 @@ struct ProtectedList {
         GlobalProperties::blockAppsRealName = paths;
         GlobalProperties::blockAppsDisplayName = displayNames;
         list.DeleteAllRows();
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            list.AddRow(QString());
-            list.setCell(list.LastIndex(), 1, names.at(i));
-            list.setCell(list.LastIndex(), 2, rowPaths.value(i));
+        for (const ShownApplication& row : rows) {
+            addProtectedRow(list, row);
         }
         list.doRefresh();
     }
@@ -101,13 +115,35 @@ void showAlreadyProtected(const QString& path) {
     PageMessage::show(path + QStringLiteral("\n\n") + Translations::t_applicationalreadyprotected());
 }
 
+// Told from the item alone, before the probe may launch it: the item is the desktop entry of a protected
+// application, or it runs a protected program.
+bool isAlreadyProtected(const ListBoxNSScroll& list, const QString& item) {
+    platform::ApplicationEntries& entries = platform::applicationEntries();
+    const QStringList programs = entries.programsOf(item);
+    for (int row = 0; row < list.ListCount(); ++row) {
+        if (programs.contains(list.Cell(row, 2)) || entries.isSameEntry(item, list.RowTag(row).toString())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The entry the user chose stands for the application wherever it lies; after a restart the application's
+// entry is looked for among the installed ones.
+ShownApplication shownWhenAdded(const QString& item, const DataFile::Application& stored) {
+    if (!item.endsWith(QLatin1String(".desktop"))) {
+        return ShownApplication::of(stored);
+    }
+    const QString name = stored.displayName.simplified();
+    return {name.isEmpty() ? stored.processName : name, item, stored.path};
+}
+
 // Adds one item to the list and the arrays; `added` collects the names to confirm once the list is saved.
 Outcome addApplication(ListBoxNSScroll& list, const QString& path, QStringList& added) {
     if (isOwnProgram(path)) {
         return Outcome::Refused;
     }
-    const QStringList rowPaths = ProtectedList::current(list).rowPaths;
-    if (rowPaths.contains(path) || GlobalProperties::blockAppsRealName.contains(path)) {
+    if (isAlreadyProtected(list, path)) {
         showAlreadyProtected(path);
         return Outcome::Refused;
     }
@@ -132,13 +168,13 @@ Outcome addApplication(ListBoxNSScroll& list, const QString& path, QStringList& 
             QMessageBox::Warning);
         return Outcome::Skipped;
     }
-    list.AddRow(QString());
-    list.setCell(list.LastIndex(), 1, name);
-    list.setCell(list.LastIndex(), 2, path);
-    GlobalProperties::blockApps.append(name);
-    GlobalProperties::blockAppsRealName.append(probed.executable);
-    GlobalProperties::blockAppsDisplayName.append(probed.displayName);
-    added.append(name);
+    const DataFile::Application stored{name, probed.executable, probed.displayName};
+    const ShownApplication shown = shownWhenAdded(path, stored);
+    addProtectedRow(list, shown);
+    GlobalProperties::blockApps.append(stored.processName);
+    GlobalProperties::blockAppsRealName.append(stored.path);
+    GlobalProperties::blockAppsDisplayName.append(stored.displayName);
+    added.append(shown.name);
     return Outcome::Added;
 }
 
@@ -156,7 +192,7 @@ bool saveEdit(ListBoxNSScroll& list, const ProtectedList& before) {
     return saved;
 }
 
-// Icons are looked up once per item: rows are painted often.
+// Icons are looked up once per file: rows are painted often.
 QPixmap rowIcon(const QString& path) {
     static QHash<QString, QPixmap> icons;
     auto it = icons.constFind(path);
@@ -242,8 +278,9 @@ bool Window1::ListboxBlockedApps_CellTextPaint(ListBoxNSScroll* list, QPainter& 
     font.setPointSize(10);
     g.setFont(font);
     const QString path = list->Cell(int(row), 2);
-    g.drawText(65, 36, path);
-    const QPixmap icon = rowIcon(path);
+    // The middle goes: a path's start and its program's name tell most.
+    g.drawText(65, 36, g.fontMetrics().elidedText(path, Qt::ElideMiddle, list->rowTextWidth() - 65 - 8));
+    const QPixmap icon = rowIcon(list->RowTag(int(row)).toString());
     if (!icon.isNull()) {
         g.setRenderHint(QPainter::SmoothPixmapTransform);
         g.drawPixmap(QRect(10, 1, 48, 48), icon);
@@ -289,17 +326,7 @@ void Window1::PlusMinusControl1_MinusClicked(PlusMinusControl*) {
 
 void Window1::addApplicationRows(const QList<DataFile::Application>& applications) {
     for (const DataFile::Application& application : applications) {
-        m_ListboxBlockedApps->AddRow(QString());
-        m_ListboxBlockedApps->setCell(m_ListboxBlockedApps->LastIndex(), 1, application.processName);
-        m_ListboxBlockedApps->setCell(m_ListboxBlockedApps->LastIndex(), 2, application.path);
+        addProtectedRow(*m_ListboxBlockedApps, ShownApplication::of(application));
     }
     m_ListboxBlockedApps->doRefresh();
-}
-
-QStringList Window1::protectedProgramNames() const {
-    QStringList names;
-    for (int row = 0; row < m_ListboxBlockedApps->ListCount(); ++row) {
-        names.append(m_ListboxBlockedApps->Cell(row, 1));
-    }
-    return names;
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/GlobalProperties.h"
+#include "core/Intervals.h"
 #include "core/Translations.h"
 #include "mainwindow/ControlSettings.h"
 #include "mainwindow/EdgeLayout.h"
@@ -211,7 +212,7 @@ void Window1::_CreateControls0() {
     createPages();
 
     m_Timer1 = named(new QTimer(this), "Timer1");
-    m_Timer1->setInterval(500);
+    m_Timer1->setInterval(Intervals::current().settingsGateMs);
     m_Timer1->setSingleShot(true);
     connect(m_Timer1, &QTimer::timeout, this, [this] { Timer1_Action(m_Timer1); });
 
@@ -353,6 +354,7 @@ void Window1::createPages() {
     m_PlusMinusControl2 = named(new PlusMinusControl(pages[SchedulesPage]), "PlusMinusControl2");
     m_layout->place(m_PlusMinusControl2, QRect(395, 474, 54, 26), LB, m_PagePanel1);
     applySettings(m_PlusMinusControl2, plusMinusSettings);
+    m_ListboxDatum->setFooterHeight(m_PlusMinusControl2->height());
     connect(m_PlusMinusControl2, &PlusMinusControl::Open, this,
             [this] { PlusMinusControl2_Open(m_PlusMinusControl2); });
 
@@ -380,6 +382,7 @@ void Window1::createPages() {
     m_PlusMinusControl1 = named(new PlusMinusControl(pages[ProtectedAppsPage]), "PlusMinusControl1");
     m_layout->place(m_PlusMinusControl1, QRect(395, 474, 54, 26), LB, m_PagePanel1);
     applySettings(m_PlusMinusControl1, plusMinusSettings);
+    m_ListboxBlockedApps->setFooterHeight(m_PlusMinusControl1->height());
     connect(m_PlusMinusControl1, &PlusMinusControl::Open, this,
             [this] { PlusMinusControl1_Open(m_PlusMinusControl1); });
 

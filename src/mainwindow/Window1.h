@@ -84,7 +84,6 @@ public:
     void setKeyShortCut(bool on) override;
     void showFirstRunWindow() override;
     void addApplicationRows(const QList<DataFile::Application>& applications) override;
-    QStringList protectedProgramNames() const override;
     void whenLogListSeen(std::function<void()> build) override;
     void clearLogList() override;
     void addLogRow(const QString& text, LogRow row) override;

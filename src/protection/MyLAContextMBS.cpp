@@ -2,6 +2,7 @@
 
 #include "core/GlobalProperties.h"
 #include "core/LogStore.h"
+#include "core/ShownApplication.h"
 #include "core/Translations.h"
 #include "platform/Biometrics.h"
 #include "platform/ProcessExitWatcher.h"
@@ -88,7 +89,8 @@ void MyLAContextMBS::succeeded(const LockRecord& request) {
     Shell().resumeHeld(request);
     GlobalProperties::goApps += request.name;
     WindowSpinner::bringToFront(request);
-    GlobalMethodes::append_Log(request.name, Translations::t_launchedvalidTouchID(), true, false);
+    GlobalMethodes::append_Log(ShownApplication::ofLaunch(request.name, request.path).name,
+                               Translations::t_launchedvalidTouchID(), true, false);
     clearCurrentIf(request);
 }
 
@@ -114,8 +116,8 @@ void MyLAContextMBS::failed(const LockRecord& request) {
 void MyLAContextMBS::logFailure(const LockRecord& request) {
     // Nothing runs between the two calls, so the event notes a photo exactly when one is started.
     const bool photo = GlobalMethodes::intruderPhotoCanStart();
-    const QDateTime stamp =
-        GlobalMethodes::append_Log(request.name, Translations::t_touchidentryfailed(), false, photo);
+    const QDateTime stamp = GlobalMethodes::append_Log(ShownApplication::ofLaunch(request.name, request.path).name,
+                                                       Translations::t_touchidentryfailed(), false, photo);
     clearCurrentIf(request);
     GlobalMethodes::takePhoto(request.name, stamp);
 }

@@ -1,6 +1,7 @@
 #include "protection/NSWorkSpaceNotifications.h"
 
 #include "core/GlobalProperties.h"
+#include "core/ShownApplication.h"
 #include "core/ScheduleTest.h"
 #include "core/AppServices.h"
 #include "core/MainWindowServices.h"
@@ -117,7 +118,8 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
         context.followLock();
         context.touchIDAuthenticationAllowableReuseDuration = optionOn(Option::CloseWindow) ? 5.0 : 0.0;
         context.localizedFallbackTitle = QString::fromLatin1(LAContextMBS::kPasswordFallbackTitle);
-        context.evaluatePolicy(platform::BiometricContext::kPolicyBiometrics, QStringLiteral(" unlock ") + name);
+        context.evaluatePolicy(platform::BiometricContext::kPolicyBiometrics,
+                               QStringLiteral(" unlock ") + ShownApplication::ofLaunch(name, lock.path).name);
     } else {
         const QString gated = std::exchange(GlobalProperties::currentblockedApp, name);
         GlobalProperties::AppLabel = name;

@@ -1,7 +1,6 @@
 #include "protection/QuitProtectedApps.h"
 
 #include "core/GlobalProperties.h"
-#include "core/MainWindowServices.h"
 #include "platform/ProcessControl.h"
 #include "platform/ProcessTable.h"
 #include "platform/Services.h"
@@ -77,12 +76,11 @@ bool requestQuit(const QString& name, qint64 uid, QList<qint64>& asked) {
 namespace GlobalMethodes {
 
 bool killallBlockedApps(int waitBudgetMs) {
-    const MainWindowServices* window = MainWindow();
-    const QStringList names = window != nullptr ? window->protectedProgramNames() : QStringList();
     const QDeadlineTimer deadline(qMax(0, waitBudgetMs));
     const qint64 uid = ownUid();
     bool allDelivered = true;
-    for (const QString& name : names) {
+    // By the names the applications are stored under: the list's rows show names for reading.
+    for (const QString& name : std::as_const(GlobalProperties::blockApps)) {
         QList<qint64> asked;
         if (!name.isEmpty()) {
             allDelivered = requestQuit(name, uid, asked) && allDelivered;

@@ -1,5 +1,7 @@
 #include "protection/TakePhotoThread.h"
 
+#include "core/Intervals.h"
+
 #include <QTimer>
 
 TakePhotoThread::TakePhotoThread(QObject* parent) : QObject(parent) {}
@@ -20,7 +22,7 @@ void TakePhotoThread::Run() {
 
 void TakePhotoThread::yieldTicks(int ticks, std::function<void()> next) {
     // More than `ticks` ticks: one millisecond past the last of them.
-    QTimer::singleShot(ticks * 1000 / 60 + 1, this, std::move(next));
+    QTimer::singleShot(ticks * 1000 / Intervals::current().ticksPerSecond + 1, this, std::move(next));
 }
 
 void TakePhotoThread::end() {

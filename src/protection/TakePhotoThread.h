@@ -22,7 +22,7 @@ public:
     // Starts the thread unless it runs: its Run handler is called from the event loop, and the thread
     // runs until the handler calls end().
     void Run();
-    // Calls `next` once more than `ticks` ticks (1/60 s) have passed; the event loop runs meanwhile.
+    // Calls `next` once more than `ticks` ticks (Intervals) have passed; the event loop runs meanwhile.
     void yieldTicks(int ticks, std::function<void()> next);
     void end();
 

@@ -5,6 +5,7 @@
 #include "core/MasterPassword.h"
 #include "core/Pictures.h"
 #include "core/AppServices.h"
+#include "core/Intervals.h"
 #include "core/Translations.h"
 #include "widgets/Canvas.h"
 #include "platform/ProcessExitWatcher.h"
@@ -189,7 +190,7 @@ void WindowSpinner::_CreateControls0() {
     connect(m_WiggleTimer, &QTimer::timeout, this, [this] { WiggleTimer_Action(m_WiggleTimer); });
 
     m_TimerClose = named(new QTimer(this), "TimerClose");
-    m_TimerClose->setInterval(kAutoCloseMs);
+    m_TimerClose->setInterval(Intervals::current().lockAutoCloseMs);
     m_TimerClose->setSingleShot(true);
     connect(m_TimerClose, &QTimer::timeout, this, [this] { TimerClose_Action(m_TimerClose); });
 
@@ -219,7 +220,7 @@ bool WindowSpinner::armAutoClose(const LockRecord& lock) {
         return false;
     }
     takeLock(lock);
-    m_TimerClose->start();
+    m_TimerClose->start(Intervals::current().lockAutoCloseMs);
     return true;
 }
 
@@ -230,6 +231,7 @@ void WindowSpinner::takeLock(const LockRecord& lock) {
     }
     const bool sameLock = m_lock && m_lock->pid == lock.pid;
     m_lock = lock;
+    m_shown = ShownApplication::ofLaunch(lock.name, lock.path);
     m_lock->process = Shell::processOf(lock);
     if (!sameLock && m_lock->process) {
         if (!m_lockEnd->watch(m_lock->process)) {
@@ -361,7 +363,7 @@ void WindowSpinner::fitToDesktop(bool compositing) {
 }
 
 void WindowSpinner::loadIcon() {
-    const QString path = m_lock ? m_lock->path : GlobalProperties::CurrentappPath;
+    const QString path = m_lock ? m_shown.iconSource() : GlobalProperties::CurrentappPath;
     if (displayIcon.isNull() && !path.isEmpty()) {
         displayIcon = GlobalMethodes::getThumbnail(QFileInfo(path), kIconSourceSize);
     }
@@ -386,7 +388,7 @@ void WindowSpinner::Canvas5_Paint(Canvas* canvas, QPainter& g, const QList<QRect
 
 QString WindowSpinner::titleText() const {
     // The lock's own name: other launches may rewrite the shared label while the window is up.
-    QString label = m_lock && !m_lock->name.isEmpty() ? m_lock->name : GlobalProperties::AppLabel;
+    QString label = m_lock && !m_shown.name.isEmpty() ? m_shown.name : GlobalProperties::AppLabel;
     if (label.isEmpty()) {
         label = QStringLiteral("Application");
     }
@@ -446,7 +448,7 @@ void WindowSpinner::unlock(QLineEdit*) {
     closeRequest();
     GlobalProperties::goApps += lock.name;
     bringToFront(lock);
-    GlobalMethodes::append_Log(lock.name, Translations::t_launchedvalidpassword(), true, false);
+    GlobalMethodes::append_Log(m_shown.name, Translations::t_launchedvalidpassword(), true, false);
     GlobalProperties::currentblockedApp.clear();
     displayIcon = QPixmap();
     finishLock();
@@ -463,9 +465,10 @@ void WindowSpinner::refuse(QLineEdit* field) {
     field->clear();
 
     const QString name = m_lock ? m_lock->name : GlobalProperties::currentblockedApp;
+    const QString shownName = m_lock ? m_shown.name : ShownApplication::ofLaunch(name, {}).name;
     // Nothing runs between the two calls, so the event notes a photo exactly when one is started.
     const bool photo = GlobalMethodes::intruderPhotoCanStart();
-    const QDateTime stamp = GlobalMethodes::append_Log(name, Translations::t_passwordentryfailed(), false, photo);
+    const QDateTime stamp = GlobalMethodes::append_Log(shownName, Translations::t_passwordentryfailed(), false, photo);
     GlobalMethodes::takePhoto(name, stamp);
     displayIcon = QPixmap();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "widgets/Canvas.h"
+#include "core/ShownApplication.h"
 #include "protection/LockRecord.h"
+#include "widgets/Canvas.h"
 
 #include <QList>
 #include <QPixmap>
@@ -34,7 +35,6 @@ class WindowSpinner : public QWidget {
 public:
     static constexpr int kWidth = 600;
     static constexpr int kHeight = 171;
-    static constexpr int kAutoCloseMs = 5000;
 
     // The lock window, created (hidden) on first use.
     static WindowSpinner* instance();
@@ -141,6 +141,7 @@ private:
     static QPointer<WindowSpinner> s_instance;
 
     std::optional<LockRecord> m_lock;
+    ShownApplication m_shown; // the lock's application as the user knows it
     QEventLoop* m_modalLoop = nullptr;
     std::unique_ptr<platform::ProcessExitWatcher> m_lockEnd;
     bool m_keepUpScheduled = false;

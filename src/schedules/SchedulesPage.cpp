@@ -6,6 +6,7 @@
 #include "core/GlobalProperties.h"
 #include "core/Pictures.h"
 #include "core/ScheduleStore.h"
+#include "core/ShownApplication.h"
 #include "core/Translations.h"
 #include "schedules/ContainerSettings.h"
 #include "schedules/ScheduleChange.h"
@@ -76,9 +77,12 @@ void editSchedule(const DateProbe& entry) {
     QComboBox* apps = editor->PopupMenuApp();
     apps->clear();
     apps->addItem(Translations::t_AllProtectedApps());
-    for (qsizetype i = 0; i < GlobalProperties::blockAppsDisplayName.size(); ++i) {
-        apps->addItem(GlobalProperties::blockAppsDisplayName.at(i));
-        programs.append(GlobalProperties::blockApps.value(i));
+    for (qsizetype i = 0; i < GlobalProperties::blockApps.size(); ++i) {
+        const DataFile::Application stored{GlobalProperties::blockApps.at(i),
+                                           GlobalProperties::blockAppsRealName.value(i),
+                                           GlobalProperties::blockAppsDisplayName.value(i)};
+        apps->addItem(ShownApplication::of(stored).name);
+        programs.append(stored.processName);
     }
     // Set writes the selected row, so a schedule for one application must find a row for it: one that is
     // no longer protected keeps its own row rather than falling back to all applications.

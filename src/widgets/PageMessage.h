@@ -3,8 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
-// Messages of the main window's pages. A message is modal to the program but does not hold up the
-// code that shows it: the program (and its lock road) keeps running behind it.
+// Messages of the main window's pages, shown as plain text. A message is modal to the program but does not
+// hold up the code that shows it: the program (and its lock road) keeps running behind it.
 namespace PageMessage {
 
 // A message shown while the lock window is up must not be modal: the lock window stays on top and would

@@ -9,6 +9,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
 #include "platform/fake/FakeDesktop.h"
+#include "support/ShortIntervals.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 
@@ -53,7 +54,8 @@ private:
     QTimer m_timer;
 };
 
-// A running main window with fake tray item and hot key, in a fresh home folder.
+// A running main window with fake tray item and hot key, in a fresh home folder; the gate and the waits of
+// the ways in are short.
 class AccessTest : public ::testing::Test {
 protected:
     static constexpr const char* kPassword = "secret1";
@@ -127,6 +129,7 @@ protected:
     }
 
     TempHome m_home;
+    ShortIntervals m_intervals;
     // Tests of the real tray item and hot key turn the doubles off.
     bool m_fakeDesktop = true;
     std::shared_ptr<platform::fake::DesktopRecord> m_record;

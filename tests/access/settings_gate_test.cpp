@@ -300,11 +300,11 @@ TEST_F(SettingsGate, FingerprintOutcomes) {
 
         // Another way in while the request runs starts no second one.
         clickStatusItem();
-        QTest::qWait(700);
+        EXPECT_FALSE(window->Timer1()->isActive()) << c.label;
         EXPECT_EQ(reader->contexts.size(), 1) << c.label;
 
         request->answer(c.success, c.error);
-        QTest::qWait(50);
+        EXPECT_TRUE(waitFor([] { return GlobalProperties::lc2 == nullptr; })) << c.label;
         EXPECT_EQ(window->isVisible(), c.windowShown) << c.label;
         EXPECT_EQ(!locked(window), c.windowShown) << c.label;
         const passwordsheet1* sheet = passwordsheet1::existingInstance();

@@ -1,7 +1,6 @@
 #include "support/TempHome.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -26,15 +25,7 @@ QProcessEnvironment programEnvironment(const TempHome& home, const QString& runt
 }
 
 bool waitFor(const std::function<bool()>& condition, int ms = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
+    return QTest::qWaitFor(condition, ms);
 }
 
 } // namespace

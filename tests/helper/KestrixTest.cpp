@@ -1,11 +1,17 @@
-// The helper program itself, started as the desktop starts it, beside a stand-in for the main program.
+// The helper program itself, started as the desktop starts it, beside a stand-in for the main program. It is
+// the helper's own main, built with the pauses the tests use (ShortIntervals).
 #include "ProgramFolder.h"
 #include "platform/linux/SignalProcessControl.h"
+#include "support/ShortIntervals.h"
 #include "support/TempHome.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +30,18 @@ qint64 waitForOneMainProgramOtherThan(const ProgramFolder& folder, qint64 old) {
         return found != 0;
     });
     return found;
+}
+
+// Whether `helper` watches `pid` for its end: it holds a pidfd of it, whose fdinfo names the process.
+bool watches(qint64 helper, qint64 pid) {
+    const QDir fds(QStringLiteral("/proc/%1/fdinfo").arg(helper));
+    for (const QString& fd : fds.entryList(QDir::Files)) {
+        QFile info(fds.filePath(fd));
+        if (info.open(QIODevice::ReadOnly) && info.readAll().split('\n').contains("Pid:\t" + QByteArray::number(pid))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -54,9 +72,9 @@ TEST(Kestrix, WatchesAMainProgramThatRunsAlreadyAndLaunchesNothing) {
     const qint64 running = folder.start(folder.sentrel());
     ASSERT_EQ(waitForOneMainProgramOtherThan(folder, 0), running);
 
-    ASSERT_NE(folder.start(folder.kestrix()), 0);
-    ASSERT_TRUE(waitUntil([&] { return folder.running(folder.kestrix()).size() == 1; }));
-    QTest::qWait(1500);
+    const qint64 helper = folder.start(folder.kestrix());
+    ASSERT_NE(helper, 0);
+    ASSERT_TRUE(waitUntil([&] { return watches(helper, running); }));
     EXPECT_EQ(folder.starts(), QList<qint64>{running});
 
     terminate(running);
@@ -71,10 +89,15 @@ TEST(Kestrix, RestartsAMainProgramThatExitsAtOnceWithPausesNotInALoop) {
     ASSERT_TRUE(folder.isValid());
     ASSERT_NE(folder.start(folder.kestrix()), 0);
 
-    QTest::qWait(4000);
-    const qsizetype starts = folder.starts().size();
-    EXPECT_GE(starts, 2) << "started again after it ended";
-    EXPECT_LE(starts, 10) << "pauses that grow between the starts, not a loop";
+    ASSERT_TRUE(waitUntil([&] { return folder.startTimes().size() >= 4; })) << "started again after it ended";
+    const QList<qint64> times = folder.startTimes();
+    const Intervals intervals = ShortIntervals::quick();
+    int pause = intervals.firstRestartDelayMs;
+    for (int i = 1; i < 4; ++i) {
+        // Timers may fire a little early.
+        EXPECT_GE(times[i] - times[i - 1], pause * 9 / 10) << "the pause before start " << i;
+        pause = std::min(2 * pause, intervals.maxRestartDelayMs);
+    }
     EXPECT_EQ(folder.running(folder.kestrix()).size(), 1);
 }
 

@@ -4,6 +4,7 @@
 #include "helper/MyNSKeyValueObserverMBS.h"
 #include "platform/Services.h"
 #include "platform/fake/FakeProcessTable.h"
+#include "support/ShortIntervals.h"
 #include "support/TempHome.h"
 
 #include <QTest>
@@ -30,13 +31,11 @@ protected:
         Module1::Config config;
         config.mainProgram = folder.sentrel();
         config.lookUpAttempts = 3;
-        config.lookUpDelayMs = 20;
-        config.firstRestartDelayMs = 20;
-        config.maxRestartDelayMs = 80;
         return config;
     }
 
     TempHome home;
+    ShortIntervals intervals;
     ProgramFolder folder;
 };
 

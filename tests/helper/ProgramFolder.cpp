@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -77,16 +76,25 @@ QList<qint64> ProgramFolder::running(const QString& program) const {
 }
 
 QList<qint64> ProgramFolder::starts() const {
+    return logColumn(0);
+}
+
+QList<qint64> ProgramFolder::startTimes() const {
+    return logColumn(1);
+}
+
+QList<qint64> ProgramFolder::logColumn(int column) const {
     QFile file(m_log);
-    QList<qint64> pids;
+    QList<qint64> values;
     if (file.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : file.readAll().split('\n')) {
-            if (!line.isEmpty()) {
-                pids.append(line.toLongLong());
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() > column && !line.isEmpty()) {
+                values.append(fields[column].toLongLong());
             }
         }
     }
-    return pids;
+    return values;
 }
 
 void ProgramFolder::endAll() {
@@ -104,13 +112,5 @@ void ProgramFolder::endAll() {
 }
 
 bool waitUntil(const std::function<bool()>& condition, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) {
-            return false;
-        }
-        QTest::qWait(50);
-    }
-    return true;
+    return QTest::qWaitFor(condition, ms);
 }

@@ -33,10 +33,14 @@ public:
     QList<qint64> running(const QString& program) const;
     // The process ids the stand-in recorded at its starts, oldest first.
     QList<qint64> starts() const;
+    // The times of those starts, in milliseconds on the monotonic clock (QElapsedTimer's).
+    QList<qint64> startTimes() const;
     // Ends kestrix first, so that it starts nothing more, then every other process started from here.
     void endAll();
 
 private:
+    QList<qint64> logColumn(int column) const;
+
     QTemporaryDir m_dir;
     QString m_folder;
     QString m_log;

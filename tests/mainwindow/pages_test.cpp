@@ -203,13 +203,14 @@ TEST_F(Pages, AddedEntryIsStoredUnderItsRealProgramAndLocked) {
         EXPECT_EQ(GlobalProperties::blockAppsRealName, QStringList{c.executable});
         EXPECT_EQ(GlobalProperties::blockAppsDisplayName, QStringList{c.displayName});
         ASSERT_EQ(list()->ListCount(), 1);
-        EXPECT_EQ(list()->Cell(0, 1), name);
-        EXPECT_EQ(list()->Cell(0, 2), c.entry);
+        EXPECT_EQ(list()->Cell(0, 1), c.displayName);
+        EXPECT_EQ(list()->Cell(0, 2), c.executable);
+        EXPECT_EQ(list()->CellHelpTag(0, 0), c.executable); // the whole path, however the row shortens it
         ASSERT_EQ(savedApplications().size(), 1);
         EXPECT_EQ(savedApplications().first().path, c.executable);
         EXPECT_EQ(takeMessages(),
-                  QStringList{name + " is added to your protected applications.\n\nBut you still need to enable the "
-                                     "protection by clicking on the 'Enable Sentrel!' button."});
+                  QStringList{c.displayName + " is added to your protected applications.\n\nBut you still need to "
+                                              "enable the protection by clicking on the 'Enable Sentrel!' button."});
 
         bool locked = false;
         QProcess* launch = nullptr;
@@ -271,11 +272,11 @@ TEST_F(Pages, AlreadyProtectedAndNonApplicationsAreRefused) {
     writeFile(text, "not a program");
     window->ListboxBlockedApps_DropObject(list(), DragItem({{text, {}}}), 0);
     EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("\u201Cnotes.txt\u201D is not an application.")});
-    const QString idle = QDir(m_bin).filePath(QStringLiteral("idle"));
-    writeFile(idle, "#!/bin/sh\nexit 0\n", true);
-    window->ListboxBlockedApps_DropObject(list(), DragItem({{idle, {}}}), 0);
+    const QString plain = QDir(m_bin).filePath(QStringLiteral("plain"));
+    writeFile(plain, "echo no interpreter line\n", true);
+    window->ListboxBlockedApps_DropObject(list(), DragItem({{plain, {}}}), 0);
     EXPECT_EQ(takeMessages(),
-              QStringList{QStringLiteral("\u201Cidle\u201D is a script that ended without starting a program.")});
+              QStringList{QStringLiteral("\u201Cplain\u201D is neither a program nor a script that starts one.")});
     // Sentrel's own programs are refused without a word, as is its own executable under any name.
     for (const QString& own : {installCopy(QStringLiteral("kestrix")), QCoreApplication::applicationFilePath()}) {
         window->ListboxBlockedApps_DropObject(list(), DragItem({{own, {}}}), 0);
@@ -341,6 +342,7 @@ TEST_F(Pages, UnsavableEditIsUndone) {
     window->addProtectedApplications({m_wrapperEntry});
     EXPECT_EQ(GlobalProperties::blockApps, QStringList{QFileInfo(m_native).fileName()});
     EXPECT_EQ(list()->ListCount(), 1);
+    EXPECT_EQ(list()->CellHelpTag(0, 0), m_native);
     EXPECT_EQ(takeMessages(),
               QStringList{"The list of protected applications could not be saved, so it was left as it was."});
 }

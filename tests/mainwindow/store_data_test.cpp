@@ -78,8 +78,9 @@ TEST_F(DataStore, LoadsTwoApplicationsInFileOrder) {
     EXPECT_EQ(GlobalProperties::blockAppsRealName, (QStringList{"/a/gedit.desktop", "/b/vlc.desktop"}));
     EXPECT_EQ(GlobalProperties::blockAppsDisplayName, (QStringList{"Text Editor", "VLC"}));
     ASSERT_EQ(window->ListboxBlockedApps()->ListCount(), 2);
-    EXPECT_EQ(row(0), (QStringList{"", "gedit", "/a/gedit.desktop"}));
-    EXPECT_EQ(row(1), (QStringList{"", "vlc", "/b/vlc.desktop"}));
+    EXPECT_EQ(row(0), (QStringList{"", "Text Editor", "/a/gedit.desktop"}));
+    EXPECT_EQ(row(1), (QStringList{"", "VLC", "/b/vlc.desktop"}));
+    EXPECT_EQ(window->ListboxBlockedApps()->CellHelpTag(1, 0), "/b/vlc.desktop");
     EXPECT_EQ(window->PrefPassword()->text(), QString::fromLatin1(kVerifier));
     EXPECT_TRUE(GlobalMethodes::verifyMasterPassword("correct horse"));
     EXPECT_FALSE(FirstRun::requested);

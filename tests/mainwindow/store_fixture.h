@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/WindowSetup.h"
 #include "core/Clock.h"
 #include "core/FirstRun.h"
 #include "core/GlobalProperties.h"
@@ -82,6 +83,8 @@ protected:
 
     void TearDown() override {
         window->hide();
+        // A start without a data file puts up the first-run window; it is a window of its own.
+        delete WindowSetup::existingInstance();
         takeMessages();
         GlobalProperties::resetAll();
         platform::Services::reset();

@@ -373,3 +373,34 @@ TEST_F(LogStore, ClearedLogIsWrittenAsAnEmptyObject) {
 }
 
 } // namespace
+
+// Names come from desktop entries and may hold anything: each stays one event on one line, also when the
+// log is read again, and only its outcome tells a refusal.
+TEST_F(LogStore, AnyNameStaysOneEventAcrossARestart) {
+    const QDateTime moment(QDate(2026, 3, 3), QTime(22, 15));
+    MockClock::install(moment);
+    const struct {
+        QString name;
+        bool allowed;
+        QString written;
+    } cases[] = {
+        {"Wow!!! Player", true, QString::fromUtf8("Wow!!\u200B! Player")},
+        {"Wow!!!!!!", false, QString::fromUtf8("Wow!!\u200B!!\u200B!!")},
+        {"Two\nLines", true, "Two Lines"},
+        {"Build failed Viewer", true, "Build failed Viewer"},
+        {"Say \"failed\" twice", true, "Say \"failed\" twice"},
+    };
+    QStringList expected{longDate(moment)};
+    for (const auto& c : cases) {
+        const QString outcome =
+            c.allowed ? Translations::t_launchedvalidpassword() : Translations::t_passwordentryfailed();
+        GlobalMethodes::append_Log(c.name, outcome, c.allowed, false);
+        expected << event(moment, c.written, outcome);
+    }
+
+    restart();
+    EXPECT_EQ(rows(), expected);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(showsAllowed(i + 1), cases[i].allowed) << cases[i].name.toStdString();
+    }
+}

@@ -36,10 +36,9 @@ protected:
     }
 
     void protect(const QString& name) {
-        ListBoxNSScroll* list = window->ListboxBlockedApps();
-        list->AddRow(QString());
-        list->setCell(list->LastIndex(), 1, name);
-        list->setCell(list->LastIndex(), 2, "/usr/share/applications/" + name + ".desktop");
+        GlobalProperties::blockApps << name;
+        GlobalProperties::blockAppsRealName << m_bin.path() + '/' + name;
+        GlobalProperties::blockAppsDisplayName << name;
     }
 
     void TearDown() override {
@@ -83,7 +82,7 @@ TEST_F(QuitProtectedApps, AsksEachRunningApplicationToQuit) {
     EXPECT_TRUE(endedBySigterm(b));
     EXPECT_EQ(other->state(), QProcess::Running);
     EXPECT_EQ(GlobalProperties::goApps, first + "tail"); // one occurrence of each name removed
-    EXPECT_EQ(window->ListboxBlockedApps()->ListCount(), 3);
+    EXPECT_EQ(GlobalProperties::blockApps.size(), 3);    // quitting leaves the protected list as it is
 }
 
 TEST_F(QuitProtectedApps, EmptyListAsksNothing) {

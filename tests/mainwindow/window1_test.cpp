@@ -2,6 +2,8 @@
 
 #include "app/StartupSequence.h"
 #include "core/GlobalProperties.h"
+#include "platform/Paths.h"
+#include "support/OpenedUrls.h"
 #include "support/TempHome.h"
 #include "widgets/Canvas.h"
 #include "widgets/lists/ListBoxNSScroll.h"
@@ -11,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,6 +173,7 @@ TEST(Window1, VerifierFieldIsNeverSeenOrReachedByKeyboard) {
 }
 
 TEST(Window1, EscapeClicksTheViewButton) {
+    TempHome home;
     Window1 window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -177,6 +181,9 @@ TEST(Window1, EscapeClicksTheViewButton) {
     window.activateWindow();
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(clicked.count(), 1);
+    // The button shows the intruders' photos in the desktop's file manager.
+    EXPECT_EQ(OpenedUrls::take(), QList<QUrl>{QUrl::fromLocalFile(
+                                      QDir(platform::Paths::appDataFolder()).filePath(QStringLiteral("Stills")))});
 }
 
 TEST(Window1, MenuItemsAreFoundByName) {

@@ -15,13 +15,20 @@ using Words = std::vector<std::string>;
 
 TEST(Interpreters, TellsShellsInterpretersAndEnvFromProgramsByName) {
     const std::vector<std::pair<std::string, Kind>> cases = {
-        {"/bin/sh", Kind::Shell},        {"/usr/bin/dash", Kind::Shell},
-        {"bash", Kind::Shell},           {"/usr/bin/python3.11", Kind::Interpreter},
-        {"python3", Kind::Interpreter},  {"/usr/bin/perl5.36.0", Kind::Interpreter},
-        {"gjs-console", Kind::Interpreter}, {"guile-3.0", Kind::Interpreter},
-        {"/usr/bin/env", Kind::Env},     {"/usr/lib/chromium/chromium", Kind::None},
-        {"xclock", Kind::None},          {"shotwell", Kind::None},
-        {"pythonista", Kind::None},      {"soffice.bin", Kind::None},
+        {"/bin/sh", Kind::Shell},
+        {"/usr/bin/dash", Kind::Shell},
+        {"bash", Kind::Shell},
+        {"/usr/bin/python3.11", Kind::Interpreter},
+        {"python3", Kind::Interpreter},
+        {"/usr/bin/perl5.36.0", Kind::Interpreter},
+        {"gjs-console", Kind::Interpreter},
+        {"guile-3.0", Kind::Interpreter},
+        {"/usr/bin/env", Kind::Env},
+        {"/usr/lib/chromium/chromium", Kind::None},
+        {"xclock", Kind::None},
+        {"shotwell", Kind::None},
+        {"pythonista", Kind::None},
+        {"soffice.bin", Kind::None},
     };
     for (const auto& [program, kind] : cases) {
         EXPECT_EQ(interpreters::kindOf(program), kind) << program;
@@ -41,6 +48,7 @@ TEST(Interpreters, FindsTheScriptOfACommandLine) {
         {{"perl", "-x", "tool.pl"}, "tool.pl"},
         {{"bash", "-euo", "pipefail", "run.sh"}, "run.sh"},
         {{"python3", "-sW", "ignore", "app.py"}, "app.py"},
+        {{"bash", "-eo", "pipefail", "run.sh"}, "run.sh"},
         {{"busybox", "sh", "script"}, "script"},
         {{"python3", "--", "-odd-name"}, "-odd-name"},
         {{"java", "-Xmx1g", "-jar", "app.jar"}, "app.jar"},
@@ -63,12 +71,9 @@ TEST(Interpreters, FindsTheScriptOfACommandLine) {
 
 TEST(Interpreters, FindsTheProgramEnvRuns) {
     const std::vector<std::pair<Words, std::optional<size_t>>> cases = {
-        {{"env", "VAR=x", "xclock"}, 2},
-        {{"/usr/bin/env", "-i", "-u", "HOME", "A=1", "B=2", "mousepad", "file"}, 6},
-        {{"env", "--", "prog"}, 2},
-        {{"env", "-S", "python3 -s"}, std::nullopt},
-        {{"env", "A=1"}, std::nullopt},
-        {{"sh", "prog"}, std::nullopt},
+        {{"env", "VAR=x", "xclock"}, 2}, {{"/usr/bin/env", "-i", "-u", "HOME", "A=1", "B=2", "mousepad", "file"}, 6},
+        {{"env", "--", "prog"}, 2},      {{"env", "-S", "python3 -s"}, std::nullopt},
+        {{"env", "A=1"}, std::nullopt},  {{"sh", "prog"}, std::nullopt},
     };
     for (const auto& [argv, index] : cases) {
         EXPECT_EQ(interpreters::envProgramIndex(argv), index) << ::testing::PrintToString(argv);

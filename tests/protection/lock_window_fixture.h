@@ -18,7 +18,6 @@
 #include "widgets/lists/ListBoxTV.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalBlocker>
@@ -65,6 +64,8 @@ protected:
         }
         lockWindow->endLock();
         lockWindow->WiggleTimer()->stop();
+        // With the main window goes the first-run window its start put up.
+        delete Window1::existingInstance();
         GlobalProperties::resetAll();
         platform::Services::reset();
         m_home.reset();
@@ -131,16 +132,10 @@ public:
 
     // The state /proc shows, waited for up to a few seconds.
     bool reaches(char state, bool equal = true) const {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 5000) {
+        return QTest::qWaitFor([&] {
             const auto info = platform::ProcProcessTable().process(pid());
-            if (info && (info->state == state) == equal) {
-                return true;
-            }
-            QTest::qWait(10);
-        }
-        return false;
+            return info && (info->state == state) == equal;
+        });
     }
 
 private:

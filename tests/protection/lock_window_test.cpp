@@ -2,6 +2,7 @@
 
 #include "core/Translations.h"
 #include "protection/MyLAContextMBS.h"
+#include "support/InstalledEntries.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -214,4 +215,36 @@ TEST_F(LockWindowTest, ScreenReadersGetANamedDialogAClosingButtonAndANamedField)
     // Pressing it is the click on the close mark: the lock is refused.
     EXPECT_FALSE(stillUp);
     EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Kill}}));
+}
+
+// A launch is locked under the name and icon of its application's desktop entry, in the current language
+// and as plain text, and its unlock is logged under that name; the lock road itself goes by the stored
+// process name.
+TEST_F(LockWindowTest, ShowsAndLogsTheLaunchAsItsDesktopEntryNamesIt) {
+    InstalledEntries installed(homePath());
+    const QString program = installed.program(QStringLiteral("editor"));
+    const QByteArray icon = installed.picture(QStringLiteral("red.png"), Qt::red).toUtf8();
+    installed.entry(QStringLiteral("editor.desktop"),
+                    "Name=<b>Editor</b>\nName[de]=Bearbeiter\nExec=" + program.toUtf8() + "\nIcon=" + icon +
+                        "\n\n[Desktop Action new]\nName=New Window\nExec=" + program.toUtf8() + " --new\n");
+    GlobalProperties::blockApps = {QStringLiteral("editor")};
+    GlobalProperties::blockAppsRealName = {program};
+    GlobalProperties::blockAppsDisplayName = {QStringLiteral("Bearbeiter")}; // stored under another language
+
+    QString title;
+    QImage drawnIcon;
+    const bool stillUp = runWhileShown({QStringLiteral("editor"), 700, program}, [&] {
+        title = lockWindow->accessibleName();
+        drawnIcon = lockWindow->Canvas4()->grab().toImage();
+        type(kMasterPassword);
+        press(Qt::Key_Return);
+    });
+
+    EXPECT_FALSE(stillUp);
+    EXPECT_EQ(title, QStringLiteral("<b>Editor</b> ") + Translations::t_islocked());
+    EXPECT_EQ(drawnIcon.pixelColor(64, 64), QColor(Qt::red));
+    ASSERT_EQ(logRows().size(), 1);
+    EXPECT_TRUE(logRows().first().endsWith(QStringLiteral(" - Application \"<b>Editor</b>\" ") +
+                                           Translations::t_launchedvalidpassword()));
+    EXPECT_EQ(GlobalProperties::goApps, QStringLiteral("editor"));
 }

@@ -17,6 +17,7 @@
 #include "protection/NSWorkSpaceNotifications1.h"
 #include "protection/WindowSpinner.h"
 #include "protection/WorkspaceNotifications.h"
+#include "support/ShortIntervals.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "lock_window_wait.h"
@@ -194,16 +195,22 @@ TEST_F(LockRoad, WrongPasswordIsLoggedAndKeepsItStopped) {
 }
 
 TEST_F(LockRoad, AutoCloseEndsTheApplication) {
+    Intervals quickClose = Intervals::current();
+    quickClose.lockAutoCloseMs = 300;
+    const ShortIntervals intervals(quickClose);
     startedWindow()->PrefCloseWindow()->setChecked(true);
     QProcess* app = start(m_guarded);
-    bool armed = false;
+    // Nobody answers the lock window: its time-out alone takes it away. One that stays is ended, so that
+    // the test does not hang in its modal loop.
+    bool closedByItself = false;
     whenLockWindowShows([&](WindowSpinner* spinner) {
-        armed = spinner->TimerClose()->isActive();
-        // What the timer does when its five seconds are up.
-        spinner->TimerClose_Action(spinner->TimerClose());
+        closedByItself = waitFor([spinner] { return !spinner->isVisible(); });
+        if (!closedByItself) {
+            spinner->terminateLock();
+        }
     });
     ASSERT_TRUE(waitForExit(app));
-    EXPECT_TRUE(armed);
+    EXPECT_TRUE(closedByItself);
     EXPECT_TRUE(GlobalProperties::currentblockedApp.isEmpty());
 }
 

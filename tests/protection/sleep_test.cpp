@@ -64,6 +64,8 @@ protected:
             process->waitForFinished(5000);
             delete process;
         }
+        // With the main window goes the first-run window its start put up.
+        delete Window1::existingInstance();
         GlobalProperties::resetAll();
         platform::Services::reset();
     }
@@ -83,10 +85,9 @@ protected:
         m_processes << process;
         process->start(path, {QStringLiteral("60")});
         EXPECT_TRUE(process->waitForStarted());
-        ListBoxNSScroll* list = m_window->ListboxBlockedApps();
-        list->AddRow(QString());
-        list->setCell(list->LastIndex(), 1, name);
-        list->setCell(list->LastIndex(), 2, path);
+        GlobalProperties::blockApps << name;
+        GlobalProperties::blockAppsRealName << path;
+        GlobalProperties::blockAppsDisplayName << name;
         return process;
     }
 

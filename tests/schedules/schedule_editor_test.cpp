@@ -4,6 +4,7 @@
 #include "schedules/ClockTimePicker.h"
 #include "schedules/ContainerSettings.h"
 #include "schedules/StepperTimePicker.h"
+#include "support/InstalledEntries.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -252,4 +253,24 @@ TEST(ScheduleEditorAccess, FieldsAreNamedAndTabbedInReadingOrder) {
     editor->PickerStartTimeClock()->setFocus();
     QTest::keyClick(editor->PickerStartTimeClock(), Qt::Key_Up);
     EXPECT_EQ(clock->text(QAccessible::Value), QTime(9, 31).toString(StepperTimePicker::hourMinuteFormat()));
+}
+
+// The pop-up names each application as its desktop entry does now; the schedule goes by the stored name.
+TEST_F(ScheduleEditor, ThePopUpNamesApplicationsAsTheirEntriesDo) {
+    InstalledEntries installed(QDir::homePath());
+    const QString editor = installed.program(QStringLiteral("editor"));
+    installed.entry(QStringLiteral("editor.desktop"),
+                    "Name=Editor\nName[de]=Bearbeiter\nExec=" + editor.toUtf8() + "\n");
+    GlobalProperties::blockApps = {QStringLiteral("editor")};
+    GlobalProperties::blockAppsRealName = {editor};
+    GlobalProperties::blockAppsDisplayName = {QStringLiteral("Bearbeiter")}; // added under another language
+    haveSchedules({entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0))});
+
+    edit(0, [](ContainerSettings* c) {
+        EXPECT_EQ(c->PopupMenuApp()->itemText(1), QStringLiteral("Editor"));
+        c->PopupMenuApp()->setCurrentIndex(1);
+        c->PushButton1()->click();
+    });
+    EXPECT_EQ(GlobalProperties::DatumCluster[0]->lockedapp, QStringLiteral("Editor"));
+    EXPECT_EQ(GlobalProperties::DatumCluster[0]->lockedappbundle, QStringLiteral("editor"));
 }

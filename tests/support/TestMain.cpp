@@ -1,9 +1,11 @@
+#include "support/ProgramHome.h"
 #include "support/TestRun.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
 int main(int argc, char** argv) {
+    const ProgramHome home;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

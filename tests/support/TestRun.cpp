@@ -6,6 +6,8 @@
 #include "platform/Services.h"
 #include "platform/fake/FakeLoginItems.h"
 #include "platform/fake/FakeWorkspace.h"
+#include "support/OpenWindowsCheck.h"
+#include "support/OpenedUrls.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,10 @@ int runTests(int argc, char** argv) {
     platform::Services::setBackend<platform::Workspace>([] { return std::make_unique<platform::FakeWorkspace>(); });
     // Likewise the login helper: the real one would start the programs built beside the tests.
     platform::Services::setBackend<platform::LoginItems>([] { return std::make_unique<platform::FakeLoginItems>(); });
+    OpenedUrls::install();
     ::testing::InitGoogleTest(&argc, argv);
+    // The test program is run whole as well as one test at a time: each test cleans up its windows.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new OpenWindowsCheck);
     const int result = RUN_ALL_TESTS();
     // The shared state holds Qt objects: let them go while the application object still exists.
     GlobalProperties::resetAll();

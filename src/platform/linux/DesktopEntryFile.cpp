@@ -36,27 +36,51 @@ QString unescapeValue(const QString& raw) {
 
 } // namespace
 
-QString desktopEntryValue(const QString& desktopFile, const QString& key) {
+QHash<QString, QString> desktopEntryValues(const QString& desktopFile,
+                                           const std::function<bool(QByteArrayView)>& wanted) {
+    QHash<QString, QString> values;
     QFile file(desktopFile);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return {};
+        return values;
     }
+    // Read as bytes: keys are ASCII, and only the values kept are worth decoding. Asked for no more than the
+    // file holds, since read() first makes room for all that is asked.
+    const QByteArray text = file.read(qBound(qint64(0), file.size(), kMaxEntrySize));
     bool inMainGroup = false;
-    for (const QString& rawLine : QString::fromUtf8(file.read(kMaxEntrySize)).split('\n')) {
-        const QString line = rawLine.trimmed();
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0) {
+            end = text.size();
+        }
+        const QByteArrayView line = QByteArrayView(text).sliced(start, end - start).trimmed();
+        start = end + 1;
         if (line.isEmpty() || line.startsWith('#')) {
             continue;
         }
         if (line.startsWith('[')) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            inMainGroup = line == "[Desktop Entry]";
             continue;
         }
         const qsizetype equals = line.indexOf('=');
-        if (inMainGroup && equals > 0 && line.left(equals).trimmed() == key) {
-            return unescapeValue(line.mid(equals + 1).trimmed());
+        if (!inMainGroup || equals <= 0) {
+            continue;
+        }
+        const QByteArrayView key = line.first(equals).trimmed();
+        if (wanted && !wanted(key)) {
+            continue;
+        }
+        const QString name = QString::fromUtf8(key);
+        if (!values.contains(name)) {
+            values.insert(name, unescapeValue(QString::fromUtf8(line.sliced(equals + 1).trimmed())));
         }
     }
-    return {};
+    return values;
+}
+
+QString desktopEntryValue(const QString& desktopFile, const QString& key) {
+    const QByteArray wanted = key.toUtf8();
+    return desktopEntryValues(desktopFile, [&wanted](QByteArrayView candidate) { return candidate == wanted; })
+        .value(key);
 }
 
 } // namespace platform

@@ -1,11 +1,21 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QHash>
 #include <QString>
+
+#include <functional>
 
 namespace platform {
 
 // The unescaped value of `key` in the [Desktop Entry] group of a desktop entry file; empty when the file,
 // the group or the key is missing. Other groups (actions) and localised keys (Icon[de]) do not count.
 QString desktopEntryValue(const QString& desktopFile, const QString& key);
+
+// Every key of the [Desktop Entry] group, localised ones under their full key ("Name[de]"), with their
+// unescaped values; a key given twice keeps its first value. `wanted`, when given, picks the keys to read.
+// Empty when the file cannot be read.
+QHash<QString, QString> desktopEntryValues(const QString& desktopFile,
+                                           const std::function<bool(QByteArrayView key)>& wanted = {});
 
 } // namespace platform

@@ -20,6 +20,7 @@ FingerprintPrompt::FingerprintPrompt(const QString& reason, const QString& fallb
         message += QLatin1Char('.');
     }
     auto* text = new QLabel(message, this);
+    text->setTextFormat(Qt::PlainText); // the reason names an application as its desktop entry does
     text->setWordWrap(true);
     m_hint = new QLabel(this);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);

@@ -23,13 +23,12 @@ std::string_view withoutVersion(std::string_view name) {
     return name;
 }
 
-constexpr std::array kShells = {"sh", "bash", "dash", "ash", "zsh", "ksh", "ksh93", "mksh", "pdksh", "yash",
-                                "rbash", "fish", "csh", "tcsh", "busybox"};
-constexpr std::array kInterpreters = {"python", "pypy", "perl", "ruby", "node", "nodejs", "lua", "luajit",
-                                      "php", "tclsh", "wish", "gjs", "guile", "Rscript", "mono", "java"};
+constexpr std::array kShells = {"sh",    "bash", "dash",  "ash",  "zsh", "ksh",  "ksh93",  "mksh",
+                                "pdksh", "yash", "rbash", "fish", "csh", "tcsh", "busybox"};
+constexpr std::array kInterpreters = {"python", "pypy",  "perl", "ruby", "node",  "nodejs",  "lua",  "luajit",
+                                      "php",    "tclsh", "wish", "gjs",  "guile", "Rscript", "mono", "java"};
 
-template <size_t N>
-bool among(const std::array<const char*, N>& names, std::string_view name) {
+template <size_t N> bool among(const std::array<const char*, N>& names, std::string_view name) {
     return std::any_of(names.begin(), names.end(), [name](const char* known) { return name == known; });
 }
 

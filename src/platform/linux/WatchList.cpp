@@ -62,6 +62,8 @@ QString execProgram(const QString& exec) {
     return {};
 }
 
+} // namespace
+
 QString canonicalExecutable(const QString& program) {
     if (program.isEmpty()) {
         return {};
@@ -73,8 +75,6 @@ QString canonicalExecutable(const QString& program) {
     }
     return info.canonicalFilePath();
 }
-
-} // namespace
 
 QString watchedExecutable(const QString& entryPath) {
     if (entryPath.endsWith(QLatin1String(".desktop"))) {

@@ -57,6 +57,10 @@ struct WatchList {
 // lead to an executable file.
 QString watchedExecutable(const QString& entryPath);
 
+// The canonical path of an executable file, looked up in PATH when `program` has no slash; empty when it
+// leads to no executable file.
+QString canonicalExecutable(const QString& program);
+
 // Splits an Exec= value into words: blanks separate them, double quotes group them, and inside quotes a
 // backslash escapes the next character.
 QStringList execWords(const QString& exec);

@@ -46,12 +46,11 @@ public:
         case QEvent::FontChange:
         case QEvent::StyleChange:
         case QEvent::Show:
+            takeNewCaption();
             fit();
             break;
         case QEvent::Paint:
-            // setText() says nothing but repaints: a text that is not the one shown here is a new caption.
-            if (textOf(m_control) != m_shown) {
-                m_full = textOf(m_control);
+            if (takeNewCaption()) {
                 fit();
             }
             break;
@@ -62,6 +61,16 @@ public:
     }
 
 private:
+    // setText() sends no event: a text that is not the one shown here is a new caption. A control set while
+    // hidden is resized and shown before it paints, and must not get its old caption back then.
+    bool takeNewCaption() {
+        if (m_fitting || textOf(m_control) == m_shown) {
+            return false;
+        }
+        m_full = textOf(m_control);
+        return true;
+    }
+
     void fit() {
         if (m_fitting) {
             return;

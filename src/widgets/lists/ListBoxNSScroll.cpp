@@ -10,12 +10,19 @@
 
 ListBoxNSScroll::ListBoxNSScroll(QWidget* parent) : Listbox(parent) {}
 
-QSize ListBoxNSScroll::documentSizeFor(int extraHeight) const {
+QSize ListBoxNSScroll::documentSize() const {
     int columnsWidth = 0;
     for (int column = 0; column < ColumnCount(); ++column) {
         columnsWidth += ColumnWidthActual(column);
     }
-    return QSize(std::max(width(), columnsWidth), extraHeight + (ListCount() + 1) * RowHeight());
+    // From the geometry alone: the viewport may not be laid out yet when rows are loaded.
+    const int chrome = height() - contentsRect().height() + HeaderHeight();
+    return QSize(std::max(width(), columnsWidth), chrome + ListCount() * RowHeight());
+}
+
+int ListBoxNSScroll::rowTextWidth() const {
+    const bool barShown = myScrollView && !myScrollView->isHidden();
+    return viewport()->width() - (barShown ? myScrollView->width() : 0);
 }
 
 void ListBoxNSScroll::doRefresh() {
@@ -23,15 +30,14 @@ void ListBoxNSScroll::doRefresh() {
     if (!myScrollView) {
         return;
     }
-    const QSize size = documentSizeFor(0);
+    const QSize size = documentSize();
     myScrollView->SetDocumentSize(size.width(), size.height());
 }
 
 void ListBoxNSScroll::handleOpen() {
     if (!myScrollView) {
         myScrollView = new XScrollView(*this);
-        const QSize size = documentSizeFor(HeaderHeight());
-        myScrollView->SetDocumentSize(size.width(), size.height());
+        doRefresh();
     }
     Listbox::handleOpen();
 }

@@ -7,6 +7,7 @@
 #include "widgets/lists/ListBoxTVStaticDataSource.h"
 #include "widgets/lists/ListColumnTV.h"
 #include "widgets/lists/ListDrawCellHandler.h"
+#include "widgets/lists/ListKeys.h"
 #include "widgets/lists/NativeTableView.h"
 
 #include <QApplication>
@@ -1032,6 +1033,12 @@ void ListBoxTV::keyboardSearch(const QString& search) {
     if (mTableView->allowsTypeSelect()) {
         QTableView::keyboardSearch(search);
     }
+}
+
+QModelIndex ListBoxTV::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    const bool homeOrEnd = cursorAction == MoveHome || cursorAction == MoveEnd;
+    const QModelIndex row = homeOrEnd ? homeEndTarget(*this, cursorAction == MoveEnd) : QModelIndex();
+    return row.isValid() ? row : QTableView::moveCursor(cursorAction, modifiers);
 }
 
 // ---- Settings of the table and scroll view ---------------------------------------------------------

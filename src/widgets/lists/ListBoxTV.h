@@ -24,6 +24,7 @@
 // Drag and drop: EnableDrag, EnableDragReorder, AcceptTextDrop(), AcceptFileDrop(type),
 //   AcceptRawDataDrop(type), AcceptMacDataDrop(type), AcceptPictureDrop().
 // TableView(): the table settings the control does not wrap (NativeTableView).
+// Keys: Home and End go to the first and the last row (ListKeys).
 // Events with a result are std::function hooks (unset = answered false); the others are signals.
 // Rows or columns out of range throw std::out_of_range.
 
@@ -321,6 +322,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyboardSearch(const QString& search) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

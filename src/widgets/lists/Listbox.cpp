@@ -1,6 +1,7 @@
 #include "widgets/lists/Listbox.h"
 
 #include "widgets/lists/ColumnWidthMath.h"
+#include "widgets/lists/ListKeys.h"
 #include "widgets/lists/ListRowComparator.h"
 
 #include <QApplication>
@@ -250,6 +251,13 @@ void Listbox::setFontSize(int size) {
     applyFont();
 }
 
+void Listbox::setFooterHeight(int height) {
+    m_footerHeight = std::max(0, height);
+    // The frame's box is the one margin that QTableView does not lay out again for its headers.
+    setStyleSheet(m_footerHeight > 0 ? QStringLiteral("Listbox { padding-bottom: %1px; }").arg(m_footerHeight)
+                                     : QString());
+}
+
 void Listbox::applyFont() {
     QFont font = QApplication::font(this);
     if (!m_fontName.isEmpty() && m_fontName.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0) {
@@ -327,6 +335,14 @@ QVariant Listbox::CellTag(int row, int column) const {
 
 void Listbox::setCellTag(int row, int column, const QVariant& tag) {
     itemAt(row, column).setData(CellTagRole, tag);
+}
+
+QString Listbox::CellHelpTag(int row, int column) const {
+    return itemAt(row, column).toolTip();
+}
+
+void Listbox::setCellHelpTag(int row, int column, const QString& text) {
+    itemAt(row, column).setToolTip(text);
 }
 
 QVariant Listbox::RowTag(int row) const {
@@ -465,13 +481,26 @@ int Listbox::ColumnWidthActual(int column) const {
 }
 
 int Listbox::ScrollPosition() const {
-    return verticalScrollBar()->value();
+    if (verticalScrollMode() == QAbstractItemView::ScrollPerItem) {
+        return verticalScrollBar()->value();
+    }
+    return std::max(0, rowAt(0));
 }
 
 void Listbox::setScrollPosition(int row) {
     // Rows added in this pass of the event loop already count for the range.
     updateGeometries();
-    verticalScrollBar()->setValue(row);
+    const bool perItem = verticalScrollMode() == QAbstractItemView::ScrollPerItem;
+    verticalScrollBar()->setValue(perItem ? row : row * RowHeight());
+}
+
+int Listbox::verticalScrollOffset() const {
+    return verticalScrollBar()->value();
+}
+
+void Listbox::setVerticalScrollOffset(int y) {
+    updateGeometries();
+    verticalScrollBar()->setValue(y);
 }
 
 int Listbox::ScrollPositionX() const {
@@ -526,6 +555,12 @@ void Listbox::keyReleaseEvent(QKeyEvent* event) {
     if (!event->isAutoRepeat()) {
         emit KeyUp(keyText(*event));
     }
+}
+
+QModelIndex Listbox::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    const bool homeOrEnd = cursorAction == MoveHome || cursorAction == MoveEnd;
+    const QModelIndex row = homeOrEnd ? homeEndTarget(*this, cursorAction == MoveEnd) : QModelIndex();
+    return row.isValid() ? row : QTableWidget::moveCursor(cursorAction, modifiers);
 }
 
 void Listbox::onHeaderClicked(int column) {

@@ -11,12 +11,16 @@
 //   GridLinesHorizontalStyle, GridLinesVerticalStyle, InitialValue (tab-separated lines),
 //   FontName/TextFont ("System" = the system font), FontSize/TextSize (0 = default), ListIndex,
 //   ScrollPosition (first visible row), ScrollPositionX (pixels), ListCount (read only).
+// footerHeight: the strip along the bottom edge that controls laid over the list (a + / - footer)
+//   cover; the rows and the list's scroll bar end above it, so the last row can be scrolled into sight.
 // Operations: open() (once the owner's controls exist; emits Open), DeleteAllRows(), AddRow(text),
 //   AddRow(cells), RemoveRow(row), LastIndex(), ListCount(), Cell/setCell, CellCheck/setCellCheck,
-//   CellTag/setCellTag, RowTag/setRowTag, Selected/setSelected, SelCount(), ListIndex/setListIndex,
-//   HeaderType/setHeaderType (1 sortable, -1 not sortable), AcceptFileDrop(types), RowHeight(),
-//   HeaderHeight(), ColumnWidthActual(col).
+//   CellTag/setCellTag, CellHelpTag/setCellHelpTag (the cell's tool tip), RowTag/setRowTag, Selected/setSelected,
+//   SelCount(), ListIndex/setListIndex, HeaderType/setHeaderType (1 sortable, -1 not sortable), AcceptFileDrop(types),
+//   RowHeight(), HeaderHeight(), ColumnWidthActual(col), verticalScrollOffset/setVerticalScrollOffset (pixels, for a
+//   list that scrolls per pixel).
 // Signals: Open(), Change() (selection changed), DropObject(item, action), KeyUp(key).
+// Keys: Home and End go to the first and the last row (ListKeys).
 // Hooks (std::function, unset = false):
 //   CellClick(row, col, x, y) -> true consumes the click (x, y relative to the cell)
 //   CellTextPaint(g, row, col, x, y) -> true skips the list's own text; g is translated to the
@@ -116,6 +120,8 @@ public:
     void setFontName(const QString& name);
     int FontSize() const { return m_fontSize; }
     void setFontSize(int size);
+    int footerHeight() const { return m_footerHeight; }
+    void setFooterHeight(int height);
 
     void DeleteAllRows();
     void AddRow(const QString& text);
@@ -129,6 +135,8 @@ public:
     void setCellCheck(int row, int column, bool value);
     QVariant CellTag(int row, int column) const;
     void setCellTag(int row, int column, const QVariant& tag);
+    QString CellHelpTag(int row, int column) const;
+    void setCellHelpTag(int row, int column, const QString& text);
     QVariant RowTag(int row) const;
     void setRowTag(int row, const QVariant& tag);
 
@@ -149,6 +157,8 @@ public:
     void setScrollPosition(int row);
     int ScrollPositionX() const;
     void setScrollPositionX(int x);
+    int verticalScrollOffset() const;
+    void setVerticalScrollOffset(int y);
 
     // Whether a file matches the types given to AcceptFileDrop: entries separated by ";", each a
     // MIME type ("application/x-desktop"), a suffix pattern ("*.desktop") or "*" for any file.
@@ -173,6 +183,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -209,6 +220,7 @@ private:
     QString m_initialValue;
     QString m_fontName = QStringLiteral("System");
     int m_fontSize = 0;
+    int m_footerHeight = 0;
     int m_lastIndex = -1;
     QHash<int, int> m_headerTypes;
     QStringList m_dropFileTypes;

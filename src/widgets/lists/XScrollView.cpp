@@ -6,7 +6,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cmath>
 
 XScrollView::XScrollView(Listbox& listbox) : QAbstractScrollArea(&listbox), m_scrolledControl(&listbox) {
     setFrameShape(QFrame::NoFrame);
@@ -17,16 +16,12 @@ XScrollView::XScrollView(Listbox& listbox) : QAbstractScrollArea(&listbox), m_sc
     setFocusPolicy(Qt::NoFocus);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &XScrollView::DoBoundsChanged);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &XScrollView::DoBoundsChanged);
+    // Whole rows cannot end the scroll flush above the footer at every height: the rows go by pixels.
+    listbox.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(listbox.verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
     listbox.installEventFilter(this);
     m_documentSize = listbox.size();
     followList();
-}
-
-int XScrollView::scrollRowFor(double originY, int rowHeight) {
-    if (rowHeight <= 0) {
-        return 0;
-    }
-    return static_cast<int>(std::trunc(originY / rowHeight));
 }
 
 QPoint XScrollView::visibleOrigin() const {
@@ -43,18 +38,19 @@ void XScrollView::DoBoundsChanged() {
         return;
     }
     const QPoint origin = visibleOrigin();
-    m_scrolledControl->setScrollPosition(scrollRowFor(origin.y(), m_scrolledControl->RowHeight()));
+    m_scrolledControl->setVerticalScrollOffset(origin.y());
     m_scrolledControl->setScrollPositionX(origin.x());
 }
 
-// The host lies over the right edge of the list, as wide as its scroll bar and as high as the list,
-// so that the rest of the list keeps its own mouse handling.
+// The host lies over the right edge of the list, as wide as its scroll bar and down to the footer, so
+// that the rest of the list keeps its own mouse handling.
 void XScrollView::followList() {
     if (!m_scrolledControl) {
         return;
     }
     const int barWidth = verticalScrollBar()->sizeHint().width();
-    setGeometry(m_scrolledControl->width() - barWidth, 0, barWidth, m_scrolledControl->height());
+    const int bottom = m_scrolledControl->height() - m_scrolledControl->footerHeight();
+    setGeometry(m_scrolledControl->width() - barWidth, 0, barWidth, bottom);
     updateRange();
 }
 
@@ -72,7 +68,8 @@ void XScrollView::updateRange() {
 }
 
 bool XScrollView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_scrolledControl && event->type() == QEvent::Resize) {
+    if (watched == m_scrolledControl &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::ContentsRectChange)) {
         followList();
     }
     return QAbstractScrollArea::eventFilter(watched, event);

@@ -131,8 +131,7 @@ TEST(ResizeWindow, AClockThatStandsStillCannotHoldTheProgram) {
     // Put on its size once the wait has given up.
     EXPECT_EQ(window.size(), QSize(600, 200));
     EXPECT_EQ(window.x(), 0);
-    QTest::qWait(30);
-    EXPECT_EQ(AnimationKit::SharedCoordinator()->taskCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return AnimationKit::SharedCoordinator()->taskCount() == 0; }));
 }
 
 TEST(FadeModule, FadeOutThenInEndsFullyVisibleWithoutMovingTheControl) {

@@ -1,0 +1,292 @@
+#include "DesktopEntryIndex.h"
+
+#include "DesktopEntryFile.h"
+#include "Interpreters.h"
+#include "WatchList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Far deeper than any real applications folder; it only ends loops of folder links.
+constexpr int kMaxFolderDepth = 8;
+// `env sh -c "python3 script"` is three steps; a command line that goes on further leads nowhere.
+constexpr int kMaxCommandDepth = 4;
+
+using interpreters::Kind;
+
+std::vector<std::string> argvOf(const QStringList& words) {
+    std::vector<std::string> argv;
+    argv.reserve(size_t(words.size()));
+    for (const QString& word : words) {
+        argv.push_back(word.toStdString());
+    }
+    return argv;
+}
+
+// A program an application is: an executable file that is no shell, interpreter or env.
+QString applicationProgram(const QString& program) {
+    if (interpreters::runsOtherPrograms(program.toStdString())) {
+        return {};
+    }
+    const QString found = canonicalExecutable(program);
+    return interpreters::runsOtherPrograms(found.toStdString()) ? QString() : found;
+}
+
+QString scriptFile(const std::optional<std::string>& script) {
+    if (!script) {
+        return {};
+    }
+    const QFileInfo file(QString::fromStdString(*script));
+    // A relative script depends on the folder it is started in, which an entry does not say.
+    return file.isAbsolute() && file.isFile() ? file.canonicalFilePath() : QString();
+}
+
+// The command text of `sh -c "text" ...`: the word after -c (or after bundled flags holding c, "-ec").
+std::optional<QString> shellCode(const QStringList& words) {
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString& word = words.at(i);
+        if (word == QLatin1String("-o") || word == QLatin1String("+o")) {
+            ++i;
+            continue;
+        }
+        if (!word.startsWith(QLatin1Char('-')) || word == QLatin1String("-") || word == QLatin1String("--")) {
+            return std::nullopt; // a script, or standard input
+        }
+        if (!word.startsWith(QLatin1String("--")) && word.contains(QLatin1Char('c'))) {
+            return i + 1 < words.size() ? std::optional<QString>(words.at(i + 1)) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+bool isAssignment(const QString& word) {
+    const qsizetype equals = word.indexOf(QLatin1Char('='));
+    return equals > 0 && !word.first(equals).contains(QLatin1Char('/'));
+}
+
+// The words of a shell's command text from its program on: `exec` and VAR=value words go first.
+QStringList shellCommand(const QString& code) {
+    QStringList words = execWords(code);
+    while (!words.isEmpty() && (words.first() == QLatin1String("exec") || isAssignment(words.first()))) {
+        words.removeFirst();
+    }
+    return words;
+}
+
+// The program a command line runs, read from its words alone.
+QString commandProgram(const QStringList& words, int depth) {
+    if (words.isEmpty() || depth > kMaxCommandDepth) {
+        return {};
+    }
+    const std::vector<std::string> argv = argvOf(words);
+    switch (interpreters::kindOf(argv.front())) {
+    case Kind::Env: {
+        const std::optional<size_t> at = interpreters::envProgramIndex(argv);
+        return at ? commandProgram(words.mid(qsizetype(*at)), depth + 1) : QString();
+    }
+    case Kind::Shell:
+        if (const std::optional<QString> code = shellCode(words)) {
+            return commandProgram(shellCommand(*code), depth + 1);
+        }
+        return scriptFile(interpreters::scriptArgument(argv));
+    case Kind::Interpreter:
+        return scriptFile(interpreters::scriptArgument(argv));
+    case Kind::None:
+        break;
+    }
+    return applicationProgram(words.front());
+}
+
+QStringList entryPrograms(const QHash<QString, QString>& values) {
+    QStringList programs;
+    for (const QString& program : {commandProgram(execWords(values.value(QStringLiteral("Exec"))), 0),
+                                   applicationProgram(values.value(QStringLiteral("TryExec")))}) {
+        if (!program.isEmpty() && !programs.contains(program)) {
+            programs.append(program);
+        }
+    }
+    return programs;
+}
+
+QHash<QString, QString> entryNames(const QHash<QString, QString>& values) {
+    static const QString plain = QStringLiteral("Name");
+    QHash<QString, QString> names;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const QString& key = it.key();
+        QString name = it.value().simplified();
+        if (name.isEmpty()) {
+            continue;
+        }
+        if (key == plain) {
+            names.insert(QString(), name);
+        } else if (key.startsWith(plain + QLatin1Char('[')) && key.endsWith(QLatin1Char(']'))) {
+            names.insert(key.mid(plain.size() + 1).chopped(1), name);
+        }
+    }
+    return names;
+}
+
+QString localisedName(const QHash<QString, QString>& names) {
+    const QString locale = QLocale().name(); // e.g. de_DE
+    for (const QString& language : {locale, locale.section(QLatin1Char('_'), 0, 0), QString()}) {
+        if (const auto it = names.constFind(language); it != names.constEnd()) {
+            return *it;
+        }
+    }
+    return {};
+}
+
+// The keys the index reads: the names in every language, the programs, and whether the entry counts.
+bool isIndexedKey(QByteArrayView key) {
+    return key.startsWith("Name") || key == "Exec" || key == "TryExec" || key == "Type" || key == "Hidden";
+}
+
+QStringList applicationFolders() {
+    return QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+}
+
+} // namespace
+
+bool DesktopEntryIndex::Entry::isCalled(const QString& name) const {
+    for (const QString& own : names) {
+        if (own == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<ApplicationEntry> DesktopEntryIndex::find(const QString& program, const QString& displayName,
+                                                        Match match) {
+    refresh();
+    const QString name = displayName.simplified();
+    const Entry* byProgram = nullptr;
+    const Entry* byName = nullptr;
+    for (const Entry& entry : m_entries) {
+        const bool runs = !program.isEmpty() && entry.programs.contains(program);
+        const bool called = !name.isEmpty() && entry.isCalled(name);
+        if (runs && called) {
+            return ApplicationEntry{entry.file, localisedName(entry.names)};
+        }
+        if (runs && byProgram == nullptr) {
+            byProgram = &entry;
+        }
+        if (called && byName == nullptr) {
+            byName = &entry;
+        }
+    }
+    // A program is a surer sign than a name: different applications share names ("Text Editor").
+    const Entry* found = byProgram != nullptr ? byProgram : byName;
+    if (match == Match::ProgramAndName || found == nullptr) {
+        return std::nullopt;
+    }
+    return ApplicationEntry{found->file, localisedName(found->names)};
+}
+
+QStringList DesktopEntryIndex::programsOf(const QString& item) {
+    if (item.endsWith(QLatin1String(".desktop"))) {
+        return entryPrograms(desktopEntryValues(item));
+    }
+    const QFileInfo file(item);
+    if (!file.isFile() || !file.isExecutable()) {
+        return {};
+    }
+    return {file.canonicalFilePath()};
+}
+
+bool DesktopEntryIndex::isSameEntry(const QString& first, const QString& second) {
+    if (first.isEmpty() || second.isEmpty()) {
+        return false;
+    }
+    const QString firstFile = QFileInfo(first).canonicalFilePath();
+    if (!firstFile.isEmpty() && firstFile == QFileInfo(second).canonicalFilePath()) {
+        return true;
+    }
+    refresh();
+    const QString id = desktopFileId(first);
+    return !id.isEmpty() && id == desktopFileId(second);
+}
+
+void DesktopEntryIndex::refresh() {
+    if (isCurrent()) {
+        return;
+    }
+    m_read = true;
+    m_roots = applicationFolders();
+    m_folders.clear();
+    m_entries.clear();
+    QSet<QString> ids;
+    for (const QString& root : std::as_const(m_roots)) {
+        const QString folder = QDir(root).absolutePath();
+        readFolder(folder, folder, 0, ids);
+    }
+}
+
+bool DesktopEntryIndex::isCurrent() const {
+    if (!m_read || m_roots != applicationFolders()) {
+        return false;
+    }
+    for (const Folder& folder : m_folders) {
+        if (QFileInfo(folder.path).lastModified() != folder.modified) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DesktopEntryIndex::readFolder(const QString& root, const QString& folder, int depth, QSet<QString>& ids) {
+    // A folder that does not exist yet is watched too: the user's own applications folder appears with
+    // the first entry made in it.
+    m_folders.append({folder, QFileInfo(folder).lastModified()});
+    if (depth > kMaxFolderDepth) {
+        return;
+    }
+    const QFileInfoList files =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name);
+    for (const QFileInfo& file : files) {
+        if (file.isDir()) {
+            readFolder(root, file.absoluteFilePath(), depth + 1, ids);
+            continue;
+        }
+        if (file.suffix() != QLatin1String("desktop")) {
+            continue;
+        }
+        // The first folder's entry of an ID is the one in force, even a hidden one (it removes the ID).
+        const QString id = file.absoluteFilePath().mid(root.size() + 1).replace(QLatin1Char('/'), QLatin1Char('-'));
+        if (ids.contains(id)) {
+            continue;
+        }
+        ids.insert(id);
+        const QHash<QString, QString> values = desktopEntryValues(file.absoluteFilePath(), isIndexedKey);
+        if (values.value(QStringLiteral("Type")) != QLatin1String("Application") ||
+            values.value(QStringLiteral("Hidden")) == QLatin1String("true")) {
+            continue;
+        }
+        m_entries.push_back({file.absoluteFilePath(), entryNames(values), entryPrograms(values)});
+    }
+}
+
+QString DesktopEntryIndex::desktopFileId(const QString& path) const {
+    if (!path.endsWith(QLatin1String(".desktop"))) {
+        return {};
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (const QString& root : m_roots) {
+        const QString prefix = QDir(root).absolutePath() + QLatin1Char('/');
+        if (absolute.startsWith(prefix)) {
+            return absolute.mid(prefix.size()).replace(QLatin1Char('/'), QLatin1Char('-'));
+        }
+    }
+    return {};
+}
+
+} // namespace platform

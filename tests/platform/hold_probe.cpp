@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
     }
     int result = 1;
     if (eventually([&] { return !readAll(beat).empty(); })) {
-        const int fd = pidfd::open(child);
-        pidfd::sendSignal(fd, SIGSTOP);
-        PidFdProcess process(child, fd);
+        UniqueFd fd(pidfd::open(child));
+        pidfd::sendSignal(fd.get(), SIGSTOP);
+        PidFdProcess process(child, std::move(fd));
         process.keepHeld();
         std::printf("%s\n", FreezeCgroup::holds(child)            ? "frozen"
                             : StopGuard::instance().guards(child) ? "guarded"

@@ -165,11 +165,11 @@ private:
 
 // Holds a running process as the launch watcher does: stopped through its pidfd, then kept held.
 std::shared_ptr<PidFdProcess> holdLikeTheWatcher(pid_t pid) {
-    const int fd = pidfd::open(pid);
-    if (fd < 0 || !pidfd::sendSignal(fd, SIGSTOP)) {
+    UniqueFd fd(pidfd::open(pid));
+    if (!fd || !pidfd::sendSignal(fd.get(), SIGSTOP)) {
         return nullptr;
     }
-    auto process = std::make_shared<PidFdProcess>(pid, fd);
+    auto process = std::make_shared<PidFdProcess>(pid, std::move(fd));
     process->keepHeld();
     return process;
 }

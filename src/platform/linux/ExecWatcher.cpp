@@ -16,7 +16,6 @@
 #include <sched.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
-#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/timerfd.h>
@@ -93,23 +92,10 @@ constexpr int kPendingLooks = 40;
 // A launch and its descendants are held together; a program that forks this many before it is stopped
 // is held with the first of them.
 constexpr size_t kMaxFamily = 512;
-constexpr uint32_t kFileWatchMask = IN_OPEN | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 // While the open watch holds the watched files at once, the connector's events are taken in batches at
 // most this often: on a machine that starts many processes, waking for each of them costs more than
 // everything else the watcher does. The first event after a quiet spell is taken at once.
 constexpr auto kConnectorBatch = 100ms;
-
-// The dynamic loaders a program can be run with by hand (ld.so PROGRAM), where this system has them.
-constexpr std::array kLoaderPaths = {
-    "/lib64/ld-linux-x86-64.so.2",
-    "/lib/ld-linux.so.2",
-    "/lib/ld-linux-aarch64.so.1",
-    "/lib/ld-linux-armhf.so.3",
-    "/lib64/ld64.so.2",
-    "/lib/ld-musl-x86_64.so.1",
-    "/lib/x86_64-linux-gnu/ld-linux-x86-64.so.2",
-    "/lib/aarch64-linux-gnu/ld-linux-aarch64.so.1",
-};
 
 uint64_t pollData(unsigned tag, pid_t pid) {
     return (static_cast<uint64_t>(tag) << 32) | static_cast<uint32_t>(pid);
@@ -135,22 +121,15 @@ QString decoded(std::string_view text) {
 
 } // namespace
 
-ExecWatcher::ExecWatcher(Sink sink) : m_sink(std::move(sink)), m_uid(::getuid()), m_self(::getpid()) {
+ExecWatcher::ExecWatcher(Sink sink)
+    : m_sink(std::move(sink)), m_uid(::getuid()), m_self(::getpid()), m_judge(m_proc, m_watch) {
     if (const long ticks = ::sysconf(_SC_CLK_TCK); ticks > 0) {
         m_ticksPerSecond = ticks;
-    }
-    for (const char* loader : kLoaderPaths) {
-        if (const std::optional<FileId> id = fileIdentity(loader)) {
-            m_loaders.insert(*id);
-        }
     }
 }
 
 ExecWatcher::~ExecWatcher() {
     stop();
-    for (auto& [pid, launch] : m_launches) {
-        ::close(launch.pidfd);
-    }
 }
 
 bool ExecWatcher::connectorPermitted() {
@@ -163,9 +142,9 @@ unsigned ExecWatcher::start(unsigned layers, std::chrono::milliseconds sweepInte
     }
     m_quit = false;
     m_layers = 0;
-    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
-    m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_epoll < 0 || m_wake < 0 || !addToPoll(m_wake, WakeTag)) {
+    m_epoll.reset(::epoll_create1(EPOLL_CLOEXEC));
+    m_wake.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!m_epoll || !m_wake || !addToPoll(m_wake.get(), WakeTag)) {
         closeSources();
         return 0;
     }
@@ -205,51 +184,41 @@ bool ExecWatcher::setUpConnector() {
     if (!m_connector) {
         return false;
     }
-    m_connectorTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    if (m_connectorTimer >= 0 && addToPoll(m_connector->fd(), ConnectorTag, 0, EPOLLONESHOT) &&
-        addToPoll(m_connectorTimer, ConnectorTimerTag)) {
+    m_connectorTimer.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+    if (m_connectorTimer && addToPoll(m_connector->fd(), ConnectorTag, 0, EPOLLONESHOT) &&
+        addToPoll(m_connectorTimer.get(), ConnectorTimerTag)) {
         return true;
     }
     // Closing a descriptor takes it out of the poll.
     m_connector.reset();
-    if (m_connectorTimer >= 0) {
-        ::close(m_connectorTimer);
-        m_connectorTimer = -1;
-    }
+    m_connectorTimer.reset();
     return false;
 }
 
 bool ExecWatcher::setUpOpenWatch() {
-    m_inotify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    m_openTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    if (m_inotify >= 0 && m_openTimer >= 0 && addToPoll(m_inotify, OpenWatchTag) &&
-        addToPoll(m_openTimer, OpenTimerTag)) {
+    m_files.open();
+    m_openTimer.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+    if (m_files.isOpen() && m_openTimer && addToPoll(m_files.fd(), OpenWatchTag) &&
+        addToPoll(m_openTimer.get(), OpenTimerTag)) {
         armFileWatches();
         return true;
     }
-    for (int* fd : {&m_inotify, &m_openTimer}) {
-        if (*fd >= 0) {
-            ::close(*fd);
-            *fd = -1;
-        }
-    }
+    m_files.close();
+    m_openTimer.reset();
     return false;
 }
 
 bool ExecWatcher::setUpSweep(std::chrono::milliseconds interval) {
-    m_sweepTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    m_sweepTimer.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
     itimerspec period{};
     period.it_interval.tv_sec = interval.count() / 1000;
     period.it_interval.tv_nsec = (interval.count() % 1000) * 1000000;
     period.it_value = period.it_interval;
-    if (m_sweepTimer >= 0 && ::timerfd_settime(m_sweepTimer, 0, &period, nullptr) == 0 &&
-        addToPoll(m_sweepTimer, SweepTimerTag)) {
+    if (m_sweepTimer && ::timerfd_settime(m_sweepTimer.get(), 0, &period, nullptr) == 0 &&
+        addToPoll(m_sweepTimer.get(), SweepTimerTag)) {
         return true;
     }
-    if (m_sweepTimer >= 0) {
-        ::close(m_sweepTimer);
-        m_sweepTimer = -1;
-    }
+    m_sweepTimer.reset();
     return false;
 }
 
@@ -265,13 +234,10 @@ void ExecWatcher::stop() {
 
 void ExecWatcher::closeSources() {
     m_connector.reset();
-    for (int* fd : {&m_inotify, &m_openTimer, &m_sweepTimer, &m_connectorTimer, &m_wake, &m_epoll}) {
-        if (*fd >= 0) {
-            ::close(*fd);
-            *fd = -1;
-        }
+    m_files.close();
+    for (UniqueFd* fd : {&m_openTimer, &m_sweepTimer, &m_connectorTimer, &m_wake, &m_epoll}) {
+        fd->reset();
     }
-    m_fileWatches.clear();
     m_openStep = -1;
     m_recent.clear();
     m_toJudge.clear();
@@ -292,9 +258,9 @@ void ExecWatcher::setWatchList(WatchList list) {
 }
 
 void ExecWatcher::wake() {
-    if (m_wake >= 0) {
+    if (m_wake) {
         const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+        [[maybe_unused]] const ssize_t written = ::write(m_wake.get(), &one, sizeof one);
     }
 }
 
@@ -311,22 +277,22 @@ bool ExecWatcher::addToPoll(int fd, unsigned tag, pid_t pid, unsigned flags) {
     epoll_event event{};
     event.events = EPOLLIN | flags;
     event.data.u64 = pollData(tag, pid);
-    return ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) == 0;
+    return ::epoll_ctl(m_epoll.get(), EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
 // The connector is polled once per wake-up; it is listened to again at once, or after a batch's time
 // while the open watch covers the watched files.
 void ExecWatcher::listenToConnector(bool later) {
-    if (later && m_connectorTimer >= 0 && (m_layers & OpenWatch)) {
+    if (later && m_connectorTimer && (m_layers & OpenWatch)) {
         itimerspec when{};
         when.it_value.tv_nsec = std::chrono::duration_cast<std::chrono::nanoseconds>(kConnectorBatch).count();
-        ::timerfd_settime(m_connectorTimer, 0, &when, nullptr);
+        ::timerfd_settime(m_connectorTimer.get(), 0, &when, nullptr);
         return;
     }
     epoll_event event{};
     event.events = EPOLLIN | EPOLLONESHOT;
     event.data.u64 = pollData(ConnectorTag, 0);
-    ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, m_connector->fd(), &event);
+    ::epoll_ctl(m_epoll.get(), EPOLL_CTL_MOD, m_connector->fd(), &event);
 }
 
 // Every process running now is known as it is, so only what changes from here on can be a launch, with
@@ -336,8 +302,7 @@ void ExecWatcher::listenToConnector(bool later) {
 // are watched again, unless they ended meanwhile.
 void ExecWatcher::recordBaseline() {
     for (auto it = m_launches.begin(); it != m_launches.end();) {
-        if (pidfd::hasEnded(it->second.pidfd)) {
-            ::close(it->second.pidfd);
+        if (pidfd::hasEnded(it->second.pidfd.get())) {
             it = m_launches.erase(it);
         } else {
             ++it;
@@ -381,7 +346,7 @@ void ExecWatcher::recordBaseline() {
         recordScripts();
     }
     for (const auto& [pid, launch] : m_launches) {
-        addToPoll(launch.pidfd, PidFdTag, pid);
+        addToPoll(launch.pidfd.get(), PidFdTag, pid);
     }
 }
 
@@ -414,7 +379,7 @@ void ExecWatcher::run() {
     m_toJudge.clear();
     std::array<epoll_event, 64> events;
     while (!m_quit) {
-        const int count = ::epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), -1);
+        const int count = ::epoll_wait(m_epoll.get(), events.data(), static_cast<int>(events.size()), -1);
         if (count < 0 && errno != EINTR) {
             break; // the poll itself failed: asking again would only spin
         }
@@ -423,7 +388,7 @@ void ExecWatcher::run() {
             const auto pid = static_cast<pid_t>(events[i].data.u64 & 0xffffffffu);
             switch (tag) {
             case WakeTag: {
-                drain(m_wake);
+                drain(m_wake.get());
                 const bool scriptsWatched = m_watch.hasScripts();
                 takeWatchList();
                 if (!scriptsWatched && m_watch.hasScripts()) {
@@ -437,18 +402,18 @@ void ExecWatcher::run() {
                 listenToConnector(true);
                 break;
             case ConnectorTimerTag:
-                drain(m_connectorTimer);
+                drain(m_connectorTimer.get());
                 listenToConnector(false);
                 break;
             case OpenWatchTag:
                 readOpenWatch();
                 break;
             case OpenTimerTag:
-                drain(m_openTimer);
+                drain(m_openTimer.get());
                 continueOpenLookup();
                 break;
             case SweepTimerTag:
-                drain(m_sweepTimer);
+                drain(m_sweepTimer.get());
                 sweep(++m_sweepTicks % kFullSweepEvery == 0);
                 break;
             case PidFdTag:
@@ -502,27 +467,14 @@ void ExecWatcher::readConnector() {
 }
 
 void ExecWatcher::readOpenWatch() {
-    alignas(inotify_event) char buffer[4096];
-    bool opened = false;
-    bool overflowed = false;
-    bool changed = false;
-    ssize_t length = 0;
-    while ((length = ::read(m_inotify, buffer, sizeof buffer)) > 0) {
-        for (ssize_t offset = 0; offset < length;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-            opened |= (event->mask & IN_OPEN) != 0;
-            overflowed |= (event->mask & IN_Q_OVERFLOW) != 0;
-            changed |= (event->mask & (IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0;
-            offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    }
-    if (opened) {
+    const ExecutableWatches::Activity activity = m_files.read();
+    if (activity.opened) {
         startOpenLookup();
     }
-    if (overflowed) {
+    if (activity.overflowed) {
         sweep(true);
     }
-    if (changed) {
+    if (activity.changed) {
         // A package update replaces the file: the new one must be watched.
         armFileWatches();
     }
@@ -603,7 +555,7 @@ void ExecWatcher::armOpenTimer(std::chrono::microseconds delay) {
     when.it_value.tv_sec = static_cast<time_t>(sinceEpoch / 1000000000);
     when.it_value.tv_nsec = static_cast<long>(sinceEpoch % 1000000000);
     // steady_clock is CLOCK_MONOTONIC on Linux.
-    ::timerfd_settime(m_openTimer, TFD_TIMER_ABSTIME, &when, nullptr);
+    ::timerfd_settime(m_openTimer.get(), TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 // The process that opened a watched file is one of the newest: the pids handed out since the lookup began
@@ -790,7 +742,7 @@ void ExecWatcher::lookAgain(bool sweeping) {
 }
 
 bool ExecWatcher::mayBeWatched(const FileId& id) const {
-    return m_watch.byIdentity.count(id) != 0 || m_loaders.count(id) != 0;
+    return m_watch.byIdentity.count(id) != 0 || m_judge.isKnownLoader(id);
 }
 
 // Whether a process may run a watched script it has not been judged by: one not known as it runs now, or a shell
@@ -905,48 +857,6 @@ void ExecWatcher::lookAgainAtPending() {
     }
 }
 
-bool ExecWatcher::isDynamicLoader(const FileId& id, const std::string& executable) const {
-    if (m_loaders.count(id) != 0) {
-        return true;
-    }
-    const std::string_view name = baseName(executable);
-    return name == "ld.so" || (name.substr(0, 3) == "ld-" && name.find(".so") != std::string_view::npos);
-}
-
-// The program a process run by the dynamic loader runs: the one named on its command line (ld.so [OPTIONS]
-// PROGRAM ...), or a watched file the loader has mapped. `mapped` tells whether the loader has got as far
-// as mapping its program, after which nothing changes any more.
-const WatchEntry* ExecWatcher::loadedProgram(pid_t pid, std::string& program, FileId& programId, bool& mapped) const {
-    static const std::unordered_set<std::string_view> kOptionsWithValue = {
-        "--library-path", "--preload", "--audit", "--argv0", "--glibc-hwcaps-prepend", "--glibc-hwcaps-mask"};
-    const std::vector<std::string> args = m_proc.arguments(pid);
-    const WatchEntry* entry = nullptr;
-    std::optional<FileId> named;
-    for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i].rfind("--", 0) == 0) {
-            i += kOptionsWithValue.count(args[i]) != 0 ? 1 : 0;
-            continue;
-        }
-        if ((named = m_proc.identityFor(pid, args[i]))) {
-            program = args[i];
-            programId = *named;
-            entry = m_watch.entryFor(*named, baseName(program));
-        }
-        break;
-    }
-    mapped = false;
-    for (const auto& [id, path] : m_proc.mappedFiles(pid)) {
-        mapped |= named && id == *named;
-        if (const auto watched = m_watch.byIdentity.find(id); !entry && watched != m_watch.byIdentity.end()) {
-            entry = &m_watch.entries[watched->second];
-            program = path;
-            programId = id;
-        }
-    }
-    mapped |= entry != nullptr;
-    return entry;
-}
-
 // Settles a process that may have started a program: a watched program is held and reported; anything else
 // is only remembered.
 void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
@@ -973,7 +883,7 @@ void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
     const bool wasLaunch = known != m_known.end() && known->second.launch;
     // A shell or interpreter known to run its program is past its exec: its command line is what it chose.
     const int looksLeft = sameInterpreter ? 0 : pending ? known->second.pendingLooks - 1 : kPendingLooks;
-    const Judged judged = judge(pid, *id, looksLeft);
+    const Judged judged = m_judge.judge(pid, *id, looksLeft);
     if (sameInterpreter && judged.pendingLooks == 0 && judged.script == known->second.script) {
         return;
     }
@@ -1017,78 +927,6 @@ void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
     }
 }
 
-// What the process runs: a shell, interpreter or env by its script (only while scripts are watched; it is never
-// watched itself), a process of the dynamic loader by the program the loader runs, any other by its executable.
-ExecWatcher::Judged ExecWatcher::judge(pid_t pid, const FileId& id, int looksLeft) const {
-    Judged judged;
-    judged.program = m_proc.executable(pid);
-    judged.programId = id;
-    judged.interpreter = interpreters::runsOtherPrograms(judged.program);
-    if (judged.interpreter) {
-        bool settled = true;
-        std::optional<Script> script;
-        if (m_watch.hasScripts() && (script = runningScript(pid, judged.program, settled))) {
-            judged.script = script->id;
-            if ((judged.entry = m_watch.scriptEntryFor(script->id, baseName(script->path)))) {
-                judged.program = std::move(script->path);
-                judged.programId = script->id;
-            }
-        }
-        if (!judged.entry && !settled) {
-            judged.pendingLooks = std::max(looksLeft, 0);
-        }
-        return judged;
-    }
-    judged.entry = m_watch.entryFor(id, baseName(judged.program));
-    if (!judged.entry && isDynamicLoader(id, judged.program)) {
-        bool mapped = false;
-        judged.entry = loadedProgram(pid, judged.program, judged.programId, mapped);
-        if (!judged.entry && !mapped) {
-            judged.pendingLooks = std::max(looksLeft, 0);
-        }
-    }
-    return judged;
-}
-
-// The script a shell, interpreter or env process runs, as its command line names it. `settled` is false when
-// the command line may still change: an exec switches the program first and sets up the command line after.
-std::optional<ExecWatcher::Script> ExecWatcher::runningScript(pid_t pid, const std::string& executable,
-                                                              bool& settled) const {
-    std::vector<std::string> args = m_proc.arguments(pid);
-    settled = !args.empty();
-    if (args.empty()) {
-        return std::nullopt;
-    }
-    std::string_view first = args[0];
-    if (!first.empty() && first.front() == '-') {
-        first.remove_prefix(1); // a login shell
-    }
-    if (interpreters::kindOf(first) != interpreters::kindOf(executable)) {
-        // A name the process gave itself, or the command line of the program it ran before: read as its
-        // executable reads it, and looked at again.
-        args[0] = executable;
-        settled = false;
-    } else if (first.size() != args[0].size()) {
-        args[0] = std::string(first);
-    }
-    if (interpreters::kindOf(args[0]) == interpreters::Kind::Env) {
-        const std::optional<size_t> program = interpreters::envProgramIndex(args);
-        if (!program) {
-            return std::nullopt;
-        }
-        args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(*program));
-    }
-    std::optional<std::string> script = interpreters::scriptArgument(args);
-    if (!script) {
-        return std::nullopt;
-    }
-    const std::optional<FileId> id = m_proc.identityFor(pid, *script);
-    if (!id) {
-        return std::nullopt;
-    }
-    return Script{std::move(*script), *id};
-}
-
 // Notes the script each known shell and interpreter runs now, so that only a script it runs later can be a launch:
 // done when scripts come to be watched, after which every look at such a process notes it.
 void ExecWatcher::recordScripts() {
@@ -1099,7 +937,8 @@ void ExecWatcher::recordScripts() {
         const std::string executable = m_proc.executable(pid);
         known.interpreter = interpreters::runsOtherPrograms(executable);
         bool settled = true;
-        const std::optional<Script> script = known.interpreter ? runningScript(pid, executable, settled) : std::nullopt;
+        const std::optional<Script> script =
+            known.interpreter ? m_judge.runningScript(pid, executable, settled) : std::nullopt;
         known.script = script ? script->id : FileId{};
     }
 }
@@ -1115,7 +954,7 @@ bool ExecWatcher::parentRuns(pid_t parent, const Judged& judged) const {
         return false;
     }
     bool settled = true;
-    const std::optional<Script> script = runningScript(parent, executable, settled);
+    const std::optional<Script> script = m_judge.runningScript(parent, executable, settled);
     return script && script->id == judged.programId;
 }
 
@@ -1128,42 +967,39 @@ void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::st
     if (pid <= 1 || pid == m_self) {
         return;
     }
-    const int fd = pidfd::open(pid);
-    if (fd < 0) {
+    UniqueFd fd(pidfd::open(pid));
+    if (!fd) {
         m_known.erase(pid);
         return;
     }
     // Through the pidfd the signal cannot reach another process that took over the pid.
-    const bool held = pidfd::sendSignal(fd, SIGSTOP);
+    const bool held = pidfd::sendSignal(fd.get(), SIGSTOP);
     m_openFound = true;
-    std::vector<int> family = held ? holdFamily(pid) : std::vector<int>{};
+    std::vector<UniqueFd> family = held ? holdFamily(pid) : std::vector<UniqueFd>{};
 
     // A script is named by its file, as an executable is by /proc.
     const std::string resolved = script ? m_proc.canonicalPathFor(pid, program) : std::string();
     const QString name = decoded(baseName(resolved.empty() ? program : resolved));
     m_known[pid].launch = true;
-    m_launches[pid] = Launch{fd, name, entry.path, entry.name, script};
-    addToPoll(fd, PidFdTag, pid);
+    const int watched = fd.get();
+    m_launches[pid] = Launch{std::move(fd), name, entry.path, entry.name, script};
+    addToPoll(watched, PidFdTag, pid);
 
     ProcessHandlePtr process;
-    if (const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0); own >= 0) {
-        const auto holding = std::make_shared<PidFdProcess>(pid, own, std::move(family));
+    if (UniqueFd own(::fcntl(watched, F_DUPFD_CLOEXEC, 0)); own) {
+        const auto holding = std::make_shared<PidFdProcess>(pid, std::move(own), std::move(family));
         if (held) {
             holding->keepHeld();
         }
         process = holding;
-    } else {
-        for (const int member : family) {
-            ::close(member);
-        }
     }
     m_sink(Event{Event::Kind::Launch, pid, name, entry.path, entry.name, held, std::move(process)});
 }
 
 // Stops the processes a held launch started before its stop took effect, and theirs; each pass finds
 // what forked while the one before was stopping its parents.
-std::vector<int> ExecWatcher::holdFamily(pid_t pid) {
-    std::vector<int> fds;
+std::vector<UniqueFd> ExecWatcher::holdFamily(pid_t pid) {
+    std::vector<UniqueFd> fds;
     std::vector<pid_t> members{pid};
     for (int pass = 0; pass < 3; ++pass) {
         const size_t before = members.size();
@@ -1172,12 +1008,12 @@ std::vector<int> ExecWatcher::holdFamily(pid_t pid) {
                 if (std::find(members.begin(), members.end(), child) != members.end()) {
                     continue;
                 }
-                const int fd = pidfd::open(child);
-                if (fd < 0) {
+                UniqueFd fd(pidfd::open(child));
+                if (!fd) {
                     continue;
                 }
-                pidfd::sendSignal(fd, SIGSTOP);
-                fds.push_back(fd);
+                pidfd::sendSignal(fd.get(), SIGSTOP);
+                fds.push_back(std::move(fd));
                 members.push_back(child);
             }
         }
@@ -1196,61 +1032,14 @@ void ExecWatcher::reportExit(pid_t pid) {
     Launch launch = std::move(it->second);
     m_launches.erase(it);
     m_known.erase(pid);
-    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, launch.pidfd, nullptr);
-    ::close(launch.pidfd);
+    ::epoll_ctl(m_epoll.get(), EPOLL_CTL_DEL, launch.pidfd.get(), nullptr);
+    launch.pidfd.reset();
     m_sink(Event{Event::Kind::Exit, pid, launch.name, launch.path, launch.entryName, false, nullptr});
 }
 
 void ExecWatcher::armFileWatches() {
-    if (m_inotify < 0) {
+    if (!m_files.isOpen() || m_files.arm(m_watch.executables)) {
         m_watch.refreshIdentities();
-        return;
-    }
-    for (auto it = m_fileWatches.begin(); it != m_fileWatches.end();) {
-        if (m_watch.executables.count(it->first) == 0) {
-            const std::string executable = (it++)->first;
-            dropFileWatch(executable);
-        } else {
-            ++it;
-        }
-    }
-    bool replaced = false;
-    for (const auto& [executable, entry] : m_watch.executables) {
-        const std::optional<FileId> id = fileIdentity(executable);
-        if (!id) {
-            continue;
-        }
-        const auto existing = m_fileWatches.find(executable);
-        if (existing != m_fileWatches.end() && existing->second.id == *id) {
-            continue;
-        }
-        const int wd = ::inotify_add_watch(m_inotify, executable.c_str(), kFileWatchMask);
-        if (wd < 0) {
-            continue;
-        }
-        if (existing != m_fileWatches.end() && existing->second.wd != wd) {
-            dropFileWatch(executable);
-        }
-        m_fileWatches[executable] = FileWatch{wd, *id};
-        replaced = true;
-    }
-    if (replaced) {
-        m_watch.refreshIdentities();
-    }
-}
-
-void ExecWatcher::dropFileWatch(const std::string& executable) {
-    const auto it = m_fileWatches.find(executable);
-    if (it == m_fileWatches.end()) {
-        return;
-    }
-    const int wd = it->second.wd;
-    m_fileWatches.erase(it);
-    // Hard links of one file share its watch.
-    const bool shared = std::any_of(m_fileWatches.begin(), m_fileWatches.end(),
-                                    [wd](const auto& other) { return other.second.wd == wd; });
-    if (!shared) {
-        ::inotify_rm_watch(m_inotify, wd);
     }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/ProcessControl.h"
+#include "platform/linux/ExecutableWatches.h"
 #include "platform/linux/ProcConnector.h"
 #include "platform/linux/ProcReader.h"
+#include "platform/linux/ProgramJudge.h"
+#include "platform/linux/UniqueFd.h"
 #include "platform/linux/WatchList.h"
 
 #include <QString>
@@ -100,25 +103,14 @@ private:
         bool forked = false; // has had its looks renewed for still running its parent's program
     };
     struct Launch {
-        int pidfd = -1;
+        UniqueFd pidfd;
         QString name;
         QString path;
         QString entryName;
         bool script = false; // a shell or interpreter runs the watched script
     };
-    struct Script {
-        std::string path; // as the command line names it
-        FileId id;
-    };
-    // What a process runs, as the watch list sees it.
-    struct Judged {
-        const WatchEntry* entry = nullptr; // the watched entry it runs; null: none
-        std::string program;               // the file it runs: executable, program of the loader, or script
-        FileId programId;
-        bool interpreter = false;
-        FileId script;
-        int pendingLooks = 0;
-    };
+    using Judged = ProgramJudge::Judged;
+    using Script = ProgramJudge::Script;
 
     void run();
     static void askForShortSlices();
@@ -142,8 +134,6 @@ private:
     bool mayBeWatched(const FileId& id) const;
     bool mayRunAnotherScript(pid_t pid, const FileId& id) const;
     void examine(pid_t pid, std::optional<FileId> id);
-    Judged judge(pid_t pid, const FileId& id, int looksLeft) const;
-    std::optional<Script> runningScript(pid_t pid, const std::string& executable, bool& settled) const;
     void recordScripts();
     bool parentRuns(pid_t parent, const Judged& judged) const;
     bool inOwnSession(pid_t pid) const;
@@ -151,13 +141,10 @@ private:
     using Found = std::pair<pid_t, std::optional<FileId>>;
     void examineWatchedFirst(const std::vector<Found>& found);
     void lookAgainAtPending();
-    bool isDynamicLoader(const FileId& id, const std::string& executable) const;
-    const WatchEntry* loadedProgram(pid_t pid, std::string& program, FileId& programId, bool& mapped) const;
     void reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script);
-    std::vector<int> holdFamily(pid_t pid);
+    std::vector<UniqueFd> holdFamily(pid_t pid);
     void reportExit(pid_t pid);
     void armFileWatches();
-    void dropFileWatch(const std::string& executable);
     bool spinElsewhere(bool away);
     void armOpenTimer(std::chrono::microseconds delay);
     bool addToPoll(int fd, unsigned tag, pid_t pid = 0, unsigned flags = 0);
@@ -171,16 +158,15 @@ private:
     ProcReader m_proc;
     const uid_t m_uid;
     const pid_t m_self;
-    std::unordered_set<FileId, FileIdHash> m_loaders;
     bool m_startedBefore = false;
 
     unsigned m_layers = 0;
-    int m_epoll = -1;
-    int m_wake = -1;
-    int m_inotify = -1;
-    int m_sweepTimer = -1;
-    int m_openTimer = -1;
-    int m_connectorTimer = -1;
+    UniqueFd m_epoll;
+    UniqueFd m_wake;
+    ExecutableWatches m_files;
+    UniqueFd m_sweepTimer;
+    UniqueFd m_openTimer;
+    UniqueFd m_connectorTimer;
     unsigned m_sweepTicks = 0;
     std::unique_ptr<ProcConnector> m_connector;
     std::vector<std::pair<ProcConnector::Event, std::optional<FileId>>> m_connectorEvents;
@@ -192,6 +178,7 @@ private:
     std::optional<WatchList> m_pendingList;
     std::condition_variable m_listTaken;
     WatchList m_watch;
+    const ProgramJudge m_judge;
 
     std::unordered_map<pid_t, Known> m_known;
     std::unordered_map<pid_t, Launch> m_launches;
@@ -200,12 +187,6 @@ private:
     std::unordered_map<pid_t, LookAgain> m_lookAgain;
     std::vector<pid_t> m_lookAgainOrder; // kept to spare an allocation per look
     long m_ticksPerSecond = 100;
-
-    struct FileWatch {
-        int wd = -1;
-        FileId id;
-    };
-    std::unordered_map<std::string, FileWatch> m_fileWatches;
 
     // The lookup after an IN_OPEN: the step reached (-1: none running), whether it held a launch, when it
     // began, when it may spin again, the pids handed out since it began, and the last pid it saw handed out.

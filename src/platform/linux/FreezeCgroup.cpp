@@ -1,5 +1,7 @@
 #include "FreezeCgroup.h"
 
+#include "platform/linux/UniqueFd.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -48,13 +50,8 @@ std::string directory(const std::string& group) {
 }
 
 bool writeText(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    return written;
+    const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    return fd && ::write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 std::string readText(const std::string& path) {
@@ -258,15 +255,15 @@ int FreezeCgroup::removeLeftovers() {
 }
 
 bool FreezeCgroup::waitFor(const std::string& group, const char* line, std::chrono::milliseconds bound) {
-    const int fd = ::open((directory(group) + "/cgroup.events").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd events(::open((directory(group) + "/cgroup.events").c_str(), O_RDONLY | O_CLOEXEC));
+    if (!events) {
         return false;
     }
     const auto deadline = std::chrono::steady_clock::now() + bound;
     bool reached = false;
     for (;;) {
         char text[256] = {};
-        const ssize_t length = ::pread(fd, text, sizeof text - 1, 0);
+        const ssize_t length = ::pread(events.get(), text, sizeof text - 1, 0);
         reached = length > 0 && std::string_view(text, static_cast<size_t>(length)).find(line) != std::string::npos;
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -274,10 +271,9 @@ bool FreezeCgroup::waitFor(const std::string& group, const char* line, std::chro
             break;
         }
         // The file signals a change of its contents as a priority event.
-        pollfd change{fd, POLLPRI, 0};
+        pollfd change{events.get(), POLLPRI, 0};
         ::poll(&change, 1, static_cast<int>(std::min<long>(left.count(), 10)));
     }
-    ::close(fd);
     return reached;
 }
 

@@ -4,6 +4,7 @@
 #include "LaunchSandbox.h"
 #include "PidFd.h"
 #include "ProcReader.h"
+#include "UniqueFd.h"
 #include "platform/OwnLaunches.h"
 
 #include <QCoreApplication>
@@ -100,13 +101,8 @@ ChildPlan planFor(const QString& program, const QStringList& command, const Laun
 }
 
 bool writeTo(const char* path, const char* text, size_t size) {
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool written = ::write(fd, text, size) == ssize_t(size);
-    ::close(fd);
-    return written;
+    const UniqueFd fd(::open(path, O_WRONLY | O_CLOEXEC));
+    return fd && ::write(fd.get(), text, size) == ssize_t(size);
 }
 
 // Gives the child a /tmp of its own: the shared one seen through a layer in memory that takes every write,
@@ -148,6 +144,7 @@ void privateTmp(const ChildPlan& plan) {
         ::dup2(null, 0);
         ::dup2(null, 1);
         ::dup2(null, 2);
+        // Unless it is one of the standard three, its copies are all the launch needs.
         if (null > 2) {
             ::close(null);
         }
@@ -204,25 +201,16 @@ public:
     HeldProcesses() = default;
     HeldProcesses(const HeldProcesses&) = delete;
     HeldProcesses& operator=(const HeldProcesses&) = delete;
-    ~HeldProcesses() {
-        for (const auto& [pid, fd] : m_fds) {
-            ::close(fd);
-        }
-    }
 
     bool holds(pid_t pid) const { return m_fds.count(pid) != 0; }
-    void hold(pid_t pid, int fd) {
-        if (!m_fds.emplace(pid, fd).second) {
-            ::close(fd);
-        }
-    }
+    void hold(pid_t pid, UniqueFd fd) { m_fds.try_emplace(pid, std::move(fd)); }
     bool hasEnded(pid_t pid) const {
         const auto it = m_fds.find(pid);
-        return it == m_fds.end() || pidfd::hasEnded(it->second);
+        return it == m_fds.end() || pidfd::hasEnded(it->second.get());
     }
     bool allEnded() const {
         for (const auto& [pid, fd] : m_fds) {
-            if (!pidfd::hasEnded(fd)) {
+            if (!pidfd::hasEnded(fd.get())) {
                 return false;
             }
         }
@@ -230,13 +218,13 @@ public:
     }
     void kill(pid_t pid) const {
         if (const auto it = m_fds.find(pid); it != m_fds.end()) {
-            pidfd::sendSignal(it->second, SIGKILL);
+            pidfd::sendSignal(it->second.get(), SIGKILL);
         }
     }
     void killAll() const {
         for (const auto& [pid, fd] : m_fds) {
-            if (!pidfd::hasEnded(fd)) {
-                pidfd::sendSignal(fd, SIGKILL);
+            if (!pidfd::hasEnded(fd.get())) {
+                pidfd::sendSignal(fd.get(), SIGKILL);
             }
         }
     }
@@ -249,7 +237,7 @@ public:
     }
 
 private:
-    std::map<pid_t, int> m_fds;
+    std::map<pid_t, UniqueFd> m_fds;
 };
 
 // Tells the judge what one process of the launch now runs.
@@ -318,9 +306,9 @@ private:
     void handleFirstStop(pid_t task, LaunchJudge* judge) {
         if (judge == nullptr && m_announced.count(task) == 0) {
             // Its parent may have been killed at its fork event, which then never comes.
-            if (const int fd = pidfd::open(task); fd >= 0) {
-                pidfd::sendSignal(fd, SIGKILL);
-                m_held.hold(task, fd);
+            if (UniqueFd fd(pidfd::open(task)); fd) {
+                pidfd::sendSignal(fd.get(), SIGKILL);
+                m_held.hold(task, std::move(fd));
             }
             m_announced.insert(task);
         }
@@ -349,8 +337,8 @@ private:
         m_processOf[task] = thread ? status->tgid : task;
         if (!thread) {
             // Traced and not yet waited for, its number cannot have changed hands: the pidfd is certainly it.
-            if (const int fd = pidfd::open(task); fd >= 0) {
-                m_held.hold(task, fd);
+            if (UniqueFd fd(pidfd::open(task)); fd) {
+                m_held.hold(task, std::move(fd));
             }
             if (judge != nullptr) {
                 judge->started(task, processOf(parentTask), now);
@@ -503,16 +491,13 @@ private:
         if (!stat || !belongs(*stat)) {
             return false;
         }
-        const int fd = pidfd::open(pid);
+        UniqueFd fd(pidfd::open(pid));
         // Read again once held: the number could have changed hands in between.
         const std::optional<StatLine> again = readStat(pid);
-        if (fd < 0 || !again || !belongs(*again)) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
+        if (!fd || !again || !belongs(*again)) {
             return false;
         }
-        m_held.hold(pid, fd);
+        m_held.hold(pid, std::move(fd));
         if (judge != nullptr) {
             // The parent may have executed its program since it was last looked at, just before it started
             // this one: the judge must know that first.
@@ -572,7 +557,7 @@ Root start(const ChildPlan& plan, HeldProcesses& held) {
         OwnLaunches::remove(pid);
         return {};
     }
-    held.hold(pid, fd);
+    held.hold(pid, UniqueFd(fd));
     int status = 0;
     if (::waitpid(pid, &status, __WALL | WUNTRACED) != pid || !WIFSTOPPED(status)) {
         OwnLaunches::remove(pid);

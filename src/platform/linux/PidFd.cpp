@@ -72,19 +72,13 @@ bool isHeld(qint64 pid, char state) {
     return state == 'T' || FreezeCgroup::holds(static_cast<pid_t>(pid));
 }
 
-PidFdProcess::PidFdProcess(pid_t pid, int fd, std::vector<int> family)
-    : m_pid(pid), m_fd(fd), m_family(std::move(family)) {}
+PidFdProcess::PidFdProcess(pid_t pid, UniqueFd fd, std::vector<UniqueFd> family)
+    : m_pid(pid), m_fd(std::move(fd)), m_family(std::move(family)) {}
 
 PidFdProcess::~PidFdProcess() {
     // A held launch killed by someone else leaves its hold cgroup empty.
     if (!m_group.empty() && hasEnded()) {
         FreezeCgroup::remove(m_group);
-    }
-    if (m_fd >= 0) {
-        ::close(m_fd);
-    }
-    for (const int fd : m_family) {
-        ::close(fd);
     }
 }
 
@@ -107,9 +101,9 @@ bool PidFdProcess::send(ProcessControl::Signal signal) {
     case ProcessControl::Signal::Terminate:
         break;
     }
-    const bool delivered = pidfd::sendSignal(m_fd, number);
-    for (const int fd : m_family) {
-        pidfd::sendSignal(fd, number);
+    const bool delivered = pidfd::sendSignal(m_fd.get(), number);
+    for (const UniqueFd& fd : m_family) {
+        pidfd::sendSignal(fd.get(), number);
     }
     if (delivered && signal == ProcessControl::Signal::Stop) {
         keepHeld();
@@ -118,10 +112,10 @@ bool PidFdProcess::send(ProcessControl::Signal signal) {
 }
 
 void PidFdProcess::keepHeld() {
-    std::vector<std::pair<pid_t, int>> members{{m_pid, m_fd}};
-    for (const int fd : m_family) {
-        if (const pid_t pid = pidfd::pidOf(fd); pid > 0) {
-            members.emplace_back(pid, fd);
+    std::vector<std::pair<pid_t, int>> members{{m_pid, m_fd.get()}};
+    for (const UniqueFd& fd : m_family) {
+        if (const pid_t pid = pidfd::pidOf(fd.get()); pid > 0) {
+            members.emplace_back(pid, fd.get());
         }
     }
     std::vector<pid_t> pids;
@@ -144,15 +138,15 @@ void PidFdProcess::keepHeld() {
 
 bool PidFdProcess::continueHeld() {
     StopGuard::instance().release(m_pid);
-    for (const int fd : m_family) {
-        StopGuard::instance().release(pidfd::pidOf(fd));
+    for (const UniqueFd& fd : m_family) {
+        StopGuard::instance().release(pidfd::pidOf(fd.get()));
     }
     if (const std::string group = FreezeCgroup::groupOf(m_pid); !group.empty()) {
         FreezeCgroup::release(group);
     }
-    const bool delivered = pidfd::sendSignal(m_fd, SIGCONT);
-    for (const int fd : m_family) {
-        pidfd::sendSignal(fd, SIGCONT);
+    const bool delivered = pidfd::sendSignal(m_fd.get(), SIGCONT);
+    for (const UniqueFd& fd : m_family) {
+        pidfd::sendSignal(fd.get(), SIGCONT);
     }
     return delivered;
 }
@@ -160,12 +154,12 @@ bool PidFdProcess::continueHeld() {
 // A refused launch loses its children first, so none of them is left without its parent meanwhile.
 bool PidFdProcess::killHeld() {
     const std::string group = FreezeCgroup::groupOf(m_pid);
-    for (const int fd : m_family) {
-        StopGuard::instance().release(pidfd::pidOf(fd));
-        pidfd::sendSignal(fd, SIGKILL);
+    for (const UniqueFd& fd : m_family) {
+        StopGuard::instance().release(pidfd::pidOf(fd.get()));
+        pidfd::sendSignal(fd.get(), SIGKILL);
     }
     StopGuard::instance().release(m_pid);
-    const bool delivered = pidfd::sendSignal(m_fd, SIGKILL);
+    const bool delivered = pidfd::sendSignal(m_fd.get(), SIGKILL);
     if (!group.empty()) {
         FreezeCgroup::kill(group);
     }
@@ -173,7 +167,7 @@ bool PidFdProcess::killHeld() {
 }
 
 bool PidFdProcess::hasEnded() const {
-    return m_fd < 0 || pidfd::hasEnded(m_fd);
+    return !m_fd || pidfd::hasEnded(m_fd.get());
 }
 
 } // namespace platform

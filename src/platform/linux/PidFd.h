@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ProcessControl.h"
+#include "platform/linux/UniqueFd.h"
 
 #include <sys/types.h>
 
@@ -25,10 +26,10 @@ bool isHeld(qint64 pid);
 bool isHeld(qint64 pid, char state);
 
 // A process held by a pidfd, with the pidfds of the processes held together with it (its descendants
-// stopped at its start). Owns every descriptor it is given.
+// stopped at its start).
 class PidFdProcess : public ProcessHandle {
 public:
-    PidFdProcess(pid_t pid, int fd, std::vector<int> family = {});
+    PidFdProcess(pid_t pid, UniqueFd fd, std::vector<UniqueFd> family = {});
     ~PidFdProcess() override;
     PidFdProcess(const PidFdProcess&) = delete;
     PidFdProcess& operator=(const PidFdProcess&) = delete;
@@ -41,15 +42,15 @@ public:
     // can freeze them, else stopped again by the stop guard whenever something continues them.
     void keepHeld();
     bool hasEnded() const override;
-    int endDescriptor() const override { return m_fd; }
+    int endDescriptor() const override { return m_fd.get(); }
 
 private:
     bool continueHeld();
     bool killHeld();
 
     pid_t m_pid;
-    int m_fd;
-    std::vector<int> m_family;
+    UniqueFd m_fd;
+    std::vector<UniqueFd> m_family;
     std::string m_group; // the hold cgroup it was frozen in, removed once it has ended
 };
 

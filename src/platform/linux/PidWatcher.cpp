@@ -40,10 +40,10 @@ bool PidWatcher::watch(qint64 pid) {
         return false;
     }
     // Called through syscall(2) because older C libraries have no wrapper for it.
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
-    if (pidfd >= 0) {
+    UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)));
+    if (pidfd) {
         m_pid = pid;
-        watchDescriptor(pidfd);
+        watchDescriptor(std::move(pidfd));
         return true;
     }
     if (errno == ESRCH || !isRunning(pid)) {
@@ -62,9 +62,8 @@ bool PidWatcher::watch(const ProcessHandlePtr& handle) {
     }
     m_pid = handle->pid();
     if (handle->endDescriptor() >= 0) {
-        const int pidfd = ::fcntl(handle->endDescriptor(), F_DUPFD_CLOEXEC, 0);
-        if (pidfd >= 0) {
-            watchDescriptor(pidfd);
+        if (UniqueFd pidfd(::fcntl(handle->endDescriptor(), F_DUPFD_CLOEXEC, 0)); pidfd) {
+            watchDescriptor(std::move(pidfd));
             return true;
         }
     }
@@ -79,9 +78,9 @@ void PidWatcher::pollUntilEnded() {
     m_pollTimer->start(kPollIntervalMs);
 }
 
-void PidWatcher::watchDescriptor(int pidfd) {
-    m_pidfd = pidfd;
-    m_notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read, this);
+void PidWatcher::watchDescriptor(UniqueFd pidfd) {
+    m_pidfd = std::move(pidfd);
+    m_notifier = new QSocketNotifier(m_pidfd.get(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &PidWatcher::reportExit);
 }
 
@@ -92,10 +91,7 @@ void PidWatcher::stop() {
         m_notifier->deleteLater();
         m_notifier = nullptr;
     }
-    if (m_pidfd >= 0) {
-        ::close(m_pidfd);
-        m_pidfd = -1;
-    }
+    m_pidfd.reset();
     if (m_pollTimer) {
         m_pollTimer->stop();
         m_pollTimer->deleteLater();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ProcessExitWatcher.h"
+#include "platform/linux/UniqueFd.h"
 
 class QSocketNotifier;
 class QTimer;
@@ -23,11 +24,11 @@ public:
 private:
     void reportExit();
     void checkStillRunning();
-    void watchDescriptor(int pidfd);
+    void watchDescriptor(UniqueFd pidfd);
     void pollUntilEnded();
 
     qint64 m_pid = 0;
-    int m_pidfd = -1;
+    UniqueFd m_pidfd;
     QSocketNotifier* m_notifier = nullptr;
     QTimer* m_pollTimer = nullptr;
     ProcessHandlePtr m_handle; // polled when it offers no descriptor

@@ -58,25 +58,24 @@ bool attachFilter(int socket) {
 } // namespace
 
 std::unique_ptr<ProcConnector> ProcConnector::open() {
-    const int socket = ::socket(PF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_CONNECTOR);
-    if (socket < 0) {
+    UniqueFd socket(::socket(PF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_CONNECTOR));
+    if (!socket) {
         return nullptr;
     }
     sockaddr_nl address{};
     address.nl_family = AF_NETLINK;
     address.nl_groups = CN_IDX_PROC;
     // An ordinary user is refused here (EPERM) on most kernels.
-    if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(socket);
+    if (::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         return nullptr;
     }
     // Without the filter every message still arrives and is sorted out here, only at a higher cost.
-    attachFilter(socket);
+    attachFilter(socket.get());
     // The forced size needs privilege; the ordinary one is capped by the system's limit.
-    if (::setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &kReceiveBuffer, sizeof kReceiveBuffer) != 0) {
-        ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
+    if (::setsockopt(socket.get(), SOL_SOCKET, SO_RCVBUFFORCE, &kReceiveBuffer, sizeof kReceiveBuffer) != 0) {
+        ::setsockopt(socket.get(), SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
     }
-    std::unique_ptr<ProcConnector> connector(new ProcConnector(socket));
+    std::unique_ptr<ProcConnector> connector(new ProcConnector(std::move(socket)));
     if (!connector->subscribe(true)) {
         return nullptr;
     }
@@ -86,7 +85,6 @@ std::unique_ptr<ProcConnector> ProcConnector::open() {
 ProcConnector::~ProcConnector() {
     // Listeners are counted by the kernel, which keeps reporting while any remains.
     subscribe(false);
-    ::close(m_socket);
 }
 
 bool ProcConnector::subscribe(bool listen) {
@@ -101,17 +99,17 @@ bool ProcConnector::subscribe(bool listen) {
     message->len = sizeof(proc_cn_mcast_op);
     const proc_cn_mcast_op op = listen ? PROC_CN_MCAST_LISTEN : PROC_CN_MCAST_IGNORE;
     std::memcpy(message->data, &op, sizeof op);
-    if (::send(m_socket, request, header->nlmsg_len, 0) != static_cast<ssize_t>(header->nlmsg_len) || !listen) {
+    if (::send(m_socket.get(), request, header->nlmsg_len, 0) != static_cast<ssize_t>(header->nlmsg_len) || !listen) {
         return !listen;
     }
     // The answer is an event of kind "none" carrying the error of the subscription (EPERM without privilege).
     alignas(nlmsghdr) char buffer[4096];
     for (;;) {
-        pollfd ready{m_socket, POLLIN, 0};
+        pollfd ready{m_socket.get(), POLLIN, 0};
         if (::poll(&ready, 1, kAckTimeoutMs) <= 0) {
             return false;
         }
-        const ssize_t length = ::recv(m_socket, buffer, sizeof buffer, 0);
+        const ssize_t length = ::recv(m_socket.get(), buffer, sizeof buffer, 0);
         if (length < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == ENOBUFS) {
                 continue;
@@ -143,7 +141,7 @@ bool ProcConnector::read(const std::function<void(const Event&)>& handler) {
             messages[i].msg_hdr.msg_iov = &vectors[i];
             messages[i].msg_hdr.msg_iovlen = 1;
         }
-        const int received = ::recvmmsg(m_socket, messages, kMessages, MSG_DONTWAIT, nullptr);
+        const int received = ::recvmmsg(m_socket.get(), messages, kMessages, MSG_DONTWAIT, nullptr);
         if (received < 0) {
             if (errno == EINTR) {
                 continue;

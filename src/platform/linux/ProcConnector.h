@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/UniqueFd.h"
+
 #include <functional>
 #include <memory>
 #include <sys/types.h>
@@ -23,17 +25,17 @@ public:
     ProcConnector(const ProcConnector&) = delete;
     ProcConnector& operator=(const ProcConnector&) = delete;
 
-    int fd() const { return m_socket; }
+    int fd() const { return m_socket.get(); }
 
     // Hands every queued event to `handler`. False when the kernel dropped events because the socket's
     // buffer was full: the caller must then look for what it missed.
     bool read(const std::function<void(const Event&)>& handler);
 
 private:
-    explicit ProcConnector(int socket) : m_socket(socket) {}
+    explicit ProcConnector(UniqueFd socket) : m_socket(std::move(socket)) {}
     bool subscribe(bool listen);
 
-    int m_socket = -1;
+    UniqueFd m_socket;
 };
 
 } // namespace platform

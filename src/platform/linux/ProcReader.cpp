@@ -21,13 +21,8 @@ namespace {
 
 // Reads a small file below /proc into `buffer`; the length read, or -1.
 ssize_t readSmallFile(int dir, const char* path, char* buffer, size_t size) {
-    const int fd = ::openat(dir, path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return -1;
-    }
-    const ssize_t length = ::read(fd, buffer, size);
-    ::close(fd);
-    return length;
+    const UniqueFd fd(::openat(dir, path, O_RDONLY | O_CLOEXEC));
+    return fd ? ::read(fd.get(), buffer, size) : -1;
 }
 
 long fieldAfter(std::string_view text, std::string_view label) {
@@ -70,20 +65,14 @@ std::optional<FileId> fileIdentity(const std::string& path) {
 }
 
 ProcReader::ProcReader() : m_proc(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    m_maxPid = readNumber(m_proc, "sys/kernel/pid_max");
-}
-
-ProcReader::~ProcReader() {
-    if (m_proc >= 0) {
-        ::close(m_proc);
-    }
+    m_maxPid = readNumber(m_proc.get(), "sys/kernel/pid_max");
 }
 
 std::string ProcReader::executable(pid_t pid) const {
     char path[32];
     std::snprintf(path, sizeof path, "%d/exe", static_cast<int>(pid));
     char target[PATH_MAX];
-    const ssize_t length = ::readlinkat(m_proc, path, target, sizeof target);
+    const ssize_t length = ::readlinkat(m_proc.get(), path, target, sizeof target);
     if (length <= 0 || length == static_cast<ssize_t>(sizeof target)) {
         return {};
     }
@@ -98,7 +87,7 @@ std::string ProcReader::executable(pid_t pid) const {
 std::optional<FileId> ProcReader::identity(pid_t pid, bool* denied) const {
     char path[32];
     std::snprintf(path, sizeof path, "%d/exe", static_cast<int>(pid));
-    std::optional<FileId> id = identityAt(m_proc, path);
+    std::optional<FileId> id = identityAt(m_proc.get(), path);
     if (denied) {
         *denied = !id && (errno == EACCES || errno == EPERM);
     }
@@ -109,7 +98,7 @@ std::optional<ProcReader::Stat> ProcReader::stat(pid_t pid) const {
     char path[32];
     std::snprintf(path, sizeof path, "%d/stat", static_cast<int>(pid));
     char buffer[1024];
-    const ssize_t length = readSmallFile(m_proc, path, buffer, sizeof buffer - 1);
+    const ssize_t length = readSmallFile(m_proc.get(), path, buffer, sizeof buffer - 1);
     if (length <= 0) {
         return std::nullopt;
     }
@@ -141,13 +130,13 @@ std::vector<pid_t> ProcReader::children(pid_t pid) const {
     std::vector<pid_t> result;
     char path[48];
     std::snprintf(path, sizeof path, "%d/task", static_cast<int>(pid));
-    const int tasks = ::openat(m_proc, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (tasks < 0) {
+    const UniqueFd tasks(::openat(m_proc.get(), path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!tasks) {
         return result;
     }
     alignas(dirent64) char entries[4096];
     long length = 0;
-    while ((length = ::syscall(SYS_getdents64, tasks, entries, sizeof entries)) > 0) {
+    while ((length = ::syscall(SYS_getdents64, tasks.get(), entries, sizeof entries)) > 0) {
         for (long offset = 0; offset < length;) {
             const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
             offset += entry->d_reclen;
@@ -156,13 +145,8 @@ std::vector<pid_t> ProcReader::children(pid_t pid) const {
             }
             char file[300];
             std::snprintf(file, sizeof file, "%s/children", entry->d_name);
-            const int fd = ::openat(tasks, file, O_RDONLY | O_CLOEXEC);
-            if (fd < 0) {
-                continue;
-            }
             char list[4096];
-            const ssize_t read = ::read(fd, list, sizeof list);
-            ::close(fd);
+            const ssize_t read = readSmallFile(tasks.get(), file, list, sizeof list);
             for (const char *p = list, *end = list + std::max<ssize_t>(read, 0); p < end;) {
                 long child = 0;
                 const auto parsed = std::from_chars(p, end, child);
@@ -175,7 +159,6 @@ std::vector<pid_t> ProcReader::children(pid_t pid) const {
             }
         }
     }
-    ::close(tasks);
     return result;
 }
 
@@ -183,18 +166,17 @@ std::vector<std::pair<FileId, std::string>> ProcReader::mappedFiles(pid_t pid) c
     std::vector<std::pair<FileId, std::string>> files;
     char path[32];
     std::snprintf(path, sizeof path, "%d/maps", static_cast<int>(pid));
-    const int fd = ::openat(m_proc, path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd fd(::openat(m_proc.get(), path, O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         return files;
     }
     std::string text;
     char buffer[8192];
     ssize_t length = 0;
     // A process run by hand with the loader maps a few dozen files; a large map is not read to its end.
-    while (text.size() < 256 * 1024 && (length = ::read(fd, buffer, sizeof buffer)) > 0) {
+    while (text.size() < 256 * 1024 && (length = ::read(fd.get(), buffer, sizeof buffer)) > 0) {
         text.append(buffer, static_cast<size_t>(length));
     }
-    ::close(fd);
     std::string_view rest(text);
     while (!rest.empty()) {
         const size_t end = rest.find('\n');
@@ -223,7 +205,7 @@ std::vector<std::string> ProcReader::arguments(pid_t pid) const {
     char path[32];
     std::snprintf(path, sizeof path, "%d/cmdline", static_cast<int>(pid));
     char buffer[4096];
-    const ssize_t length = readSmallFile(m_proc, path, buffer, sizeof buffer);
+    const ssize_t length = readSmallFile(m_proc.get(), path, buffer, sizeof buffer);
     for (ssize_t at = 0; at < length;) {
         const size_t size = ::strnlen(buffer + at, static_cast<size_t>(length - at));
         args.emplace_back(buffer + at, size);
@@ -240,7 +222,7 @@ std::optional<FileId> ProcReader::identityFor(pid_t pid, const std::string& file
     if (path.front() != '/') {
         path = std::to_string(pid) + "/cwd/" + path;
     }
-    return identityAt(m_proc, path.c_str());
+    return identityAt(m_proc.get(), path.c_str());
 }
 
 std::string ProcReader::canonicalPathFor(pid_t pid, const std::string& file) const {
@@ -262,7 +244,7 @@ std::optional<ProcReader::Status> ProcReader::status(pid_t pid) const {
     std::snprintf(path, sizeof path, "%d/status", static_cast<int>(pid));
     // The lines needed come first; the rest of the file is not read.
     char buffer[1024];
-    const ssize_t length = readSmallFile(m_proc, path, buffer, sizeof buffer);
+    const ssize_t length = readSmallFile(m_proc.get(), path, buffer, sizeof buffer);
     if (length <= 0) {
         return std::nullopt;
     }
@@ -278,13 +260,13 @@ std::optional<ProcReader::Status> ProcReader::status(pid_t pid) const {
 
 std::vector<pid_t> ProcReader::processIds() const {
     std::vector<pid_t> pids;
-    const int dir = ::openat(m_proc, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) {
+    const UniqueFd dir(::openat(m_proc.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir) {
         return pids;
     }
     alignas(dirent64) char buffer[32768];
     for (;;) {
-        const long length = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer);
+        const long length = ::syscall(SYS_getdents64, dir.get(), buffer, sizeof buffer);
         if (length <= 0) {
             break;
         }
@@ -299,12 +281,11 @@ std::vector<pid_t> ProcReader::processIds() const {
             offset += entry->d_reclen;
         }
     }
-    ::close(dir);
     return pids;
 }
 
 pid_t ProcReader::lastPid() const {
-    return readNumber(m_proc, "sys/kernel/ns_last_pid");
+    return readNumber(m_proc.get(), "sys/kernel/ns_last_pid");
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/UniqueFd.h"
+
 #include <functional>
 #include <optional>
 #include <utility>
@@ -39,7 +41,6 @@ public:
     };
 
     ProcReader();
-    ~ProcReader();
     ProcReader(const ProcReader&) = delete;
     ProcReader& operator=(const ProcReader&) = delete;
 
@@ -69,7 +70,7 @@ public:
     pid_t maxPid() const { return m_maxPid; }
 
 private:
-    int m_proc = -1;
+    UniqueFd m_proc;
     pid_t m_maxPid = 0;
 };
 

@@ -40,11 +40,11 @@ ProcessHandlePtr SignalProcessControl::open(qint64 pid) {
     if (!signallable(pid)) {
         return nullptr;
     }
-    const int fd = pidfd::open(static_cast<pid_t>(pid));
-    if (fd < 0) {
+    UniqueFd fd(pidfd::open(static_cast<pid_t>(pid)));
+    if (!fd) {
         return nullptr;
     }
-    return std::make_shared<PidFdProcess>(static_cast<pid_t>(pid), fd);
+    return std::make_shared<PidFdProcess>(static_cast<pid_t>(pid), std::move(fd));
 }
 
 } // namespace platform

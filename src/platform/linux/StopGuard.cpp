@@ -58,21 +58,16 @@ std::chrono::microseconds StopGuard::interval(size_t guarded) {
 }
 
 void StopGuard::guard(pid_t pid, int pidfd) {
-    const int own = ::fcntl(pidfd, F_DUPFD_CLOEXEC, 0);
-    const int stat = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-    if (own < 0 || stat < 0) {
-        for (const int fd : {own, stat}) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
+    UniqueFd own(::fcntl(pidfd, F_DUPFD_CLOEXEC, 0));
+    UniqueFd stat(::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC));
+    if (!own || !stat) {
         return;
     }
     const std::lock_guard lock(m_mutex);
     if (const auto it = m_guarded.find(pid); it != m_guarded.end()) {
         drop(it);
     }
-    m_guarded.emplace(pid, Guarded{own, stat});
+    m_guarded.emplace(pid, Guarded{std::move(own), std::move(stat)});
     if (!m_thread.joinable()) {
         m_thread = std::thread([this] { run(); });
     }
@@ -92,8 +87,6 @@ bool StopGuard::guards(pid_t pid) {
 }
 
 void StopGuard::drop(std::unordered_map<pid_t, Guarded>::iterator it) {
-    ::close(it->second.pidfd);
-    ::close(it->second.stat);
     m_guarded.erase(it);
 }
 
@@ -107,14 +100,14 @@ void StopGuard::run() {
         }
         m_changed.wait_for(lock, interval(m_guarded.size()));
         for (auto it = m_guarded.begin(); it != m_guarded.end();) {
-            const char state = stateOf(it->second.stat);
-            if (state == 0 || state == 'Z' || state == 'X' || pidfd::hasEnded(it->second.pidfd)) {
+            const char state = stateOf(it->second.stat.get());
+            if (state == 0 || state == 'Z' || state == 'X' || pidfd::hasEnded(it->second.pidfd.get())) {
                 drop(it++);
                 continue;
             }
             // 'T' stopped, 't' stopped by a debugger: either way it does not run.
             if (state != 'T' && state != 't') {
-                pidfd::sendSignal(it->second.pidfd, SIGSTOP);
+                pidfd::sendSignal(it->second.pidfd.get(), SIGSTOP);
             }
             ++it;
         }

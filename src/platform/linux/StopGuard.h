@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/UniqueFd.h"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -32,8 +34,8 @@ public:
 private:
     StopGuard() = default;
     struct Guarded {
-        int pidfd = -1;
-        int stat = -1;
+        UniqueFd pidfd;
+        UniqueFd stat;
     };
     void run();
     void drop(std::unordered_map<pid_t, Guarded>::iterator it);

@@ -28,6 +28,7 @@ run: build
 # The layout and layering rules hold before anything is run.
 check: test-deps
 	./scripts/check-format.sh
+	python3 scripts/check-layers.py
 
 test: check build-all
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

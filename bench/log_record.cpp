@@ -8,10 +8,11 @@
 //
 //   log_record [--megabytes N] [--records N]
 #include "app/Sentrel.h"
+#include "app/StartupSequence.h"
 #include "core/FileTypes1.h"
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
-#include "mainwindow/LogStore.h"
+#include "core/LogStore.h"
 #include "mainwindow/Window1.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -120,9 +121,9 @@ int main(int argc, char** argv) {
     Sentrel app(argc, argv);
     FileTypes1::_Initialize();
     // Nothing is watched and no login item is touched: only the log is measured.
-    platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
-    platform::Services::setLoginItems(std::make_unique<platform::FakeLoginItems>());
-    Window1::instance();
+    platform::Services::setBackend<platform::Workspace>([] { return std::make_unique<platform::FakeWorkspace>(); });
+    platform::Services::setBackend<platform::LoginItems>([] { return std::make_unique<platform::FakeLoginItems>(); });
+    StartupSequence::run(*Window1::instance());
 
     const Figures small = measure(0, records);
     const Figures large = measure(qint64(megabytes) << 20, records);

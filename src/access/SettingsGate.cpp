@@ -3,20 +3,17 @@
 #include "access/MyCocoaStatusItemMBS.h"
 #include "access/MyLAContextMBS2.h"
 #include "access/passwordsheet1.h"
-#include "access/passwordsheet2.h"
 #include "core/AppServices.h"
 #include "core/GlobalProperties.h"
-#include "mainwindow/MasterPassword.h"
-#include "mainwindow/Window1.h"
+#include "core/MainWindowServices.h"
+#include "core/MasterPassword.h"
 #include "platform/Biometrics.h"
 #include "platform/DesktopServices.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
 #include <memory>
 
@@ -24,20 +21,22 @@ namespace {
 
 constexpr int kFingerprintWaitTicks = 25;
 
-bool fingerprintChosen(Window1* window) {
-    return platform::Services::biometrics().isAvailable() && window->PrefUseTouchID()->isChecked();
+using Option = MainWindowServices::Option;
+
+bool fingerprintChosen(const MainWindowServices* window) {
+    return platform::Services::biometrics().isAvailable() && window->option(Option::UseTouchID);
 }
 
-void showWindow(Window1* window) {
+void showWindow(MainWindowServices* window) {
     window->unlockSettings();
-    window->setVisible(true);
-    SettingsGate::bringForward(window);
+    window->widget()->setVisible(true);
+    SettingsGate::bringForward(window->widget());
 }
 
 // The settings' fingerprint request: its answer unlocks, asks for the password instead, or keeps the
 // settings closed. A request replaced by a newer way in is invalidated and never answers.
-void askFingerprint(Window1* window) {
-    if (!MyLAContextMBS2::startRequest(window->PrefCloseWindow()->isChecked())) {
+void askFingerprint(const MainWindowServices* window) {
+    if (!MyLAContextMBS2::startRequest(window->option(Option::CloseWindow))) {
         SettingsGate::showPasswordSheet();
         return;
     }
@@ -50,9 +49,9 @@ void askFingerprint(Window1* window) {
     });
     QObject::connect(request, &MyLAContextMBS2::PasswordRequested, request, [] { SettingsGate::showPasswordSheet(); });
     QObject::connect(request, &MyLAContextMBS2::Refused, request, [] {
-        if (Window1* main = Window1::existingInstance()) {
+        if (MainWindowServices* main = MainWindow()) {
             main->lockSettings();
-            main->setVisible(false);
+            main->widget()->setVisible(false);
         }
     });
     if (AppServices* app = App()) {
@@ -65,22 +64,23 @@ void askFingerprint(Window1* window) {
 namespace SettingsGate {
 
 bool isPending() {
-    Window1* window = Window1::existingInstance();
+    const MainWindowServices* window = MainWindow();
     const bool timer = window != nullptr && window->Timer1()->isActive();
     const passwordsheet1* sheet = passwordsheet1::existingInstance();
     return timer || (sheet != nullptr && sheet->isVisible()) || GlobalProperties::lc2 != nullptr;
 }
 
 void enter(Way way) {
-    Window1* window = Window1::existingInstance();
+    MainWindowServices* window = MainWindow();
     if (window == nullptr) {
         return;
     }
-    if (window->isVisible()) {
+    QWidget* shown = window->widget();
+    if (shown->isVisible()) {
         // A minimised window, or a minimised dialog in front of it, is out of reach but for a way in.
         QWidget* modal = QApplication::activeModalWidget();
-        if (window->isMinimized() || (modal != nullptr && modal->isMinimized())) {
-            bringForward(window);
+        if (shown->isMinimized() || (modal != nullptr && modal->isMinimized())) {
+            bringForward(shown);
             if (modal != nullptr) {
                 bringForward(modal);
             }
@@ -100,15 +100,14 @@ void enter(Way way) {
         if (AppServices* app = App()) {
             app->waitTicks(5);
         }
-        if (window->isVisible() || isPending()) {
+        if (shown->isVisible() || isPending()) {
             return;
         }
     }
     if (AppServices* app = App()) {
         app->setFrontmost(true);
     }
-    window->EnableButton()->setEnabled(false);
-    window->LabelChangePW()->setEnabled(false);
+    window->setSettingsLinksEnabled(false);
 
     const bool password = GlobalMethodes::hasMasterPassword();
     bool show = false;
@@ -117,7 +116,7 @@ void enter(Way way) {
         show = true;
         break;
     case Way::StatusItem:
-        show = !(window->PrefUseTouchID()->isChecked() && platform::Services::biometrics().isAvailable());
+        show = !(window->option(Option::UseTouchID) && platform::Services::biometrics().isAvailable());
         break;
     case Way::Reopen:
         show = false;
@@ -134,13 +133,21 @@ void enter(Way way) {
 }
 
 void unlock() {
-    Window1* window = Window1::existingInstance();
+    MainWindowServices* window = MainWindow();
     if (window == nullptr) {
         return;
     }
-    window->EnableButton()->setEnabled(true);
-    window->LabelChangePW()->setEnabled(true);
+    window->setSettingsLinksEnabled(true);
     showWindow(window);
+}
+
+void askForEntry() {
+    const MainWindowServices* window = MainWindow();
+    if (window != nullptr && fingerprintChosen(window)) {
+        askFingerprint(window);
+        return;
+    }
+    showPasswordSheet();
 }
 
 void showPasswordSheet() {
@@ -162,22 +169,6 @@ void bringForward(QWidget* window) {
 }
 
 } // namespace SettingsGate
-
-void Window1::Timer1_Action(QTimer* timer) {
-    timer->stop();
-    if (fingerprintChosen(this)) {
-        askFingerprint(this);
-        return;
-    }
-    SettingsGate::showPasswordSheet();
-}
-
-void Window1::LabelChangePW_MouseUp(QLabel* label, qint64, qint64) {
-    if (!label->isEnabled()) {
-        return;
-    }
-    SettingsGate::bringForward(passwordsheet2::instance());
-}
 
 void MyCocoaStatusItemMBS::Event_Action() {
     SettingsGate::enter(SettingsGate::Way::StatusItem);

@@ -21,6 +21,10 @@ bool isPending();
 // A correct entry or fingerprint: the two controls are enabled and the main window is shown in front.
 void unlock();
 
+// The gate timer ran out: the fingerprint is asked for where the user chose it and a reader is there,
+// otherwise the password.
+void askForEntry();
+
 // Shows the password sheet on the main window (brought forward when already up).
 void showPasswordSheet();
 

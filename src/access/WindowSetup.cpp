@@ -1,11 +1,10 @@
 #include "access/WindowSetup.h"
 
 #include "core/FirstRun.h"
+#include "core/MainWindowServices.h"
+#include "core/MasterPassword.h"
+#include "core/SettingsStore.h"
 #include "core/Translations.h"
-#include "mainwindow/MasterPassword.h"
-#include "mainwindow/SettingsStore.h"
-#include "mainwindow/NSToolbarMain.h"
-#include "mainwindow/Window1.h"
 #include "widgets/lists/Appearance.h"
 
 #include <QApplication>
@@ -15,7 +14,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTimer>
 
 QPointer<WindowSetup> WindowSetup::s_instance;
@@ -54,7 +52,8 @@ QLabel* textLabel(const char* name, const QString& text, QWidget* parent, QRect 
 
 WindowSetup* WindowSetup::instance() {
     if (!s_instance) {
-        s_instance = new WindowSetup(Window1::instance());
+        MainWindowServices* window = MainWindow();
+        s_instance = new WindowSetup(window != nullptr ? window->widget() : nullptr);
     }
     return s_instance;
 }
@@ -142,7 +141,9 @@ void WindowSetup::PushButton2_Action(QPushButton*) {
     if (question.exec() != QMessageBox::Yes) {
         return;
     }
-    prepareMainWindow();
+    if (MainWindowServices* window = MainWindow()) {
+        window->finishFirstRun();
+    }
     GlobalMethodes::Save_Prefs();
     QString problem;
     if (!GlobalMethodes::replaceMasterPassword(first, &problem)) {
@@ -152,27 +153,9 @@ void WindowSetup::PushButton2_Action(QPushButton*) {
     close();
 }
 
-void WindowSetup::prepareMainWindow() {
-    Window1* window = Window1::instance();
-    window->setContentSize(window->contentSize().width(), Window1::kDesignHeight);
-    const bool visible = window->isVisible();
-    // New flags re-create the native window, which hides it; it comes back as it was.
-    window->setWindowFlags(window->windowFlags() | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
-                           Qt::WindowMinimizeButtonHint);
-    if (visible) {
-        window->show();
-    }
-    if (window->MainToolbar != nullptr) {
-        window->MainToolbar->setVisible(true);
-    }
-    window->setWindowTitle(QString());
-    window->PagePanel1()->setCurrentIndex(0);
-}
-
 void WindowSetup::PushButton6_Action(QPushButton*) {
-    if (Window1* window = Window1::existingInstance()) {
-        window->quitDemo = true;
-        window->close();
+    if (MainWindowServices* window = MainWindow()) {
+        window->quitWithoutSaving();
         return;
     }
     QCoreApplication::quit();

@@ -35,7 +35,6 @@ private:
     explicit WindowSetup(QWidget* parent);
     void Layout();
     void _CreateControls0();
-    void prepareMainWindow();
 
     static QPointer<WindowSetup> s_instance;
 

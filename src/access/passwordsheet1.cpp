@@ -2,10 +2,10 @@
 
 #include "access/SettingsGate.h"
 #include "core/AppServices.h"
+#include "core/LogStore.h"
+#include "core/MainWindowServices.h"
+#include "core/MasterPassword.h"
 #include "core/Translations.h"
-#include "mainwindow/LogStore.h"
-#include "mainwindow/MasterPassword.h"
-#include "mainwindow/Window1.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +22,8 @@ const char* const kSettingsLogName = "Sentrel";
 
 passwordsheet1* passwordsheet1::instance() {
     if (!s_instance) {
-        s_instance = new passwordsheet1(Window1::instance());
+        MainWindowServices* window = MainWindow();
+        s_instance = new passwordsheet1(window != nullptr ? window->widget() : nullptr);
     }
     return s_instance;
 }
@@ -96,7 +97,7 @@ void passwordsheet1::PushButton2_Action(QPushButton*) {
     if (AppServices* app = App()) {
         app->waitTicks(3);
     }
-    if (Window1* window = Window1::existingInstance()) {
-        window->close();
+    if (MainWindowServices* window = MainWindow()) {
+        window->widget()->close();
     }
 }

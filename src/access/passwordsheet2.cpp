@@ -1,8 +1,8 @@
 #include "access/passwordsheet2.h"
 
+#include "core/MainWindowServices.h"
+#include "core/MasterPassword.h"
 #include "core/Translations.h"
-#include "mainwindow/MasterPassword.h"
-#include "mainwindow/Window1.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,7 +11,8 @@ QPointer<passwordsheet2> passwordsheet2::s_instance;
 
 passwordsheet2* passwordsheet2::instance() {
     if (!s_instance) {
-        s_instance = new passwordsheet2(Window1::instance());
+        MainWindowServices* window = MainWindow();
+        s_instance = new passwordsheet2(window != nullptr ? window->widget() : nullptr);
     }
     return s_instance;
 }

@@ -3,6 +3,7 @@
 #include "app/CloseSequence.h"
 #include "app/MenuBar1.h"
 #include "app/Sentrel.h"
+#include "app/StartupSequence.h"
 #include "core/FileTypes1.h"
 #include "core/GlobalProperties.h"
 #include "mainwindow/Window1.h"
@@ -82,7 +83,7 @@ void _LateStartup() {
 }
 
 void _MakeDefaultView() {
-    Window1::instance();
+    StartupSequence::run(*Window1::instance());
 }
 
 } // namespace ProgramEntry

@@ -4,6 +4,8 @@
 #include "app/MenuBar1.h"
 #include "core/Intervals.h"
 #include "mainwindow/Window1.h"
+#include "platform/Services.h"
+#include "widgets/PageMessage.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -12,7 +14,13 @@
 
 #include <chrono>
 
-Sentrel::Sentrel(int& argc, char** argv) : QApplication(argc, argv) {}
+Sentrel::Sentrel(int& argc, char** argv) : QApplication(argc, argv) {
+    platform::Services::attach<AppServices>(this);
+}
+
+Sentrel::~Sentrel() {
+    platform::Services::detach<AppServices>(this);
+}
 
 void Sentrel::Constructor() {}
 
@@ -68,6 +76,10 @@ void Sentrel::setFrontmost(bool front) {
 
 QMenuBar* Sentrel::mainMenuBar() {
     return MenuBar1::instance();
+}
+
+void Sentrel::showWarning(const QString& text, Qt::WindowModality modality) {
+    PageMessage::show(text, QMessageBox::Warning, modality);
 }
 
 void Sentrel::requestQuit() {

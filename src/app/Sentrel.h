@@ -12,6 +12,7 @@ class Sentrel : public QApplication, public AppServices {
 
 public:
     Sentrel(int& argc, char** argv);
+    ~Sentrel() override;
 
     void Constructor();
 
@@ -29,6 +30,7 @@ public:
     void waitTicks(int ticks) override;
     void setFrontmost(bool front) override;
     QMenuBar* mainMenuBar() override;
+    void showWarning(const QString& text, Qt::WindowModality modality) override;
 
     // Every way out closes the main window first, so its close handling decides whether we quit.
     static void requestQuit();

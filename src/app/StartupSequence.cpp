@@ -1,4 +1,4 @@
-// The program's start-up, run once by the main window's open event, as one list of steps.
+// The program's start-up, run once for the main window by the program entry, as one list of steps.
 #include "app/StartupSequence.h"
 
 #include "access/CarbonHotKeyMBS.h"
@@ -7,11 +7,11 @@
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
 #include "core/StoreFile.h"
-#include "mainwindow/DataStore.h"
+#include "core/DataStore.h"
 #include "mainwindow/HotKeyShortcut.h"
-#include "mainwindow/LogStore.h"
-#include "mainwindow/ScheduleStore.h"
-#include "mainwindow/SettingsStore.h"
+#include "core/LogStore.h"
+#include "core/ScheduleStore.h"
+#include "core/SettingsStore.h"
 #include "mainwindow/Window1.h"
 #include "platform/Camera.h"
 #include "platform/DesktopServices.h"
@@ -24,13 +24,10 @@
 #include "protection/Shell.h"
 #include "protection/Sleeping.h"
 #include "protection/WorkspaceNotifications.h"
-#include "widgets/effects/NSVisualEffectView.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -55,41 +52,25 @@ void itisrunning() {
 
 } // namespace GlobalMethodes
 
-void Window1::Event_Open() {
+namespace StartupSequence {
+
+void run(Window1& window) {
     using namespace GlobalProperties;
 
-    widthCache = 950;
-    HeightCache = 500;
-    widthCache1 = 950;
-    HeightCache1 = 500;
+    window.Event_Open();
 
-    openControls();
-
-    attachToolbar();
-    if (NSVisualEffectView::available()) {
-        applyTitleBarSettings();
-        setContentSize(contentSize().width(), kDesignHeight);
-    }
-    // Centred again now that the toolbar has given the window its full height; on a screen too small for
-    // it (a large scale) its title bar stays on the screen, where the window can still be moved.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        const QPoint centred = available.center() - rect().center();
-        move(qMax(centred.x(), available.left()), qMax(centred.y(), available.top()));
-    }
-
-    MyEvents1 = std::make_shared<MyEvents>();
-    MyEvents1->Listen();
-    p = std::make_shared<CarbonHotKeyMBS>();
-    p->AddKey(kHotKeyCode, kHotKeyModifiers, CarbonHotKeyMBS::OSTypeFromString(GlobalMethodes::kHotKeySignature),
-              GlobalMethodes::kHotKeyId);
+    window.MyEvents1 = std::make_shared<MyEvents>();
+    window.MyEvents1->Listen();
+    window.p = std::make_shared<CarbonHotKeyMBS>();
+    window.p->AddKey(kHotKeyCode, kHotKeyModifiers, CarbonHotKeyMBS::OSTypeFromString(GlobalMethodes::kHotKeySignature),
+                     GlobalMethodes::kHotKeyId);
 
     blockApps.clear();
     blockAppsRealName.clear();
     blockAppsDisplayName.clear();
     DatumCluster.clear();
 
-    AVFoundation = std::make_shared<MyAVFoundationMBS>();
+    window.AVFoundation = std::make_shared<MyAVFoundationMBS>();
 
     flagsCache = kHotKeyFlags;
     keyCache = kHotKeyCode;
@@ -118,14 +99,14 @@ void Window1::Event_Open() {
     GlobalMethodes::load_chedulesdatabase();
 
     // A hidden status menu needs the hot key in its place; without it the tray item stays.
-    if (!PrefStatusMenu()->isChecked() || !GlobalMethodes::hotKeyRegistered()) {
+    if (!window.PrefStatusMenu()->isChecked() || !GlobalMethodes::hotKeyRegistered()) {
         GlobalMethodes::showStatusItem();
     }
 
     if (!QuenorEnabled) {
-        show();
+        window.show();
     } else {
-        lockSettings();
+        window.lockSettings();
     }
 
     wn = std::make_shared<Sleeping>();
@@ -143,5 +124,7 @@ void Window1::Event_Open() {
         CameraAvailable = status != QLatin1String("Denied");
     }
 
-    QTimer::singleShot(kStartupCompleteDelayMs, this, &GlobalMethodes::itisrunning);
+    QTimer::singleShot(kStartupCompleteDelayMs, &window, &GlobalMethodes::itisrunning);
 }
+
+} // namespace StartupSequence

@@ -1,5 +1,15 @@
 #pragma once
 
+class Window1;
+
+namespace StartupSequence {
+
+// The program's start-up, run once for the main window: the window opens, the stores are read, protection
+// goes live, and the window shows, or stays locked while protection is on.
+void run(Window1& window);
+
+} // namespace StartupSequence
+
 namespace GlobalMethodes {
 
 // Marks start-up as complete; from then on re-opening the program leads to the settings gate.

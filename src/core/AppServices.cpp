@@ -1,7 +1,7 @@
 #include "core/AppServices.h"
 
-#include <QCoreApplication>
+#include "platform/Services.h"
 
 AppServices* App() {
-    return dynamic_cast<AppServices*>(QCoreApplication::instance());
+    return platform::Services::find<AppServices>();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QString>
+#include <Qt>
 #include <QtGlobal>
 
 class QMenuBar;
 
 // The few services of the application object that the rest of the program uses: spinning the event loop
-// inside a handler, bringing the program to the front, and the program's menu bar. The application object
-// implements them; code below it reaches them here without knowing the application object.
+// inside a handler, bringing the program to the front, the program's menu bar and its warnings. The
+// application object implements them; code below it reaches them here without knowing the application object.
 class AppServices {
 public:
     virtual ~AppServices() = default;
@@ -19,7 +21,11 @@ public:
     virtual void setFrontmost(bool front) = 0;
     // The program's one menu bar, which the main window shows (there is no global menu bar here).
     virtual QMenuBar* mainMenuBar() = 0;
+    // Shows a warning, modal as asked, that does not hold up the caller: the program (and its lock road) keeps
+    // running behind it.
+    virtual void showWarning(const QString& text, Qt::WindowModality modality) = 0;
 };
 
-// The running application object's services; null while there is none.
+// The running application object's services, attached to the registry of platform/Services.h while it lives;
+// null while there is none.
 AppServices* App();

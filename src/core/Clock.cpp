@@ -1,27 +1,16 @@
 #include "core/Clock.h"
 
-namespace {
-
-std::unique_ptr<Clock>& installed() {
-    static std::unique_ptr<Clock> clock;
-    return clock;
-}
-
-} // namespace
+#include "platform/Services.h"
 
 QDateTime Clock::currentDateTime() {
-    if (const auto& clock = installed()) {
+    if (const Clock* clock = platform::Services::find<Clock>()) {
         return clock->now();
     }
     return QDateTime::currentDateTime();
 }
 
 void Clock::setInstance(std::unique_ptr<Clock> clock) {
-    installed() = std::move(clock);
-}
-
-void Clock::resetInstance() {
-    installed().reset();
+    platform::Services::install<Clock>(std::move(clock));
 }
 
 QDateTime Clock::now() const {

@@ -13,9 +13,9 @@ public:
     // The current local date and time.
     static QDateTime currentDateTime();
 
-    // Installs the clock every later call reads; an empty pointer brings back the system clock.
+    // Installs the clock every later call reads, in the registry of platform/Services.h: its reset() brings
+    // back the system clock.
     static void setInstance(std::unique_ptr<Clock> clock);
-    static void resetInstance();
 
 protected:
     virtual QDateTime now() const;

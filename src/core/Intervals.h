@@ -2,7 +2,8 @@
 
 // How long the program's timed steps last, in one place. These are the program's values: no setting,
 // argument or environment variable reaches them, since the lock window's time-out is part of the
-// protection. Only code linked into the tests replaces them, to spare the tests the real waits.
+// protection. Only code linked into the tests replaces them, to spare the tests the real waits. Defined here
+// alone, so that kestrix, which links no layer above the platform, has them too.
 struct Intervals {
     // The unit of the short waits that let the desktop and other programs catch up: sixtieths of a second.
     int ticksPerSecond = 60;
@@ -23,7 +24,16 @@ struct Intervals {
     int stableUptimeMs = 30000;
 
     // The values in force.
-    static const Intervals& current();
+    static const Intervals& current() { return inForce(); }
     // Puts `intervals` in force; for the tests alone.
-    static void replace(const Intervals& intervals);
+    static void replace(const Intervals& intervals) { inForce() = intervals; }
+
+private:
+    static Intervals& inForce();
 };
+
+inline Intervals& Intervals::inForce() {
+    // Constant-initialised: the program's values hold before any other code runs.
+    static constinit Intervals values;
+    return values;
+}

@@ -2,7 +2,7 @@
 
 #include "platform/Icons.h"
 #include "platform/Paths.h"
-#include "platform/Services.h"
+#include "platform/DesktopServices.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,20 +3,20 @@
 #include "mainwindow/Window1.h"
 
 #include "core/DataFile.h"
+#include "core/DataStore.h"
 #include "core/FileTypes1.h"
 #include "core/GlobalProperties.h"
 #include "core/Pictures.h"
 #include "core/ShownApplication.h"
 #include "core/Translations.h"
-#include "mainwindow/Canvas.h"
-#include "mainwindow/DataStore.h"
 #include "mainwindow/PageHeader.h"
-#include "mainwindow/PageMessage.h"
 #include "platform/ApplicationEntries.h"
 #include "platform/ApplicationProbe.h"
 #include "protection/NSWorkSpaceNotifications.h"
 #include "protection/NSWorkSpaceNotifications1.h"
 #include "protection/WorkspaceNotifications.h"
+#include "widgets/Canvas.h"
+#include "widgets/PageMessage.h"
 #include "widgets/lists/DragItem.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/PlusMinusControl.h"
@@ -29,6 +29,18 @@
 #include <QStandardPaths>
 
 namespace {
+
+// Adds the row of one protected application at the end of the list: its name, its program under it, and
+// its icon. The row's tag is the file the icon comes from: its desktop entry, else its program.
+void addProtectedRow(ListBoxNSScroll& list, const ShownApplication& shown) {
+    list.AddRow(QString());
+    list.setCell(list.LastIndex(), 1, shown.name);
+    // The program, not the entry: it is what is protected, and it stays the same whether or not the entry
+    // is found again.
+    list.setCell(list.LastIndex(), 2, shown.program);
+    list.setCellHelpTag(list.LastIndex(), 0, shown.program); // the whole path, where the row elides it
+    list.setRowTag(list.LastIndex(), shown.iconSource());
+}
 
 // The list and the three arrays as they stood before an edit, to go back to when it cannot be saved.
 struct ProtectedList {
@@ -58,7 +70,7 @@ struct ProtectedList {
         GlobalProperties::blockAppsDisplayName = displayNames;
         list.DeleteAllRows();
         for (const ShownApplication& row : rows) {
-            GlobalMethodes::addProtectedRow(list, row);
+            addProtectedRow(list, row);
         }
         list.doRefresh();
     }
@@ -158,7 +170,7 @@ Outcome addApplication(ListBoxNSScroll& list, const QString& path, QStringList& 
     }
     const DataFile::Application stored{name, probed.executable, probed.displayName};
     const ShownApplication shown = shownWhenAdded(path, stored);
-    GlobalMethodes::addProtectedRow(list, shown);
+    addProtectedRow(list, shown);
     GlobalProperties::blockApps.append(stored.processName);
     GlobalProperties::blockAppsRealName.append(stored.path);
     GlobalProperties::blockAppsDisplayName.append(stored.displayName);
@@ -310,4 +322,11 @@ void Window1::PlusMinusControl1_PlusClicked(PlusMinusControl*) {
 
 void Window1::PlusMinusControl1_MinusClicked(PlusMinusControl*) {
     removeSelectedProtectedApplication();
+}
+
+void Window1::addApplicationRows(const QList<DataFile::Application>& applications) {
+    for (const DataFile::Application& application : applications) {
+        addProtectedRow(*m_ListboxBlockedApps, ShownApplication::of(application));
+    }
+    m_ListboxBlockedApps->doRefresh();
 }

@@ -1,17 +1,21 @@
-// The settings column: the protection switch, the options and the photo-folder button; and the binding
-// of the handlers of the main window's pages to their controls.
+// The settings column: the protection switch, the options, the change-password link and the photo-folder
+// button, with the settings gate's timer; and the binding of the handlers of the main window's pages to their
+// controls.
 #include "mainwindow/Window1.h"
 
 #include "access/MyCocoaStatusItemMBS.h"
+#include "access/SettingsGate.h"
+#include "access/WindowSetup.h"
+#include "access/passwordsheet2.h"
 #include "core/GlobalProperties.h"
 #include "core/Pictures.h"
+#include "core/SettingsStore.h"
 #include "core/Translations.h"
-#include "mainwindow/Canvas.h"
 #include "mainwindow/HotKeyShortcut.h"
 #include "mainwindow/PageHeader.h"
-#include "mainwindow/PageMessage.h"
-#include "mainwindow/SettingsStore.h"
 #include "platform/Paths.h"
+#include "widgets/Canvas.h"
+#include "widgets/PageMessage.h"
 #include "widgets/lists/DragItem.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
@@ -21,7 +25,10 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
+
+#include <array>
 
 namespace {
 
@@ -120,6 +127,43 @@ void Window1::PrefStatusMenu_Action(QCheckBox* box) {
 
 void Window1::Canvas2_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
     PageHeader::drawCentredTitle(canvas, g, QStringLiteral("Welcome to Sentrel!"), 20, 20);
+}
+
+void Window1::showSettings(const SettingsFile::Options& options) {
+    // The loader's own changes are told apart from clicks while it sets the boxes.
+    isLoadingPreferences = true;
+    m_EnableButton->setText(options[0] ? Translations::t_disablequenor() : Translations::t_enablequenor());
+    const std::array<QCheckBox*, kOptionCount> boxes = {m_PrefStatusMenu, m_PrefQuitBlockedafterSleep,
+                                                        m_PrefCloseWindow, m_PrefTakePhoto, m_PrefUseTouchID};
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        boxes[i]->setChecked(options[i + 1]);
+    }
+    isLoadingPreferences = false;
+}
+
+void Window1::setKeyShortCut(bool on) {
+    GlobalMethodes::setKeyShortCut(on);
+}
+
+void Window1::showFirstRunWindow() {
+    GlobalMethodes::showFirstRunWindow();
+}
+
+void Window1::setSettingsLinksEnabled(bool enabled) {
+    m_EnableButton->setEnabled(enabled);
+    m_LabelChangePW->setEnabled(enabled);
+}
+
+void Window1::Timer1_Action(QTimer* timer) {
+    timer->stop();
+    SettingsGate::askForEntry();
+}
+
+void Window1::LabelChangePW_MouseUp(QLabel* label, qint64, qint64) {
+    if (!label->isEnabled()) {
+        return;
+    }
+    SettingsGate::bringForward(passwordsheet2::instance());
 }
 
 void Window1::PushButton7_Action(QPushButton*) {

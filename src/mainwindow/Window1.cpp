@@ -1,15 +1,17 @@
 #include "mainwindow/Window1.h"
 
-#include "core/GlobalProperties.h"
 #include "core/AppServices.h"
+#include "core/GlobalProperties.h"
 #include "core/Intervals.h"
 #include "core/Translations.h"
-#include "mainwindow/Canvas.h"
 #include "mainwindow/ControlSettings.h"
 #include "mainwindow/EdgeLayout.h"
 #include "mainwindow/NSToolbarButtons.h"
 #include "mainwindow/NSToolbarMain.h"
+#include "platform/Services.h"
+#include "protection/IntruderPhoto.h"
 #include "protection/TakePhotoThread.h"
+#include "widgets/Canvas.h"
 #include "widgets/lists/Appearance.h"
 #include "widgets/lists/CaptionFit.h"
 #include "widgets/lists/ListBoxNSScroll.h"
@@ -17,6 +19,7 @@
 #include "widgets/lists/NativeTableView.h"
 #include "widgets/lists/Listbox.h"
 #include "widgets/lists/PlusMinusControl.h"
+#include "widgets/effects/NSVisualEffectView.h"
 #include "widgets/effects/WindowResize.h"
 #include "widgets/effects/interfaceKit.h"
 
@@ -129,10 +132,8 @@ void colourText(QWidget* widget, QRgb rgb, QPalette::ColorRole dark = QPalette::
 
 Window1* Window1::instance() {
     if (!s_instance) {
-        auto* window = new Window1();
-        // Registered before its open event: the start-up sequence reaches the window again.
-        s_instance = window;
-        window->Event_Open();
+        s_instance = new Window1();
+        platform::Services::attach<MainWindowServices>(s_instance);
     }
     return s_instance;
 }
@@ -149,6 +150,7 @@ Window1::Window1() {
 }
 
 Window1::~Window1() {
+    platform::Services::detach<MainWindowServices>(this);
     MyEvents1.reset();
     p.reset();
     AVFoundation.reset();
@@ -178,6 +180,28 @@ void Window1::Layout() {
         move(screen->availableGeometry().center() - rect().center());
     }
     setVisible(false);
+}
+
+void Window1::Event_Open() {
+    widthCache = 950;
+    HeightCache = 500;
+    widthCache1 = 950;
+    HeightCache1 = 500;
+
+    openControls();
+
+    attachToolbar();
+    if (NSVisualEffectView::available()) {
+        applyTitleBarSettings();
+        setContentSize(contentSize().width(), kDesignHeight);
+    }
+    // Centred again now that the toolbar has given the window its full height; on a screen too small for
+    // it (a large scale) its title bar stays on the screen, where the window can still be moved.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        const QPoint centred = available.center() - rect().center();
+        move(qMax(centred.x(), available.left()), qMax(centred.y(), available.top()));
+    }
 }
 
 void Window1::CreateControls() {
@@ -487,6 +511,51 @@ void Window1::unlockSettings() {
     }
 }
 
+bool Window1::option(Option option) const {
+    switch (option) {
+    case Option::StatusMenu:
+        return m_PrefStatusMenu->isChecked();
+    case Option::QuitBlockedafterSleep:
+        return m_PrefQuitBlockedafterSleep->isChecked();
+    case Option::CloseWindow:
+        return m_PrefCloseWindow->isChecked();
+    case Option::TakePhoto:
+        return m_PrefTakePhoto->isChecked();
+    case Option::UseTouchID:
+        return m_PrefUseTouchID->isChecked();
+    }
+    return false;
+}
+
+QString Window1::passwordVerifier() const {
+    return m_PrefPassword->text();
+}
+
+void Window1::setPasswordVerifier(const QString& verifier) {
+    m_PrefPassword->setText(verifier);
+}
+
+void Window1::finishFirstRun() {
+    setContentSize(contentSize().width(), kDesignHeight);
+    const bool visible = isVisible();
+    // New flags re-create the native window, which hides it; it comes back as it was.
+    setWindowFlags(windowFlags() | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    if (visible) {
+        show();
+    }
+    if (MainToolbar != nullptr) {
+        MainToolbar->setVisible(true);
+    }
+    setWindowTitle(QString());
+    m_PagePanel1->setCurrentIndex(ProtectedAppsPage);
+}
+
+void Window1::quitWithoutSaving() {
+    quitDemo = true;
+    close();
+}
+
 void Window1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_settingsLocked) {
@@ -610,6 +679,10 @@ bool ResizeWindow(qint64 width, qint64 height) {
 } // namespace GlobalMethodes
 
 // Handlers whose whole behaviour is settled by the controls they serve.
+
+void Window1::TakePhotoThread1_Run(TakePhotoThread* thread) {
+    GlobalMethodes::runPhotoThread(thread);
+}
 
 void Window1::cocoaListbox_Open(ListBoxTV* list) {
     list->TableView()->setAllowsEmptySelection(true);

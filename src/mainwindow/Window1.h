@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MainWindowServices.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -31,8 +33,9 @@ class MyAVFoundationMBS;
 
 // The main window: the settings column on the left, the pages of protected applications, schedules
 // and the log on the right. Its option check boxes and the hidden verifier field are the program's
-// live settings. One instance, reached through Window1::instance().
-class Window1 : public QMainWindow {
+// live settings. One instance, reached through Window1::instance(), and by the code below the main window
+// through MainWindow().
+class Window1 : public QMainWindow, public MainWindowServices {
     Q_OBJECT
     // The size the window is animated by: its content area's, apart from the menu bar and toolbar.
     Q_PROPERTY(QSize contentSize READ contentSize WRITE resizeContent)
@@ -42,7 +45,7 @@ public:
     static constexpr int kDesignWidth = 812;
     static constexpr int kDesignHeight = 500;
 
-    // The main window, built (and opened) on first use.
+    // The main window, built on first use; the program's start-up (app/StartupSequence) opens it.
     static Window1* instance();
     // The main window if it has been built, else null.
     static Window1* existingInstance();
@@ -55,22 +58,42 @@ public:
     void CreateControls();
     void _CreateControls0();
 
-    // The program's start-up sequence, raised once after the controls exist.
+    // The window's part of the program's start-up, raised once after the controls exist: the controls opened,
+    // the toolbar attached, the title bar styled and the window centred.
     void Event_Open();
     // The window closes: the program quits.
     void Event_Close();
     // Asked before the window closes; true keeps it.
     bool Event_CancelClose(bool appQuitting);
     // Registers the login helper and switches it on exactly while protection is on.
-    void initialiseLaunchOnBoot();
+    void initialiseLaunchOnBoot() override;
 
     // While the password gate is shut the settings are locked: the content is disabled and covered, so the
     // window offers nothing even when something other than the gate shows it (another program mapping it,
     // an accessibility client), and such a show is undone. The gate, and a start-up that needs none,
     // unlock them; hiding the window for the close locks them again.
-    void lockSettings();
-    void unlockSettings();
+    void lockSettings() override;
+    void unlockSettings() override;
     bool settingsLocked() const { return m_settingsLocked; }
+
+    // The window as the code below it reaches it (MainWindowServices).
+    bool option(Option option) const override;
+    void showSettings(const SettingsFile::Options& options) override;
+    QString passwordVerifier() const override;
+    void setPasswordVerifier(const QString& verifier) override;
+    void setKeyShortCut(bool on) override;
+    void showFirstRunWindow() override;
+    void addApplicationRows(const QList<DataFile::Application>& applications) override;
+    void whenLogListSeen(std::function<void()> build) override;
+    void clearLogList() override;
+    void addLogRow(const QString& text, LogRow row) override;
+    void reloadLogList() override;
+    void showSchedules() override;
+    QWidget* widget() override { return this; }
+    void setSettingsLinksEnabled(bool enabled) override;
+    void finishFirstRun() override;
+    void quitWithoutSaving() override;
+    MyAVFoundationMBS* cameraDelegate() const override { return AVFoundation.get(); }
 
     // Control accessors.
     QStackedWidget* PagePanel1() const { return m_PagePanel1; }
@@ -85,9 +108,9 @@ public:
     Canvas* Canvas3() const { return m_Canvas3; }
     Canvas* Canvas4() const { return m_Canvas4; }
     QPushButton* PushButton1() const { return m_PushButton1; }
-    QTimer* Timer1() const { return m_Timer1; }
+    QTimer* Timer1() const override { return m_Timer1; }
     QLineEdit* PrefPassword() const { return m_PrefPassword; }
-    TakePhotoThread* TakePhotoThread1() const { return m_TakePhotoThread1; }
+    TakePhotoThread* TakePhotoThread1() const override { return m_TakePhotoThread1; }
     QPushButton* PushButton7() const { return m_PushButton7; }
     QCheckBox* PrefTakePhoto() const { return m_PrefTakePhoto; }
     QCheckBox* PrefCloseWindow() const { return m_PrefCloseWindow; }
@@ -138,7 +161,7 @@ public:
     bool isLoadingPreferences = false;
 
     // Handlers of the controls' events.
-    // The intruder photo, run by TakePhotoThread1 (defined with the photo's other steps).
+    // The intruder photo, run by TakePhotoThread1.
     void TakePhotoThread1_Run(TakePhotoThread* thread);
     void cocoaListbox_Open(ListBoxTV* list);
     bool ListboxDatum_SortColumn(Listbox* list, qint64 column);
@@ -152,14 +175,14 @@ public:
     void LabelChangePW_MouseEnter(QLabel* label);
     void LabelChangePW_MouseExit(QLabel* label);
 
-    // The schedules page (schedules/SchedulesPage.cpp): its handlers, and the binding of its controls.
+    // The schedules page: its handlers (SchedulesPageHandlers.cpp), and the binding of its controls.
     void connectSchedulesPage();
     bool ListboxDatum_CellClick(Listbox* list, qint64 row, qint64 column, qint64 x, qint64 y);
     bool ListboxDatum_CellTextPaint(Listbox* list, QPainter& g, qint64 row, qint64 column, qint64 x, qint64 y);
     void PlusMinusControl2_MinusClicked(PlusMinusControl* control);
     void PlusMinusControl2_PlusClicked(PlusMinusControl* control);
     void Canvas3_Paint(Canvas* canvas, QPainter& g, const QList<QRect>& areas);
-    // The settings gate and the change-password link (defined in access/SettingsGate.cpp).
+    // The settings gate and the change-password link (defined in SettingsColumn.cpp).
     void Timer1_Action(QTimer* timer);
     void LabelChangePW_MouseUp(QLabel* label, qint64 x, qint64 y);
     // The protected-applications page, the settings column and the log page: their handlers live in
@@ -205,6 +228,8 @@ private:
 
     QWidget* m_content = nullptr;
     EdgeLayout* m_layout = nullptr;
+    // Waits for the log list's first showing to build it.
+    QPointer<QObject> m_logBuild;
     // Blank, in front of the content while the settings are locked.
     QWidget* m_cover = nullptr;
     bool m_settingsLocked = false;

@@ -1,12 +1,12 @@
 #include "platform/ApplicationEntries.h"
 
+#include "platform/Services.h"
 #include "platform/linux/DesktopEntryIndex.h"
 
 namespace platform {
 
 ApplicationEntries& applicationEntries() {
-    static DesktopEntryIndex index;
-    return index;
+    return Services::get<ApplicationEntries>([] { return std::make_unique<DesktopEntryIndex>(); });
 }
 
 } // namespace platform

@@ -39,7 +39,8 @@ public:
     virtual bool isSameEntry(const QString& first, const QString& second) = 0;
 };
 
-// The installed entries, read on first use and read again when the applications folders change.
+// The installed entries, read on first use and read again when the applications folders change; from the
+// registry of Services.h.
 ApplicationEntries& applicationEntries();
 
 } // namespace platform

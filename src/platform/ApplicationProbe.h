@@ -28,9 +28,8 @@ public:
     virtual ProbedApplication probe(const QString& itemPath) = 0;
 };
 
-// The installed probe: the Linux backend unless a test installed another.
+// The probe of the registry in Services.h: the Linux backend unless a test installed another.
 ApplicationProbe& applicationProbe();
-// Installs a probe; null puts the Linux backend back.
 void setApplicationProbe(std::unique_ptr<ApplicationProbe> probe);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/DesktopServices.h"
 
+#include "platform/Services.h"
+#include "platform/linux/DesktopIcons.h"
 #include "platform/linux/FprintdBiometrics.h"
 #include "platform/linux/LogindSleepNotifier.h"
 #include "platform/linux/QtCamera.h"
@@ -8,86 +10,71 @@
 
 #include <QDBusConnection>
 
-namespace platform {
+namespace platform::Services {
 namespace {
 
-struct Desktop {
-    std::function<std::unique_ptr<HotKey>()> hotKey;
-    std::function<std::unique_ptr<StatusItem>()> statusItem;
-    std::function<std::unique_ptr<SleepNotifier>()> sleepNotifier;
-    std::unique_ptr<Camera> camera;
-    std::unique_ptr<Biometrics> biometrics;
-};
-
-Desktop& desktop() {
-    static Desktop instance;
-    return instance;
+// An installed factory, else the backend.
+template <typename Factory, typename Make> auto made(Make makeBackend) {
+    if (const Factory* factory = find<Factory>(); factory != nullptr && *factory) {
+        return (*factory)();
+    }
+    return makeBackend();
 }
 
-template <typename Interface, typename Fallback>
-std::unique_ptr<Interface> make(const std::function<std::unique_ptr<Interface>()>& factory) {
-    if (factory) {
-        return factory();
-    }
-    return std::make_unique<Fallback>();
+template <typename Factory> void installFactory(Factory factory) {
+    install<Factory>(factory ? std::make_unique<Factory>(std::move(factory)) : nullptr);
 }
 
 } // namespace
 
-namespace Services {
-
 std::unique_ptr<HotKey> newHotKey() {
-    return make<HotKey, X11HotKey>(desktop().hotKey);
+    return made<HotKeyFactory>([]() -> std::unique_ptr<HotKey> { return std::make_unique<X11HotKey>(); });
 }
 
 std::unique_ptr<StatusItem> newStatusItem() {
-    return make<StatusItem, TrayStatusItem>(desktop().statusItem);
+    return made<StatusItemFactory>([]() -> std::unique_ptr<StatusItem> { return std::make_unique<TrayStatusItem>(); });
 }
 
 std::unique_ptr<SleepNotifier> newSleepNotifier() {
-    if (desktop().sleepNotifier) {
-        return desktop().sleepNotifier();
-    }
-    return std::make_unique<LogindSleepNotifier>(QDBusConnection::systemBus());
+    return made<SleepNotifierFactory>([]() -> std::unique_ptr<SleepNotifier> {
+        return std::make_unique<LogindSleepNotifier>(QDBusConnection::systemBus());
+    });
 }
 
 Camera& camera() {
-    if (!desktop().camera) {
-        desktop().camera = std::make_unique<QtCamera>();
-    }
-    return *desktop().camera;
+    return get<Camera>([] { return std::make_unique<QtCamera>(); });
 }
 
 Biometrics& biometrics() {
-    if (!desktop().biometrics) {
-        desktop().biometrics = std::make_unique<FprintdBiometrics>(QDBusConnection::systemBus());
-    }
-    return *desktop().biometrics;
+    return get<Biometrics>([] { return std::make_unique<FprintdBiometrics>(QDBusConnection::systemBus()); });
 }
 
-void setHotKeyFactory(std::function<std::unique_ptr<HotKey>()> factory) {
-    desktop().hotKey = std::move(factory);
+Icons& icons() {
+    return get<Icons>([] { return std::make_unique<DesktopIcons>(); });
 }
 
-void setStatusItemFactory(std::function<std::unique_ptr<StatusItem>()> factory) {
-    desktop().statusItem = std::move(factory);
+void setHotKeyFactory(HotKeyFactory factory) {
+    installFactory(std::move(factory));
 }
 
-void setSleepNotifierFactory(std::function<std::unique_ptr<SleepNotifier>()> factory) {
-    desktop().sleepNotifier = std::move(factory);
+void setStatusItemFactory(StatusItemFactory factory) {
+    installFactory(std::move(factory));
+}
+
+void setSleepNotifierFactory(SleepNotifierFactory factory) {
+    installFactory(std::move(factory));
 }
 
 void setCamera(std::unique_ptr<Camera> camera) {
-    desktop().camera = std::move(camera);
+    install<Camera>(std::move(camera));
 }
 
 void setBiometrics(std::unique_ptr<Biometrics> biometrics) {
-    desktop().biometrics = std::move(biometrics);
+    install<Biometrics>(std::move(biometrics));
 }
 
-void resetDesktop() {
-    desktop() = Desktop();
+void setIcons(std::unique_ptr<Icons> icons) {
+    install<Icons>(std::move(icons));
 }
 
-} // namespace Services
-} // namespace platform
+} // namespace platform::Services

@@ -8,12 +8,13 @@ namespace platform {
 class Biometrics;
 class Camera;
 class HotKey;
+class Icons;
 class SleepNotifier;
 class StatusItem;
 
-// The desktop services the program makes its own objects of (a hot key, a tray item, a sleep notifier),
-// and the camera and fingerprint reader. Tests install factories or doubles; resetDesktop() puts the
-// backends back.
+// The desktop's services, in the one registry of Services.h: the hot key, tray item and sleep notifier the
+// program makes its own objects of, the camera, the fingerprint reader and the icons. Tests install factories
+// or doubles; Services::reset() puts the backends back.
 namespace Services {
 
 std::unique_ptr<HotKey> newHotKey();
@@ -21,14 +22,18 @@ std::unique_ptr<StatusItem> newStatusItem();
 std::unique_ptr<SleepNotifier> newSleepNotifier();
 Camera& camera();
 Biometrics& biometrics();
+Icons& icons();
 
-void setHotKeyFactory(std::function<std::unique_ptr<HotKey>()> factory);
-void setStatusItemFactory(std::function<std::unique_ptr<StatusItem>()> factory);
-void setSleepNotifierFactory(std::function<std::unique_ptr<SleepNotifier>()> factory);
+using HotKeyFactory = std::function<std::unique_ptr<HotKey>()>;
+using StatusItemFactory = std::function<std::unique_ptr<StatusItem>()>;
+using SleepNotifierFactory = std::function<std::unique_ptr<SleepNotifier>()>;
+
+void setHotKeyFactory(HotKeyFactory factory);
+void setStatusItemFactory(StatusItemFactory factory);
+void setSleepNotifierFactory(SleepNotifierFactory factory);
 void setCamera(std::unique_ptr<Camera> camera);
 void setBiometrics(std::unique_ptr<Biometrics> biometrics);
-
-void resetDesktop();
+void setIcons(std::unique_ptr<Icons> icons);
 
 } // namespace Services
 } // namespace platform

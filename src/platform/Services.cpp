@@ -1,32 +1,36 @@
 #include "Services.h"
 
-#include "platform/Icons.h"
 #include "platform/LoginItems.h"
 #include "platform/ProcessControl.h"
 #include "platform/ProcessTable.h"
 #include "platform/SystemInfo.h"
 #include "platform/Workspace.h"
 #include "platform/linux/AutostartLoginItems.h"
-#include "platform/linux/DesktopIcons.h"
 #include "platform/linux/LinuxSystemInfo.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
 
 #include <mutex>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
-namespace platform {
+namespace platform::Services {
 namespace {
 
+struct Slot {
+    detail::Made installed;
+    void* attached = nullptr;
+    detail::Made made;
+    detail::Make backend;
+};
+
+// The watchers ask for services from their own threads, so every look-up holds the lock; it is recursive
+// because a backend being made may ask for another service.
 struct Registry {
-    std::mutex mutex;
-    std::unique_ptr<SystemInfo> systemInfo;
-    std::unique_ptr<ProcessTable> processTable;
-    std::unique_ptr<ProcessControl> processControl;
-    std::unique_ptr<Icons> icons;
-    std::unique_ptr<LoginItems> loginItems;
-    std::unique_ptr<Workspace> workspace;
+    std::recursive_mutex mutex;
+    std::unordered_map<std::type_index, Slot> entries;
 };
 
 Registry& registry() {
@@ -34,86 +38,129 @@ Registry& registry() {
     return instance;
 }
 
-// The watchers may ask for a service from their own threads, so the first creation is guarded.
-template <typename Interface, typename Backend> Interface& serviceOf(std::unique_ptr<Interface> Registry::*slot) {
-    Registry& r = registry();
-    const std::lock_guard lock(r.mutex);
-    std::unique_ptr<Interface>& service = r.*slot;
-    if (!service) {
-        service = std::make_unique<Backend>();
-    }
-    return *service;
-}
-
-template <typename Interface>
-void install(std::unique_ptr<Interface> Registry::*slot, std::unique_ptr<Interface> service) {
-    Registry& r = registry();
-    const std::lock_guard lock(r.mutex);
-    r.*slot = std::move(service);
+template <typename Interface, typename Backend> Interface& backendOf() {
+    return get<Interface>([] { return std::make_unique<Backend>(); });
 }
 
 } // namespace
 
-namespace Services {
+namespace detail {
+
+void* resolve(std::type_index type, const Make& makeBackend) {
+    Registry& r = registry();
+    const std::lock_guard lock(r.mutex);
+    Slot& slot = r.entries[type];
+    if (slot.installed) {
+        return slot.installed.get();
+    }
+    if (slot.attached != nullptr) {
+        return slot.attached;
+    }
+    if (!slot.made) {
+        slot.made = slot.backend ? slot.backend() : makeBackend();
+    }
+    return slot.made.get();
+}
+
+void* find(std::type_index type) {
+    Registry& r = registry();
+    const std::lock_guard lock(r.mutex);
+    const auto it = r.entries.find(type);
+    if (it == r.entries.end()) {
+        return nullptr;
+    }
+    return it->second.installed ? it->second.installed.get() : it->second.attached;
+}
+
+// A double takes the place of the backend: one made already goes.
+void install(std::type_index type, Made service) {
+    Made earlier;
+    Made backend;
+    {
+        Registry& r = registry();
+        const std::lock_guard lock(r.mutex);
+        Slot& slot = r.entries[type];
+        earlier = std::exchange(slot.installed, std::move(service));
+        backend = std::exchange(slot.made, nullptr);
+    }
+}
+
+void attach(std::type_index type, void* object) {
+    Registry& r = registry();
+    const std::lock_guard lock(r.mutex);
+    r.entries[type].attached = object;
+}
+
+void detach(std::type_index type, void* object) {
+    Registry& r = registry();
+    const std::lock_guard lock(r.mutex);
+    Slot& slot = r.entries[type];
+    if (slot.attached == object) {
+        slot.attached = nullptr;
+    }
+}
+
+void setBackend(std::type_index type, Make make) {
+    Registry& r = registry();
+    const std::lock_guard lock(r.mutex);
+    r.entries[type].backend = std::move(make);
+}
+
+} // namespace detail
 
 SystemInfo& systemInfo() {
-    return serviceOf<SystemInfo, LinuxSystemInfo>(&Registry::systemInfo);
+    return backendOf<SystemInfo, LinuxSystemInfo>();
 }
 
 ProcessTable& processTable() {
-    return serviceOf<ProcessTable, ProcProcessTable>(&Registry::processTable);
+    return backendOf<ProcessTable, ProcProcessTable>();
 }
 
 ProcessControl& processControl() {
-    return serviceOf<ProcessControl, SignalProcessControl>(&Registry::processControl);
-}
-
-Icons& icons() {
-    return serviceOf<Icons, DesktopIcons>(&Registry::icons);
+    return backendOf<ProcessControl, SignalProcessControl>();
 }
 
 Workspace& workspace() {
-    return serviceOf<Workspace, LinuxWorkspace>(&Registry::workspace);
+    return backendOf<Workspace, LinuxWorkspace>();
 }
 
 LoginItems& loginItems() {
-    return serviceOf<LoginItems, AutostartLoginItems>(&Registry::loginItems);
+    return backendOf<LoginItems, AutostartLoginItems>();
 }
 
 void setSystemInfo(std::unique_ptr<SystemInfo> service) {
-    install(&Registry::systemInfo, std::move(service));
+    install<SystemInfo>(std::move(service));
 }
 
 void setProcessTable(std::unique_ptr<ProcessTable> service) {
-    install(&Registry::processTable, std::move(service));
+    install<ProcessTable>(std::move(service));
 }
 
 void setProcessControl(std::unique_ptr<ProcessControl> service) {
-    install(&Registry::processControl, std::move(service));
-}
-
-void setIcons(std::unique_ptr<Icons> service) {
-    install(&Registry::icons, std::move(service));
+    install<ProcessControl>(std::move(service));
 }
 
 void setWorkspace(std::unique_ptr<Workspace> service) {
-    install(&Registry::workspace, std::move(service));
+    install<Workspace>(std::move(service));
 }
 
 void setLoginItems(std::unique_ptr<LoginItems> service) {
-    install(&Registry::loginItems, std::move(service));
+    install<LoginItems>(std::move(service));
 }
 
 void reset() {
-    Registry& r = registry();
-    const std::lock_guard lock(r.mutex);
-    r.systemInfo.reset();
-    r.processTable.reset();
-    r.processControl.reset();
-    r.icons.reset();
-    r.workspace.reset();
-    r.loginItems.reset();
+    // Dropped after the lock is let go: a service that ends its own thread may wait for a look-up of that thread.
+    std::vector<detail::Made> dropped;
+    {
+        Registry& r = registry();
+        const std::lock_guard lock(r.mutex);
+        for (auto& [type, slot] : r.entries) {
+            dropped.push_back(std::move(slot.installed));
+            dropped.push_back(std::move(slot.made));
+            slot.installed.reset();
+            slot.made.reset();
+        }
+    }
 }
 
-} // namespace Services
-} // namespace platform
+} // namespace platform::Services

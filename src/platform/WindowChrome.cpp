@@ -1,31 +1,17 @@
 #include "platform/WindowChrome.h"
 
+#include "platform/Services.h"
 #include "platform/linux/X11WindowChrome.h"
 
-namespace platform {
-namespace {
-
-std::unique_ptr<WindowChrome>& installed() {
-    static std::unique_ptr<WindowChrome> chrome;
-    return chrome;
-}
-
-} // namespace
-
-namespace Services {
+namespace platform::Services {
 
 // Used from the main thread only, as windows are.
 WindowChrome& windowChrome() {
-    std::unique_ptr<WindowChrome>& chrome = installed();
-    if (!chrome) {
-        chrome = std::make_unique<X11WindowChrome>();
-    }
-    return *chrome;
+    return get<WindowChrome>([] { return std::make_unique<X11WindowChrome>(); });
 }
 
 void setWindowChrome(std::unique_ptr<WindowChrome> chrome) {
-    installed() = std::move(chrome);
+    install<WindowChrome>(std::move(chrome));
 }
 
-} // namespace Services
-} // namespace platform
+} // namespace platform::Services

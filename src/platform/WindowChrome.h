@@ -31,8 +31,8 @@ public:
 
 namespace Services {
 
+// In the registry of Services.h.
 WindowChrome& windowChrome();
-// Installs a double; null puts the real backend back on next use.
 void setWindowChrome(std::unique_ptr<WindowChrome> chrome);
 
 } // namespace Services

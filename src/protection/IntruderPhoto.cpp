@@ -1,7 +1,7 @@
 #include "protection/IntruderPhoto.h"
 
 #include "core/GlobalProperties.h"
-#include "mainwindow/Window1.h"
+#include "core/MainWindowServices.h"
 #include "platform/Camera.h"
 #include "platform/DesktopServices.h"
 #include "platform/Paths.h"
@@ -9,7 +9,6 @@
 #include "protection/MyAVFoundationMBS.h"
 #include "protection/TakePhotoThread.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -50,8 +49,8 @@ void requestStill(const std::shared_ptr<AVCaptureSessionMBS>& session, const QSt
         if (!own) {
             return;
         }
-        if (Window1* window = Window1::existingInstance(); window != nullptr && window->AVFoundation) {
-            window->AVFoundation->Event_captureStillImageAsynchronouslyCompleted(*own, fileName, jpeg);
+        if (const MainWindowServices* window = MainWindow(); window != nullptr && window->cameraDelegate()) {
+            window->cameraDelegate()->Event_captureStillImageAsynchronouslyCompleted(*own, fileName, jpeg);
         }
         dropPending(own);
     });
@@ -80,9 +79,10 @@ QString numbered(const QString& fileName, int counter) {
 namespace GlobalMethodes {
 
 bool intruderPhotoCanStart() {
-    const Window1* window = Window1::existingInstance();
-    return window != nullptr && window->PrefTakePhoto()->isChecked() && GlobalProperties::CameraAvailable &&
-           window->TakePhotoThread1() != nullptr && !window->TakePhotoThread1()->isRunning();
+    const MainWindowServices* window = MainWindow();
+    return window != nullptr && window->option(MainWindowServices::Option::TakePhoto) &&
+           GlobalProperties::CameraAvailable && window->TakePhotoThread1() != nullptr &&
+           !window->TakePhotoThread1()->isRunning();
 }
 
 void takePhoto(const QString& appName, const QDateTime& stamp) {
@@ -90,7 +90,7 @@ void takePhoto(const QString& appName, const QDateTime& stamp) {
         return;
     }
     GlobalProperties::photoFileName = photoName(appName, stamp);
-    Window1::existingInstance()->TakePhotoThread1()->Run();
+    MainWindow()->TakePhotoThread1()->Run();
 }
 
 QString photoName(const QString& appName, const QDateTime& stamp) {
@@ -131,9 +131,7 @@ QString savePhoto(const QImage& image, const QString& fileName) {
     return {};
 }
 
-} // namespace GlobalMethodes
-
-void Window1::TakePhotoThread1_Run(TakePhotoThread* thread) {
+void runPhotoThread(TakePhotoThread* thread) {
     const QString fileName = GlobalProperties::photoFileName;
     platform::Camera& camera = platform::Services::camera();
     auto session = std::make_shared<AVCaptureSessionMBS>(camera.newCapture());
@@ -154,3 +152,5 @@ void Window1::TakePhotoThread1_Run(TakePhotoThread* thread) {
         thread->end();
     });
 }
+
+} // namespace GlobalMethodes

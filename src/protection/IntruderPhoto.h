@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+class TakePhotoThread;
+
 namespace GlobalMethodes {
 
 // Whether a refused attempt gets a photo now: the option is on, the camera can be used and no photo is
@@ -13,6 +15,10 @@ bool intruderPhotoCanStart();
 // Takes the intruder photo of a refused attempt of `appName`, named from `stamp`, when
 // intruderPhotoCanStart() holds.
 void takePhoto(const QString& appName, const QDateTime& stamp);
+
+// The photo's run on `thread` (the main window's TakePhotoThread1): the camera is started, and a still is
+// written as GlobalProperties::photoFileName once the camera has had time to start.
+void runPhotoThread(TakePhotoThread* thread);
 
 // The photo's file name: the stamp's long date, short time and the application's name, ".jpg", with
 // every ":" turned into "." and every "/" into "_", so it matches its log row.

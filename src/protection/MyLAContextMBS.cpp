@@ -1,8 +1,8 @@
 #include "protection/MyLAContextMBS.h"
 
 #include "core/GlobalProperties.h"
+#include "core/LogStore.h"
 #include "core/ShownApplication.h"
-#include "mainwindow/LogStore.h"
 #include "core/Translations.h"
 #include "platform/Biometrics.h"
 #include "platform/ProcessExitWatcher.h"

@@ -4,14 +4,13 @@
 #include "core/ShownApplication.h"
 #include "core/ScheduleTest.h"
 #include "core/AppServices.h"
-#include "mainwindow/Window1.h"
+#include "core/MainWindowServices.h"
 #include "platform/Biometrics.h"
 #include "platform/Workspace.h"
 #include "protection/LockRecord.h"
 #include "protection/MyLAContextMBS.h"
 #include "protection/WindowSpinner.h"
 
-#include <QCheckBox>
 #include <QTimer>
 
 #include <utility>
@@ -19,6 +18,12 @@
 namespace {
 
 constexpr int kSettleTicks = 25;
+
+// An option of the main window's; off while there is no main window.
+bool optionOn(MainWindowServices::Option option) {
+    const MainWindowServices* window = MainWindow();
+    return window != nullptr && window->option(option);
+}
 
 // The launch as the lock road acts on it: a launch the watcher held is locked under the name of the
 // protected entry it matched, whatever the file it runs is called, and keeps the watcher's own hold on
@@ -88,15 +93,15 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
     GlobalProperties::CurrentappPath = lock.path;
     App()->setFrontmost(true);
 
-    Window1* window = Window1::instance();
+    using Option = MainWindowServices::Option;
     WindowSpinner* spinner = WindowSpinner::instance();
-    if (window->PrefCloseWindow()->isChecked()) {
+    if (optionOn(Option::CloseWindow)) {
         spinner->armAutoClose(lock);
     }
 
     bool touchID = false;
     // The option is read first: asking the reader costs a call to its daemon while the launch is held.
-    if (window->PrefUseTouchID()->isChecked() && MyLAContextMBS::Available()) {
+    if (optionOn(Option::UseTouchID) && MyLAContextMBS::Available()) {
         GlobalProperties::lc = std::make_shared<MyLAContextMBS>();
         if (GlobalProperties::lc->canEvaluatePolicy(platform::BiometricContext::kPolicyBiometrics)) {
             touchID = true;
@@ -111,7 +116,7 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
         MyLAContextMBS& context = *GlobalProperties::lc;
         context.lock = lock;
         context.followLock();
-        context.touchIDAuthenticationAllowableReuseDuration = window->PrefCloseWindow()->isChecked() ? 5.0 : 0.0;
+        context.touchIDAuthenticationAllowableReuseDuration = optionOn(Option::CloseWindow) ? 5.0 : 0.0;
         context.localizedFallbackTitle = QString::fromLatin1(LAContextMBS::kPasswordFallbackTitle);
         context.evaluatePolicy(platform::BiometricContext::kPolicyBiometrics,
                                QStringLiteral(" unlock ") + ShownApplication::ofLaunch(name, lock.path).name);

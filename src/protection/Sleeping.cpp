@@ -1,15 +1,14 @@
 #include "protection/Sleeping.h"
 
-#include "core/GlobalProperties.h"
-#include "mainwindow/QuitProtectedApps.h"
 #include "core/AppServices.h"
-#include "mainwindow/Window1.h"
+#include "core/GlobalProperties.h"
+#include "core/MainWindowServices.h"
 #include "platform/DesktopServices.h"
 #include "platform/SleepNotifier.h"
 #include "protection/NSWorkSpaceNotifications1.h"
+#include "protection/QuitProtectedApps.h"
 #include "protection/WorkspaceNotifications.h"
 
-#include <QCheckBox>
 #include <QDeadlineTimer>
 
 namespace {
@@ -38,8 +37,9 @@ void Sleeping::setCallEvents(bool on) {
 
 void Sleeping::Event_SleepDemand() {
     using namespace GlobalProperties;
-    const Window1* window = Window1::existingInstance();
-    if (window == nullptr || !window->PrefQuitBlockedafterSleep()->isChecked() || PasswordWindowIsShown) {
+    const MainWindowServices* window = MainWindow();
+    if (window == nullptr || !window->option(MainWindowServices::Option::QuitBlockedafterSleep) ||
+        PasswordWindowIsShown) {
         return;
     }
     const QDeadlineTimer deadline(qMax(0, m_notifier->sleepDelayMs() - kReleaseMarginMs));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ShownApplication.h"
-#include "mainwindow/Canvas.h"
 #include "protection/LockRecord.h"
+#include "widgets/Canvas.h"
 
 #include <QList>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 #include "protection/WorkspaceNotifications.h"
 
 #include "core/GlobalProperties.h"
-#include "mainwindow/PageMessage.h"
+#include "widgets/PageMessage.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/GlobalProperties.h"
 #include "core/Translations.h"
-#include "mainwindow/ScheduleStore.h"
+#include "core/ScheduleStore.h"
 #include "schedules/ClockTimePicker.h"
 #include "schedules/ScheduleChange.h"
 #include "schedules/StepperTimePicker.h"

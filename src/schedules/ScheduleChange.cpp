@@ -2,9 +2,7 @@
 
 #include "core/GlobalProperties.h"
 #include "core/ScheduleFile.h"
-#include "mainwindow/Canvas.h"
-#include "mainwindow/ScheduleStore.h"
-#include "mainwindow/Window1.h"
+#include "core/ScheduleStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,10 +41,7 @@ bool ScheduleChange::save() {
         *entry = values;
         GlobalProperties::DatumCluster.push_back(entry);
     }
-    if (Window1* window = Window1::existingInstance()) {
-        GlobalMethodes::fillListbox();
-        window->Canvas3()->update();
-    }
+    GlobalMethodes::fillListbox();
     tellUser();
     return false;
 }

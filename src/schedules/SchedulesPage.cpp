@@ -1,21 +1,20 @@
 // The schedules page of the main window: rows painted from the schedules, the check-box and edit zones
 // of a row, adding and removing schedules, and the header.
-#include "mainwindow/Window1.h"
+#include "schedules/SchedulesPage.h"
 
 #include "core/Clock.h"
 #include "core/GlobalProperties.h"
 #include "core/Pictures.h"
+#include "core/ScheduleStore.h"
 #include "core/ShownApplication.h"
 #include "core/Translations.h"
-#include "mainwindow/Canvas.h"
-#include "mainwindow/ScheduleStore.h"
 #include "schedules/ContainerSettings.h"
 #include "schedules/ScheduleChange.h"
 #include "schedules/StepperTimePicker.h"
 #include "schedules/WindowSchedules.h"
+#include "widgets/Canvas.h"
 #include "widgets/lists/Appearance.h"
 #include "widgets/lists/Listbox.h"
-#include "widgets/lists/PlusMinusControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,27 +104,15 @@ void editSchedule(const DateProbe& entry) {
 
 } // namespace
 
-void Window1::connectSchedulesPage() {
-    // A selected row looks like any other: the enabled minus button is the only sign of the selection.
-    QPalette noHighlight = m_ListboxDatum->palette();
-    noHighlight.setColor(QPalette::Highlight, Qt::transparent);
-    m_ListboxDatum->setPalette(noHighlight);
+namespace SchedulesPage {
 
-    m_ListboxDatum->CellClick = [this](int row, int column, int x, int y) {
-        return ListboxDatum_CellClick(m_ListboxDatum, row, column, x, y);
-    };
-    m_ListboxDatum->CellTextPaint = [this](QPainter& g, int row, int column, int x, int y) {
-        return ListboxDatum_CellTextPaint(m_ListboxDatum, g, row, column, x, y);
-    };
-    connect(m_PlusMinusControl2, &PlusMinusControl::PlusClicked, this,
-            [this] { PlusMinusControl2_PlusClicked(m_PlusMinusControl2); });
-    connect(m_PlusMinusControl2, &PlusMinusControl::MinusClicked, this,
-            [this] { PlusMinusControl2_MinusClicked(m_PlusMinusControl2); });
-    connect(m_Canvas3, &Canvas::Paint, this,
-            [this](Canvas* canvas, QPainter& g, const QList<QRect>& areas) { Canvas3_Paint(canvas, g, areas); });
+void prepareList(Listbox* list) {
+    QPalette noHighlight = list->palette();
+    noHighlight.setColor(QPalette::Highlight, Qt::transparent);
+    list->setPalette(noHighlight);
 }
 
-bool Window1::ListboxDatum_CellClick(Listbox* list, qint64 row, qint64, qint64 x, qint64) {
+bool cellClick(Listbox* list, qint64 row, qint64 x) {
     using GlobalProperties::DatumCluster;
     if (row < 0 || row >= qint64(DatumCluster.size())) {
         return false;
@@ -145,7 +132,7 @@ bool Window1::ListboxDatum_CellClick(Listbox* list, qint64 row, qint64, qint64 x
     return false;
 }
 
-bool Window1::ListboxDatum_CellTextPaint(Listbox* list, QPainter& g, qint64 row, qint64, qint64, qint64) {
+bool paintRow(Listbox* list, QCheckBox* checkBox, qreal pixelRatio, QPainter& g, qint64 row) {
     using GlobalProperties::DatumCluster;
     if (row < 0 || row >= qint64(DatumCluster.size())) {
         return true;
@@ -153,7 +140,7 @@ bool Window1::ListboxDatum_CellTextPaint(Listbox* list, QPainter& g, qint64 row,
     const DateProbe& entry = *DatumCluster[size_t(row)];
     const bool dark = darkAppearance(list);
 
-    g.drawPixmap(5, 15, checkBoxPicture(m_CheckBox1, entry.Enabled, devicePixelRatioF()));
+    g.drawPixmap(5, 15, checkBoxPicture(checkBox, entry.Enabled, pixelRatio));
     g.drawPixmap(rowWidth(list) - 30, 16, dark ? editicon16w() : editicon16());
 
     g.setPen(dark ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x22, 0x22, 0x22));
@@ -185,8 +172,6 @@ bool Window1::ListboxDatum_CellTextPaint(Listbox* list, QPainter& g, qint64 row,
     return true;
 }
 
-namespace GlobalMethodes {
-
 QString describeSchedule(const DateProbe& entry) {
     DateProbe names;
     return Translations::t_AllowAccessto() + QLatin1Char(' ') + entry.lockedapp + QStringLiteral(", ") +
@@ -195,12 +180,10 @@ QString describeSchedule(const DateProbe& entry) {
            Translations::t_StartEnd() + QLatin1Char(' ') + shortTime(entry.HourEnd);
 }
 
-} // namespace GlobalMethodes
-
-void Window1::PlusMinusControl2_MinusClicked(PlusMinusControl*) {
+void removeSelected(Listbox* list) {
     using GlobalProperties::DatumCluster;
-    for (int row = 0; row < m_ListboxDatum->ListCount(); ++row) {
-        if (!m_ListboxDatum->Selected(row)) {
+    for (int row = 0; row < list->ListCount(); ++row) {
+        if (!list->Selected(row)) {
             continue;
         }
         ScheduleChange change;
@@ -211,10 +194,9 @@ void Window1::PlusMinusControl2_MinusClicked(PlusMinusControl*) {
         change.save();
         break;
     }
-    m_Canvas3->update();
 }
 
-void Window1::PlusMinusControl2_PlusClicked(PlusMinusControl*) {
+void addSchedule() {
     ScheduleChange change;
     const QDate today = Clock::currentDateTime().date();
     auto entry = std::make_shared<DateProbe>();
@@ -227,17 +209,17 @@ void Window1::PlusMinusControl2_PlusClicked(PlusMinusControl*) {
     GlobalProperties::DatumCluster.push_back(entry);
     GlobalMethodes::fillListbox();
     change.save();
-    m_Canvas3->update();
 }
 
-void Window1::Canvas3_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
+void paintHeader(Canvas* canvas, QPainter& g, bool hasSchedules) {
     const bool dark = darkAppearance(canvas);
     g.fillRect(QRect(0, 0, canvas->width(), canvas->height()), dark ? QColor(0x16, 0x16, 0x16) : QColor(Qt::white));
     g.setFont(headerFont());
     g.setPen(dark ? QColor(Qt::white) : QColor(Qt::black));
-    const QString text =
-        m_ListboxDatum->ListCount() > 0 ? QStringLiteral("Schedules") : QStringLiteral("No schedules yet");
+    const QString text = hasSchedules ? QStringLiteral("Schedules") : QStringLiteral("No schedules yet");
     canvas->setAccessibleName(text);
     const double x = g.device()->width() * 0.5 - g.fontMetrics().horizontalAdvance(text) * 0.5;
     g.drawText(QPointF(x, 17), text);
 }
+
+} // namespace SchedulesPage

@@ -2,13 +2,15 @@
 
 #include "access/WindowSetup.h"
 #include "core/GlobalProperties.h"
-#include "mainwindow/DataStore.h"
-#include "mainwindow/MasterPassword.h"
-#include "mainwindow/SettingsStore.h"
+#include "core/DataStore.h"
+#include "core/MasterPassword.h"
+#include "core/SettingsStore.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
+#include "platform/Services.h"
 #include "platform/fake/FakeDesktop.h"
 #include "support/ShortIntervals.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 
 #include <QAbstractButton>
@@ -68,7 +70,7 @@ protected:
 
     void TearDown() override {
         restart();
-        platform::Services::resetDesktop();
+        platform::Services::reset();
     }
 
     // Ends the window and the shared state as quitting the program would.
@@ -81,7 +83,7 @@ protected:
     // A user who went through the first run with kPassword; the program starts again with protection
     // on or off and start-up complete.
     Window1* startConfigured(bool protection, bool hideStatusMenu = false) {
-        Window1::instance();
+        startedWindow();
         delete WindowSetup::existingInstance();
         EXPECT_TRUE(GlobalMethodes::setMasterPassword(QString::fromLatin1(kPassword)));
         EXPECT_TRUE(GlobalMethodes::Save_Data());
@@ -89,12 +91,12 @@ protected:
         {
             // The stored option, not the user's click: the click also swaps the tray item and the hot key
             // and warns in a message box, which would sit over the tray.
-            const QSignalBlocker blocker(Window1::instance()->PrefStatusMenu());
-            Window1::instance()->PrefStatusMenu()->setChecked(hideStatusMenu);
+            const QSignalBlocker blocker(startedWindow()->PrefStatusMenu());
+            startedWindow()->PrefStatusMenu()->setChecked(hideStatusMenu);
         }
         EXPECT_TRUE(GlobalMethodes::Save_Prefs());
         restart();
-        Window1* window = Window1::instance();
+        Window1* window = startedWindow();
         GlobalProperties::LockIsRunning = true;
         return window;
     }

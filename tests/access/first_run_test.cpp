@@ -4,6 +4,7 @@
 #include "core/DataFile.h"
 #include "core/SettingsFile.h"
 #include "core/Translations.h"
+#include "support/StartedWindow.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -19,7 +20,7 @@ const QString kConfirmation = QStringLiteral(
 class FirstRunWindow : public AccessTest {
 protected:
     WindowSetup* start() {
-        Window1::instance();
+        startedWindow();
         WindowSetup* setup = WindowSetup::existingInstance();
         EXPECT_TRUE(setup != nullptr && setup->isVisible());
         return setup;
@@ -109,7 +110,7 @@ TEST_F(FirstRunWindow, NoLeavesEverythingAsItWasAndYesSetsAndSaves) {
     EXPECT_TRUE(setup->isVisible());
     EXPECT_EQ(setup->TextField1()->text(), password);
 
-    Window1* window = Window1::instance();
+    Window1* window = startedWindow();
     window->PagePanel1()->setCurrentIndex(2);
     messages.answer = QMessageBox::Yes;
     QTest::mouseClick(setup->PushButton2(), Qt::LeftButton);
@@ -124,7 +125,7 @@ TEST_F(FirstRunWindow, NoLeavesEverythingAsItWasAndYesSetsAndSaves) {
     EXPECT_TRUE(waitFor([] { return WindowSetup::existingInstance() == nullptr; }));
 
     restart();
-    Window1::instance();
+    startedWindow();
     EXPECT_EQ(WindowSetup::existingInstance(), nullptr);
     EXPECT_TRUE(GlobalMethodes::verifyMasterPassword(password));
 }
@@ -138,11 +139,11 @@ TEST_F(FirstRunWindow, QuitSavesNothing) {
         QTest::mouseClick(setup->PushButton2(), Qt::LeftButton);
     }
     QTest::mouseClick(setup->PushButton6(), Qt::LeftButton);
-    EXPECT_TRUE(Window1::instance()->quitDemo);
+    EXPECT_TRUE(startedWindow()->quitDemo);
     EXPECT_FALSE(written());
 
     restart();
-    Window1::instance();
+    startedWindow();
     EXPECT_NE(WindowSetup::existingInstance(), nullptr);
 }
 

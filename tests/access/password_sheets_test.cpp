@@ -3,6 +3,7 @@
 
 #include "access/passwordsheet2.h"
 #include "core/DataFile.h"
+#include "support/StartedWindow.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -102,7 +103,7 @@ TEST_F(ChangePassword, TheNewPasswordHoldsAfterARestart) {
     fill(sheet, QStringLiteral("n\u00e9wpass"), QStringLiteral("n\u00e9wpass"));
     QTest::keyClick(sheet->TextPW1(), Qt::Key_Return);
     restart();
-    Window1::instance();
+    startedWindow();
     EXPECT_EQ(WindowSetup::existingInstance(), nullptr);
     EXPECT_TRUE(verifies(QStringLiteral("n\u00e9wpass")));
     EXPECT_FALSE(verifies(QString::fromLatin1(kPassword)));

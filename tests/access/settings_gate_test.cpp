@@ -9,6 +9,8 @@
 #include "app/Sentrel.h"
 #include "access/MyCocoaStatusItemMBS.h"
 #include "platform/Paths.h"
+#include "platform/Services.h"
+#include "support/StartedWindow.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/PlusMinusControl.h"
 
@@ -255,7 +257,7 @@ TEST_F(SettingsGate, AHiddenWindowIsUselessUntilTheGateOpensIt) {
 }
 
 TEST_F(SettingsGate, WithoutAPasswordTheHotKeyShowsTheLockedWindow) {
-    Window1* window = Window1::instance();
+    Window1* window = startedWindow();
     delete WindowSetup::existingInstance();
     window->hide();
     GlobalProperties::LockIsRunning = true;
@@ -315,7 +317,7 @@ TEST_F(SettingsGate, FingerprintOutcomes) {
 // Without an X11 display (offscreen here, Wayland alone on a desktop) the hot key cannot be had and says
 // so, and no tray icon is offered.
 TEST(DesktopWithoutX11, HotKeyReportsAnErrorAndTrayIsMissing) {
-    platform::Services::resetDesktop();
+    platform::Services::reset();
     CarbonHotKeyMBS key;
     key.AddKey(34, 6400, CarbonHotKeyMBS::OSTypeFromString("MBSG"), 5);
     EXPECT_NE(key.Lasterror, 0);

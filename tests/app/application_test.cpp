@@ -1,7 +1,8 @@
 #include "app/Sentrel.h"
 #include "core/GlobalProperties.h"
-#include "mainwindow/MasterPassword.h"
+#include "core/MasterPassword.h"
 #include "mainwindow/Window1.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 
 #include <QLabel>
@@ -19,7 +20,7 @@ class Reopen : public ::testing::Test {
 protected:
     void SetUp() override {
         GlobalProperties::resetAll();
-        m_window = Window1::instance();
+        m_window = startedWindow();
     }
     void TearDown() override {
         delete Window1::existingInstance();

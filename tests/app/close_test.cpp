@@ -5,6 +5,7 @@
 #include "platform/fake/FakeLoginItems.h"
 #include "platform/linux/SignalProcessControl.h"
 #include "protection/WindowSpinner.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         GlobalProperties::resetAll();
         platform::Services::setProcessControl(std::make_unique<platform::SignalProcessControl>());
-        m_window = Window1::instance();
+        m_window = startedWindow();
     }
     void TearDown() override {
         delete Window1::existingInstance();

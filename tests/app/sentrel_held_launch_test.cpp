@@ -1,8 +1,8 @@
 // A launch that Sentrel holds never outlives Sentrel unchecked: asked to end, Sentrel refuses it; killed,
 // the Sentrel that starts next gives it its lock.
-#include "mainwindow/DataStore.h"
+#include "core/DataStore.h"
 #include "core/GlobalProperties.h"
-#include "mainwindow/MasterPassword.h"
+#include "core/MasterPassword.h"
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
 #include "platform/linux/PidFd.h"
@@ -35,8 +35,10 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), m_program));
         QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        // The data file a user who protects the program has, written by the program's own store.
+        // The data file a user who protects the program has, written by the program's own store from the
+        // main window's verifier field.
         GlobalProperties::resetAll();
+        Window1::instance();
         ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("secret1")));
         GlobalProperties::blockApps = {m_name};
         GlobalProperties::blockAppsRealName = {m_program};

@@ -2,7 +2,7 @@
 #include "core/DataFile.h"
 #include "core/FirstRun.h"
 #include "core/GlobalProperties.h"
-#include "mainwindow/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Files.h"
@@ -13,6 +13,7 @@
 #include "protection/NSWorkSpaceNotifications.h"
 #include "protection/NSWorkSpaceNotifications1.h"
 #include "protection/WorkspaceNotifications.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "support/TestChildren.h"
 
@@ -42,7 +43,7 @@ protected:
 
     void TearDown() override {
         restart();
-        platform::Services::resetDesktop();
+        platform::Services::reset();
         platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
     }
 
@@ -60,7 +61,7 @@ protected:
 
     // Starts once with the given options and saves them, so the next start reads them.
     void saveSettings(bool hideStatusMenu, bool protection) {
-        Window1* window = Window1::instance();
+        Window1* window = startedWindow();
         {
             // The stored option, not the user's click, which would also warn in a message box that outlives
             // this start.
@@ -82,7 +83,7 @@ protected:
 } // namespace
 
 TEST_F(StartupSequence, FirstStartShowsTheWindowWithTrayItemAndNoHotKey) {
-    Window1* window = Window1::instance();
+    Window1* window = startedWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(m_record->statusItemsShown, 1);
     EXPECT_FALSE(m_record->hotKeyRegistered);
@@ -97,7 +98,7 @@ TEST_F(StartupSequence, FirstStartShowsTheWindowWithTrayItemAndNoHotKey) {
 
 TEST_F(StartupSequence, HiddenStatusMenuMeansHotKeyInstead) {
     saveSettings(true, false);
-    Window1::instance();
+    startedWindow();
     EXPECT_EQ(m_record->statusItemsShown, 0);
     EXPECT_EQ(GlobalProperties::eStatusItem, nullptr);
     ASSERT_TRUE(m_record->hotKeyRegistered);
@@ -111,7 +112,7 @@ TEST_F(StartupSequence, HiddenStatusMenuMeansHotKeyInstead) {
 TEST_F(StartupSequence, HiddenStatusMenuKeepsTheTrayItemWhenTheHotKeyIsTaken) {
     saveSettings(true, false);
     m_record->hotKeyError = 1;
-    Window1* window = Window1::instance();
+    Window1* window = startedWindow();
     EXPECT_TRUE(window->PrefStatusMenu()->isChecked());
     EXPECT_FALSE(m_record->hotKeyRegistered);
     EXPECT_EQ(m_record->statusItemsShown, 1);
@@ -119,14 +120,14 @@ TEST_F(StartupSequence, HiddenStatusMenuKeepsTheTrayItemWhenTheHotKeyIsTaken) {
 
 TEST_F(StartupSequence, ProtectionOnStartsWithoutAWindow) {
     saveSettings(false, true);
-    Window1* window = Window1::instance();
+    Window1* window = startedWindow();
     EXPECT_TRUE(GlobalProperties::QuenorEnabled);
     EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(StartupSequence, DataFolderAndStillsAreMadeAndHidden) {
     const QString data = platform::Paths::appDataFolder();
-    Window1::instance();
+    startedWindow();
     EXPECT_TRUE(QDir(data).exists());
     EXPECT_TRUE(QDir(data + "/Stills").exists());
     EXPECT_TRUE(platform::Files::isHidden(data));
@@ -135,7 +136,7 @@ TEST_F(StartupSequence, DataFolderAndStillsAreMadeAndHidden) {
 }
 
 TEST_F(StartupSequence, ObserversAreRegisteredAndLaunchesWatched) {
-    Window1::instance();
+    startedWindow();
     ASSERT_TRUE(GlobalProperties::NotificationCenter);
     EXPECT_TRUE(GlobalProperties::NotificationCenter->hasObserver(
         GlobalProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
@@ -148,7 +149,7 @@ TEST_F(StartupSequence, ObserversAreRegisteredAndLaunchesWatched) {
 TEST_F(StartupSequence, TellsTheUserWhenProtectionCouldNotStart) {
     m_workspace->startFails = true;
     takeMessages(); // what earlier tests left
-    Window1::instance();
+    startedWindow();
     const QStringList messages = takeMessages();
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages.first().startsWith("Protection could not start."));
@@ -167,7 +168,7 @@ TEST_F(StartupSequence, DamagedDataFileIsToldAndTheFirstRunFollows) {
     file.close();
     FirstRun::requested = false;
 
-    Window1::instance();
+    startedWindow();
 
     QStringList messages;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -203,7 +204,7 @@ TEST_F(StartupSequence, CameraStatusDecidesWhetherPhotosMayBeTaken) {
         SCOPED_TRACE(c.status);
         *m_record = DesktopRecord();
         useCamera(c.status);
-        Window1::instance();
+        startedWindow();
         EXPECT_EQ(GlobalProperties::CameraAvailable, c.available);
         EXPECT_EQ(m_record->accessRequests, c.requests);
         restart();
@@ -212,7 +213,7 @@ TEST_F(StartupSequence, CameraStatusDecidesWhetherPhotosMayBeTaken) {
 
 TEST_F(StartupSequence, AnsweredCameraRequestDecidesOnlyWhileUnavailable) {
     useCamera(platform::Camera::NotDetermined);
-    Window1::instance();
+    startedWindow();
     ASSERT_FALSE(GlobalProperties::CameraAvailable);
     m_camera->answer(true, platform::Camera::Authorized);
     EXPECT_TRUE(GlobalProperties::CameraAvailable);
@@ -221,7 +222,7 @@ TEST_F(StartupSequence, AnsweredCameraRequestDecidesOnlyWhileUnavailable) {
 }
 
 TEST_F(StartupSequence, StartUpCompletesAfterAPause) {
-    Window1::instance();
+    startedWindow();
     EXPECT_FALSE(GlobalProperties::LockIsRunning);
     EXPECT_TRUE(QTest::qWaitFor([] { return GlobalProperties::LockIsRunning; }, 10000));
 }

@@ -1,5 +1,8 @@
 #include "core/PasswordVerifier.h"
 
+#include "core/MainWindowServices.h"
+#include "core/MasterPassword.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -89,3 +92,13 @@ TEST(PasswordVerifier, MakesA90CharacterVerifierWithAFreshSaltEachTime) {
 }
 
 } // namespace
+
+// Without a main window there is no verifier to check an entry against: not even an empty entry, which opens
+// a program without a master password, may pass, and none can be set.
+TEST(MasterPassword, WithoutAMainWindowNoEntryPassesAndNoneIsSet) {
+    ASSERT_EQ(MainWindow(), nullptr);
+    EXPECT_FALSE(GlobalMethodes::verifyMasterPassword(QString()));
+    EXPECT_FALSE(GlobalMethodes::verifyMasterPassword(QStringLiteral("correct horse")));
+    EXPECT_FALSE(GlobalMethodes::setMasterPassword(QStringLiteral("correct horse")));
+    EXPECT_FALSE(GlobalMethodes::hasMasterPassword());
+}

@@ -4,6 +4,7 @@
 #include "core/MockClock.h"
 #include "core/ScheduleTest.h"
 #include "core/Translations.h"
+#include "platform/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 class ScheduleCheck : public ::testing::TestWithParam<Case> {
 protected:
     void TearDown() override {
-        Clock::resetInstance();
+        platform::Services::reset();
         GlobalProperties::resetAll();
     }
 };
@@ -115,7 +116,7 @@ TEST(DateProbeDays, NamesTheDayNumbers) {
     // The name of today, whatever date it is given.
     MockClock::install(QDateTime(kSaturday, kNoon));
     EXPECT_EQ(probe.getDayName(QDateTime(kTuesday, kNoon)), Translations::t_Saterday());
-    Clock::resetInstance();
+    platform::Services::reset();
 }
 
 } // namespace

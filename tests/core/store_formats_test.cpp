@@ -3,6 +3,7 @@
 #include "core/MockClock.h"
 #include "core/ScheduleFile.h"
 #include "core/SettingsFile.h"
+#include "platform/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST(ScheduleFileFormat, ReadsBackWhatItWroteOnTheDayOfReading) {
     EXPECT_EQ(read[0]->HourStart, QDateTime(QDate(2026, 5, 4), QTime(9, 5)));
     EXPECT_EQ(read[0]->HourEnd, QDateTime(QDate(2026, 5, 4), QTime(17, 30)));
     EXPECT_TRUE(ScheduleFile::parse(ScheduleFile::format({})).empty());
-    Clock::resetInstance();
+    platform::Services::reset();
 }
 
 TEST(DataFileFormat, ReadsBackWhatItWroteAndRefusesDamage) {

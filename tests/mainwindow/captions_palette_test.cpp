@@ -8,6 +8,7 @@
 #include "core/GlobalProperties.h"
 #include "core/Translations.h"
 #include "schedules/ContainerSettings.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "widgets/lists/Listbox.h"
 
@@ -63,7 +64,7 @@ private:
 // The top-level windows and panels that hold captions, built as the program builds them, and gone again
 // at the end of the test.
 struct Windows {
-    Window1& main = *Window1::instance();
+    Window1& main = *startedWindow();
     WindowSetup* setup = WindowSetup::instance();
     passwordsheet1* askSheet = passwordsheet1::instance();
     passwordsheet2* changeSheet = passwordsheet2::instance();

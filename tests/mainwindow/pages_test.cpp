@@ -6,8 +6,8 @@
 #include "core/Pictures.h"
 #include "core/SettingsFile.h"
 #include "core/Translations.h"
-#include "mainwindow/LogStore.h"
-#include "mainwindow/MasterPassword.h"
+#include "core/LogStore.h"
+#include "core/MasterPassword.h"
 #include "mainwindow/Window1.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -21,6 +21,7 @@
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
 #include "protection/WindowSpinner.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "support/TestChildren.h"
 #include "widgets/lists/DragItem.h"
@@ -114,7 +115,7 @@ protected:
         m_linkEntry = desktopEntry("native.desktop", QStringLiteral("Native App"), m_link);
         m_wrapperEntry = desktopEntry("wrapped.desktop", QStringLiteral("Wrapped App"), m_wrapper);
 
-        window = Window1::instance();
+        window = startedWindow();
         window->hide();
         takeMessages();
         ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("secret1")));
@@ -429,7 +430,7 @@ TEST_F(Pages, HideStatusMenuSwapsTheTrayItemAndTheHotKey) {
         return std::make_unique<platform::fake::FakeStatusItem>(desktop);
     });
     delete window;
-    window = Window1::instance();
+    window = startedWindow();
     takeMessages();
     ASSERT_EQ(desktop->statusItemsShown, 1);
     ASSERT_FALSE(desktop->hotKeyRegistered);
@@ -451,7 +452,7 @@ TEST_F(Pages, HideStatusMenuSwapsTheTrayItemAndTheHotKey) {
     tray = false;
     hide->click();
     EXPECT_TRUE(desktop->hotKeyRegistered);
-    platform::Services::resetDesktop();
+    platform::Services::reset();
 }
 
 // A hot key another program holds cannot replace the tray item: hiding it would leave no way back into
@@ -462,7 +463,7 @@ TEST_F(Pages, HideStatusMenuKeepsTheTrayItemWhenTheHotKeyIsTaken) {
     platform::Services::setStatusItemFactory(
         [desktop] { return std::make_unique<platform::fake::FakeStatusItem>(desktop); });
     delete window;
-    window = Window1::instance();
+    window = startedWindow();
     takeMessages();
     ASSERT_EQ(desktop->statusItemsShown, 1);
 
@@ -478,5 +479,5 @@ TEST_F(Pages, HideStatusMenuKeepsTheTrayItemWhenTheHotKeyIsTaken) {
     // Shown again, the item is still the only one.
     window->PrefStatusMenu()->click();
     EXPECT_EQ(desktop->statusItemsShown, 1);
-    platform::Services::resetDesktop();
+    platform::Services::reset();
 }

@@ -2,7 +2,7 @@
 
 #include "core/DateProbe.h"
 #include "core/MockClock.h"
-#include "mainwindow/ScheduleStore.h"
+#include "core/ScheduleStore.h"
 #include "platform/Paths.h"
 #include "widgets/lists/Listbox.h"
 

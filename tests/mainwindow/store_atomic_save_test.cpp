@@ -1,7 +1,7 @@
 #include "core/DateProbe.h"
 #include "core/GlobalProperties.h"
 #include "core/StoreFile.h"
-#include "mainwindow/ScheduleStore.h"
+#include "core/ScheduleStore.h"
 #include "platform/Paths.h"
 #include "support/TempHome.h"
 

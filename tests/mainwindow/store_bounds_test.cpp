@@ -1,10 +1,10 @@
 #include "store_fixture.h"
 
 #include "core/StoreFile.h"
-#include "mainwindow/DataStore.h"
-#include "mainwindow/LogStore.h"
-#include "mainwindow/ScheduleStore.h"
-#include "mainwindow/SettingsStore.h"
+#include "core/DataStore.h"
+#include "core/LogStore.h"
+#include "core/ScheduleStore.h"
+#include "core/SettingsStore.h"
 #include "platform/Paths.h"
 
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 #include "store_fixture.h"
 
 #include "core/PasswordVerifier.h"
-#include "mainwindow/DataStore.h"
-#include "mainwindow/MasterPassword.h"
+#include "core/DataStore.h"
+#include "core/MasterPassword.h"
 #include "platform/Paths.h"
 
 namespace {

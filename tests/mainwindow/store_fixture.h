@@ -8,6 +8,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
 #include "platform/fake/FakeSystemInfo.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "support/TestChildren.h"
 #include "widgets/lists/ListBoxNSScroll.h"
@@ -55,8 +56,8 @@ private:
 
 // Shows the main window on its log page, as the user opens it: the log list is built when first shown.
 inline void openLogPage() {
-    Window1::instance()->PagePanel1()->setCurrentIndex(2);
-    Window1::instance()->show();
+    startedWindow()->PagePanel1()->setCurrentIndex(2);
+    startedWindow()->show();
 }
 
 // A fresh home folder, the shared state at its start values, the main window's lists empty and its
@@ -65,11 +66,11 @@ class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_home = std::make_unique<TempHome>();
+        platform::Services::reset();
         platform::Services::setSystemInfo(std::make_unique<platform::FakeSystemInfo>(QStringLiteral("abc123")));
-        window = Window1::instance();
+        window = startedWindow();
         GlobalProperties::resetAll();
         GlobalProperties::LogDictionary = std::make_shared<LogObject>();
-        Clock::resetInstance();
         FirstRun::requested = false;
         window->cocoaListbox()->DeleteAllRows();
         window->ListboxBlockedApps()->DeleteAllRows();
@@ -85,7 +86,6 @@ protected:
         // A start without a data file puts up the first-run window; it is a window of its own.
         delete WindowSetup::existingInstance();
         takeMessages();
-        Clock::resetInstance();
         GlobalProperties::resetAll();
         platform::Services::reset();
         m_home.reset();

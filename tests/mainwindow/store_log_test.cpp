@@ -3,7 +3,7 @@
 #include "core/MockClock.h"
 #include "core/Pictures.h"
 #include "core/Translations.h"
-#include "mainwindow/LogStore.h"
+#include "core/LogStore.h"
 #include "platform/Paths.h"
 #include "widgets/lists/Appearance.h"
 #include "widgets/lists/ListCellTV.h"

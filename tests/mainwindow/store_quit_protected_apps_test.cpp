@@ -1,6 +1,6 @@
 #include "store_fixture.h"
 
-#include "mainwindow/QuitProtectedApps.h"
+#include "protection/QuitProtectedApps.h"
 #include "protection/Shell.h"
 
 #include <QCoreApplication>

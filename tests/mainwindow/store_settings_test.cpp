@@ -1,7 +1,7 @@
 #include "store_fixture.h"
 
 #include "core/Translations.h"
-#include "mainwindow/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "platform/LoginItems.h"
 #include "platform/Paths.h"
 #include "platform/fake/FakeLoginItems.h"

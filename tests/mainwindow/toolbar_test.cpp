@@ -5,7 +5,9 @@
 #include "core/GlobalProperties.h"
 #include "core/Pictures.h"
 #include "platform/DesktopServices.h"
+#include "platform/Services.h"
 #include "platform/fake/FakeDesktop.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 
 #include "widgets/effects/interfaceKit.h"
@@ -212,7 +214,7 @@ TEST(Window1, StartsUpWithTheToolbarShownAndThePagesAtTheirDesignedSize) {
     GlobalProperties::resetAll();
     platform::fake::installFakeDesktop();
 
-    Window1* window = Window1::instance();
+    Window1* window = startedWindow();
     ASSERT_NE(window->MainToolbar, nullptr);
     EXPECT_TRUE(window->MainToolbar->isVisible());
     EXPECT_EQ(window->toolBarArea(window->MainToolbar), Qt::TopToolBarArea);
@@ -231,5 +233,5 @@ TEST(Window1, StartsUpWithTheToolbarShownAndThePagesAtTheirDesignedSize) {
 
     delete window;
     GlobalProperties::resetAll();
-    platform::Services::resetDesktop();
+    platform::Services::reset();
 }

@@ -1,10 +1,11 @@
 #include "mainwindow/Window1.h"
 
+#include "app/StartupSequence.h"
 #include "core/GlobalProperties.h"
-#include "mainwindow/Canvas.h"
 #include "platform/Paths.h"
 #include "support/OpenedUrls.h"
 #include "support/TempHome.h"
+#include "widgets/Canvas.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/Listbox.h"
@@ -195,12 +196,16 @@ TEST(Window1, MenuItemsAreFoundByName) {
     EXPECT_EQ(window.EditClear()->text(), QString::fromUtf8("&L\u00f6schen"));
 }
 
-TEST(Window1, InstanceIsOneWindowOpenedOnce) {
+TEST(Window1, InstanceIsOneWindowThatTheStartUpOpens) {
     TempHome home;
     GlobalProperties::resetAll();
     Window1* window = Window1::instance();
     EXPECT_EQ(Window1::instance(), window);
     EXPECT_EQ(Window1::existingInstance(), window);
+    // Reaching the window starts nothing: the program's start-up opens it, once.
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->widthCache, 0);
+    StartupSequence::run(*window);
     EXPECT_EQ(window->widthCache, 950);
     EXPECT_EQ(window->HeightCache, 500);
     EXPECT_EQ(window->HeightCache1, 500);

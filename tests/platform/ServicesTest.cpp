@@ -1,5 +1,8 @@
 #include "platform/Services.h"
 
+#include "platform/DesktopServices.h"
+#include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeLoginItems.h"
 #include "platform/fake/FakeProcessControl.h"
 #include "platform/fake/FakeSystemInfo.h"
 #include "platform/linux/LinuxSystemInfo.h"
@@ -29,4 +32,30 @@ TEST(Services, InstalledDoublesReplaceTheBackendsUntilReset) {
     Services::reset();
     EXPECT_NE(dynamic_cast<LinuxSystemInfo*>(&Services::systemInfo()), nullptr);
     EXPECT_NE(dynamic_cast<SignalProcessControl*>(&Services::processControl()), nullptr);
+}
+
+// One reset for every kind of service: the desktop's doubles and factories go with the platform's, while an
+// object of the program that attached itself stays until it detaches, and a test program's chosen backend is
+// what reset comes back to.
+TEST(Services, OneResetForEveryServiceButAttachedObjects) {
+    struct Attached {
+        int value = 7;
+    } object;
+    Services::attach<Attached>(&object);
+    const auto record = std::make_shared<fake::DesktopRecord>();
+    Services::setCamera(std::make_unique<fake::FakeCamera>(record, Camera::Authorized));
+    Services::setHotKeyFactory([record] { return std::make_unique<fake::FakeHotKey>(record); });
+    Services::setLoginItems(std::make_unique<FakeLoginItems>());
+    EXPECT_NE(dynamic_cast<fake::FakeCamera*>(&Services::camera()), nullptr);
+    EXPECT_NE(dynamic_cast<fake::FakeHotKey*>(Services::newHotKey().get()), nullptr);
+
+    Services::reset();
+    EXPECT_EQ(Services::find<Camera>(), nullptr);
+    EXPECT_EQ(Services::find<Services::HotKeyFactory>(), nullptr);
+    // The test programs keep the login helper a double whatever a test resets.
+    EXPECT_NE(dynamic_cast<FakeLoginItems*>(&Services::loginItems()), nullptr);
+    ASSERT_EQ(Services::find<Attached>(), &object);
+
+    Services::detach<Attached>(&object);
+    EXPECT_EQ(Services::find<Attached>(), nullptr);
 }

@@ -3,9 +3,9 @@
 #include "access/MyLAContextMBS2.h"
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
-#include "mainwindow/MasterPassword.h"
+#include "core/MasterPassword.h"
 #include "core/Translations.h"
-#include "mainwindow/QuitProtectedApps.h"
+#include "protection/QuitProtectedApps.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
@@ -23,6 +23,7 @@
 #include "protection/WindowSpinner.h"
 #include "protection/WorkspaceNotifications.h"
 #include "support/PrivateSystemBus.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "lock_window_wait.h"
 #include "widgets/lists/ListBoxNSScroll.h"
@@ -167,7 +168,7 @@ protected:
         QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), m_path);
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        Window1* window = Window1::instance();
+        Window1* window = startedWindow();
         window->hide();
         const QSignalBlocker blocker(window->PrefUseTouchID());
         window->PrefUseTouchID()->setChecked(true);
@@ -192,7 +193,6 @@ protected:
         delete Window1::existingInstance();
         GlobalProperties::resetAll();
         platform::Services::reset();
-        platform::Services::resetDesktop();
         platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
         // Lets the reader go before fprintd does.
         QTest::qWait(0);
@@ -242,7 +242,7 @@ protected:
     // The rows of the log list, one event each.
     QString logText() const {
         QStringList rows;
-        ListBoxTV* list = Window1::instance()->cocoaListbox();
+        ListBoxTV* list = startedWindow()->cocoaListbox();
         for (int i = 0; i < list->ListCount(); ++i) {
             rows << list->Cell(i, 0);
         }
@@ -425,7 +425,7 @@ TEST_F(Fingerprint, QuitBeforeSleepRefusesALaunchHeldForItsFinger) {
     if (IsSkipped()) {
         return;
     }
-    ListBoxNSScroll* list = Window1::instance()->ListboxBlockedApps();
+    ListBoxNSScroll* list = startedWindow()->ListboxBlockedApps();
     list->AddRow(QString());
     list->setCell(list->LastIndex(), 1, m_name);
     list->setCell(list->LastIndex(), 2, m_path);
@@ -469,7 +469,7 @@ TEST_F(Fingerprint, AutoCloseDuringThePromptIsAFailedAttemptWithItsPhoto) {
     platform::fake::FakeCamera* photos = camera.get();
     platform::Services::setCamera(std::move(camera));
     GlobalProperties::CameraAvailable = true;
-    Window1* window = Window1::instance();
+    Window1* window = startedWindow();
     for (QCheckBox* option : {window->PrefCloseWindow(), window->PrefTakePhoto()}) {
         const QSignalBlocker blocker(option);
         option->setChecked(true);

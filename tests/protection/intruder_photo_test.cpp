@@ -47,7 +47,6 @@ protected:
     void TearDown() override {
         (void)QTest::qWaitFor([this] { return !thread()->isRunning(); }, 5000);
         LockWindowTest::TearDown();
-        platform::Services::resetDesktop();
     }
 
     TakePhotoThread* thread() const { return window1->TakePhotoThread1(); }

@@ -2,7 +2,7 @@
 
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
-#include "mainwindow/MasterPassword.h"
+#include "core/MasterPassword.h"
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
 #include "platform/WindowChrome.h"
@@ -13,6 +13,7 @@
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
 #include "protection/WindowSpinner.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "widgets/lists/ListBoxTV.h"
 
@@ -45,7 +46,7 @@ protected:
         chrome_ = chrome.get();
         platform::Services::setWindowChrome(std::move(chrome));
 
-        window1 = Window1::instance();
+        window1 = startedWindow();
         GlobalProperties::resetAll();
         GlobalProperties::LogDictionary = std::make_shared<LogObject>();
         window1->cocoaListbox()->DeleteAllRows();
@@ -67,7 +68,6 @@ protected:
         delete Window1::existingInstance();
         GlobalProperties::resetAll();
         platform::Services::reset();
-        platform::Services::setWindowChrome(nullptr);
         m_home.reset();
     }
 

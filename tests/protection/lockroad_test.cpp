@@ -2,7 +2,7 @@
 // workspace service, stopped, and resumed or ended through the lock window.
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
-#include "mainwindow/MasterPassword.h"
+#include "core/MasterPassword.h"
 #include "core/Translations.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
@@ -18,6 +18,7 @@
 #include "protection/WindowSpinner.h"
 #include "protection/WorkspaceNotifications.h"
 #include "support/ShortIntervals.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "lock_window_wait.h"
 #include "support/TestChildren.h"
@@ -92,7 +93,7 @@ protected:
         m_guarded = installCopy(m_guardedName);
         m_free = installCopy(uniqueName("free"));
 
-        Window1* window = Window1::instance();
+        Window1* window = startedWindow();
         window->hide();
         ASSERT_TRUE(GlobalMethodes::setMasterPassword(kPassword));
         protect(m_guardedName, m_guarded);
@@ -197,7 +198,7 @@ TEST_F(LockRoad, AutoCloseEndsTheApplication) {
     Intervals quickClose = Intervals::current();
     quickClose.lockAutoCloseMs = 300;
     const ShortIntervals intervals(quickClose);
-    Window1::instance()->PrefCloseWindow()->setChecked(true);
+    startedWindow()->PrefCloseWindow()->setChecked(true);
     QProcess* app = start(m_guarded);
     // Nobody answers the lock window: its time-out alone takes it away. One that stays is ended, so that
     // the test does not hang in its modal loop.
@@ -324,12 +325,7 @@ protected:
         auto reader = std::make_unique<platform::fake::FakeBiometrics>();
         m_reader = reader.get();
         platform::Services::setBiometrics(std::move(reader));
-        Window1::instance()->PrefUseTouchID()->setChecked(true);
-    }
-
-    void TearDown() override {
-        LockRoad::TearDown();
-        platform::Services::resetDesktop();
+        startedWindow()->PrefUseTouchID()->setChecked(true);
     }
 
     // Starts the protected program and waits until its finger is asked for.
@@ -352,7 +348,7 @@ TEST_F(FingerprintRoad, RequestEndsWhenItsProgramIsKilledFromOutside) {
 }
 
 TEST_F(FingerprintRoad, AutoCloseDuringTheRequestIsAFailedAttempt) {
-    Window1::instance()->PrefCloseWindow()->setChecked(true);
+    startedWindow()->PrefCloseWindow()->setChecked(true);
     QProcess* app = startAndWaitForRequest();
     WindowSpinner* spinner = WindowSpinner::instance();
     ASSERT_TRUE(spinner->TimerClose()->isActive());

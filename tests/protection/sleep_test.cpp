@@ -12,6 +12,7 @@
 #include "protection/Sleeping.h"
 #include "protection/WorkspaceNotifications.h"
 #include "support/PrivateSystemBus.h"
+#include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 
@@ -51,7 +52,7 @@ protected:
             return notifier;
         });
         // Made first: its start-up makes a sleep notifier of its own, which the reset drops again.
-        m_window = Window1::instance();
+        m_window = startedWindow();
         GlobalProperties::resetAll();
         m_window->ListboxBlockedApps()->DeleteAllRows();
         setQuitOption(true);
@@ -67,7 +68,6 @@ protected:
         delete Window1::existingInstance();
         GlobalProperties::resetAll();
         platform::Services::reset();
-        platform::Services::resetDesktop();
     }
 
     void setQuitOption(bool on) {

@@ -27,7 +27,6 @@ protected:
     void TearDown() override {
         (void)QTest::qWaitFor([this] { return !window1->TakePhotoThread1()->isRunning(); }, 5000);
         LockWindowTest::TearDown();
-        platform::Services::resetDesktop();
     }
 
     // Starts the request of `lock` as the lock road does and returns the reader's side of it.

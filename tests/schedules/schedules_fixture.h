@@ -6,7 +6,7 @@
 #include "core/MockClock.h"
 #include "core/ScheduleFile.h"
 #include "core/ScheduleTest.h"
-#include "mainwindow/ScheduleStore.h"
+#include "core/ScheduleStore.h"
 #include "schedules/ClockTimePicker.h"
 #include "schedules/ContainerSettings.h"
 #include "schedules/StepperTimePicker.h"

@@ -1,7 +1,7 @@
 #include "schedules_fixture.h"
 
-#include "mainwindow/Canvas.h"
-#include "mainwindow/ScheduleStore.h"
+#include "widgets/Canvas.h"
+#include "core/ScheduleStore.h"
 #include "schedules/ContainerSettings.h"
 
 #include <QAccessible>

@@ -14,11 +14,12 @@
 int runTests(int argc, char** argv) {
     Sentrel app(argc, argv);
     FileTypes1::_Initialize();
-    // Launches are watched for real only by the tests that ask for it: a test that starts processes of
-    // its own must not meet a lock window it did not expect.
-    platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
+    // Launches are watched for real only by the tests that install the real watcher: a test that starts
+    // processes of its own must not meet a lock window it did not expect. These stay the backends whatever
+    // a test resets.
+    platform::Services::setBackend<platform::Workspace>([] { return std::make_unique<platform::FakeWorkspace>(); });
     // Likewise the login helper: the real one would start the programs built beside the tests.
-    platform::Services::setLoginItems(std::make_unique<platform::FakeLoginItems>());
+    platform::Services::setBackend<platform::LoginItems>([] { return std::make_unique<platform::FakeLoginItems>(); });
     OpenedUrls::install();
     ::testing::InitGoogleTest(&argc, argv);
     // The test program is run whole as well as one test at a time: each test cleans up its windows.

@@ -2,6 +2,7 @@
 
 #include "core/MockClock.h"
 #include "widgets/effects/AnimationCoordinator.h"
+#include "platform/Services.h"
 
 #include <QDateTime>
 
@@ -10,7 +11,7 @@
 class FrameClock {
 public:
     FrameClock() : m_clock(MockClock::install(m_start)) {}
-    ~FrameClock() { Clock::resetInstance(); }
+    ~FrameClock() { platform::Services::reset(); }
     FrameClock(const FrameClock&) = delete;
     FrameClock& operator=(const FrameClock&) = delete;
 

@@ -6,6 +6,7 @@
 
 #include "core/GlobalProperties.h"
 #include "core/MockClock.h"
+#include "platform/Services.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -126,7 +127,7 @@ TEST(ResizeWindow, AClockThatStandsStillCannotHoldTheProgram) {
     QWidget window;
     window.setGeometry(100, 100, 400, 300);
     EXPECT_FALSE(GlobalMethodes::ResizeWindow(&window, 600, 200));
-    Clock::resetInstance();
+    platform::Services::reset();
     // Put on its size once the wait has given up.
     EXPECT_EQ(window.size(), QSize(600, 200));
     EXPECT_EQ(window.x(), 0);

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QString>
-
-class DateProbe;
-
 // The schedules: DatumCluster in memory, "Chedules.plist" (lines of "Entry<i><key>=<value>") in the
 // application-data folder, and the rows of the schedules list.
 namespace GlobalMethodes {
@@ -18,8 +14,5 @@ bool load_chedulesdatabase();
 // Rebuilds the rows of the schedules list from DatumCluster: one row per entry, its check box the entry's
 // Enabled.
 void fillListbox();
-
-// What a schedules row shows, as one line: the text a screen reader reads for the painted row.
-QString describeSchedule(const DateProbe& entry);
 
 } // namespace GlobalMethodes

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The master password in the running program: its verifier lives in the hidden field
-// Window1::PrefPassword, and every part sets, tests and checks it only here.
+// The master password in the running program: its verifier lives in the main window's hidden field
+// PrefPassword, and every part sets, tests and checks it only here. Without a main window there is no
+// verifier, and no entry is accepted.
 namespace GlobalMethodes {
 
 // Makes a verifier with a fresh salt and puts it into PrefPassword; an empty password clears it (no master

@@ -4,9 +4,6 @@
 
 #include <QString>
 
-class ListBoxNSScroll;
-struct ShownApplication;
-
 // The protected-application and password file in the running program: the list of protected
 // applications in the shared arrays and the list control, and the master-password verifier.
 namespace GlobalMethodes {
@@ -20,9 +17,5 @@ bool Save_Data();
 // or understood is kept aside, the user is told where, and the program goes on as on a first start.
 // Always true.
 bool Load_Data();
-
-// Adds the row of one protected application at the end of the list: its name, its program under it, and
-// its icon. The row's tag is the file the icon comes from: its desktop entry, else its program.
-void addProtectedRow(ListBoxNSScroll& list, const ShownApplication& shown);
 
 } // namespace GlobalMethodes

@@ -1,22 +1,16 @@
-#include "mainwindow/LogStore.h"
+#include "core/LogStore.h"
 
 #include "core/Clock.h"
 #include "core/GlobalProperties.h"
 #include "core/LogAppender.h"
 #include "core/LogObject.h"
-#include "core/Pictures.h"
+#include "core/MainWindowServices.h"
 #include "core/StoreFile.h"
+#include "core/StoreMessage.h"
 #include "core/Translations.h"
-#include "mainwindow/StoreMessage.h"
-#include "mainwindow/Window1.h"
 #include "platform/Paths.h"
-#include "widgets/lists/Appearance.h"
-#include "widgets/lists/ListBoxTV.h"
-#include "widgets/lists/ListCellTV.h"
 
-#include <QEvent>
 #include <QLocale>
-#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -36,15 +30,14 @@ LogObject& logDictionary() {
     return *GlobalProperties::LogDictionary;
 }
 
-QPixmap eventPicture(bool refused) {
-    return refused ? dociconsmall() : doccheckiconsmall();
-}
+using LogRow = MainWindowServices::LogRow;
 
 // Only the outcome after the quoted name counts, since a name may hold the word as well; a text that is no
 // event of ours counts whole.
-bool isRefused(const QString& eventText) {
+LogRow eventRow(const QString& eventText) {
     const qsizetype nameEnd = eventText.lastIndexOf(QLatin1String("\" "));
-    return eventText.mid(nameEnd < 0 ? 0 : nameEnd).contains(Translations::t_failed());
+    return eventText.mid(nameEnd < 0 ? 0 : nameEnd).contains(Translations::t_failed()) ? LogRow::Refused
+                                                                                       : LogRow::Allowed;
 }
 
 // An application's name as one line of an event: a line break, or the separator of events, would split the
@@ -147,75 +140,44 @@ bool saveUnsaved(LogState& current) {
 
 void buildList() {
     readWholeLog(state());
-    Window1::instance()->cocoaListbox()->DeleteAllRows();
+    if (MainWindowServices* window = MainWindow()) {
+        window->clearLogList();
+    }
     GlobalMethodes::fill_Log(logDictionary());
 }
-
-// Builds the log list from the file when the list is first shown.
-class BuildWhenShown : public QObject {
-public:
-    using QObject::QObject;
-
-    static QPointer<BuildWhenShown>& waiting() {
-        static QPointer<BuildWhenShown> filter;
-        return filter;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            watched->removeEventFilter(this);
-            waiting() = nullptr;
-            deleteLater();
-            buildList();
-        }
-        return false;
-    }
-};
 
 } // namespace
 
 namespace GlobalMethodes {
 
 bool load_logdatabase() {
-    ListBoxTV* list = Window1::instance()->cocoaListbox();
-    QPointer<BuildWhenShown>& waiting = BuildWhenShown::waiting();
-    if (list->isVisible()) {
-        delete waiting;
-        buildList();
-    } else if (!waiting) {
-        waiting = new BuildWhenShown(list);
-        list->installEventFilter(waiting);
+    if (MainWindowServices* window = MainWindow()) {
+        window->whenLogListSeen(buildList);
     }
     return true;
 }
 
 bool fill_Log(const LogObject& log) {
-    ListBoxTV* list = Window1::instance()->cocoaListbox();
-    // Chosen once while the list is built; header rows keep their colour if the appearance changes later.
-    // Colour values: transparency in the top byte (0 opaque), then red, green and blue.
-    const quint32 headerColour = isDarkAppearance() ? 0x006C6B6Au : 0x00DDDBDEu;
+    MainWindowServices* window = MainWindow();
+    if (window == nullptr) {
+        return true;
+    }
     for (int i = 0; i < log.count(); ++i) {
-        list->AddRow(log.nameAt(i));
-        if (ListCellTV* header = list->CellStyle(list->LastIndex(), 0)) {
-            header->BackgroundColor = headerColour;
-        }
+        window->addLogRow(log.nameAt(i), LogRow::Day);
 
         const QJsonValue value = log.valueAt(i);
         const QString text = LogObject::textOf(value);
         if (value.isObject() || value.isArray()) {
-            list->AddRow(text);
-            list->setRowPicture(list->LastIndex(), eventPicture(isRefused(text)));
+            window->addLogRow(text, eventRow(text));
             continue;
         }
         const QStringList pieces = text.split(kSeparator);
         // The last piece follows the last separator: empty for every day the program wrote.
         for (qsizetype p = 0; p + 1 < pieces.size(); ++p) {
-            list->AddRow(pieces.at(p));
-            list->setRowPicture(list->LastIndex(), eventPicture(isRefused(pieces.at(p))));
+            window->addLogRow(pieces.at(p), eventRow(pieces.at(p)));
         }
     }
-    list->Reload();
+    window->reloadLogList();
     return true;
 }
 
@@ -233,9 +195,9 @@ QDateTime append_Log(const QString& appName, const QString& outcome, bool allowe
         event += QLatin1Char(' ') + Translations::t_Photoevidencetaken();
     }
 
-    ListBoxTV* list = Window1::instance()->cocoaListbox();
-    list->AddRow(event);
-    list->setRowPicture(list->LastIndex(), eventPicture(!allowed));
+    if (MainWindowServices* window = MainWindow()) {
+        window->addLogRow(event, allowed ? LogRow::Allowed : LogRow::Refused);
+    }
 
     LogState& current = state();
     const Entry entry{locale.toString(stamp.date(), QLocale::LongFormat), event + kSeparator};
@@ -256,8 +218,9 @@ QDateTime append_Log(const QString& appName, const QString& outcome, bool allowe
 
 bool clearLog() {
     LogState& current = state();
-    ListBoxTV* list = Window1::instance()->cocoaListbox();
-    list->DeleteAllRows();
+    if (MainWindowServices* window = MainWindow()) {
+        window->clearLogList();
+    }
     const QList<Entry> unsaved = current.unsaved;
     logDictionary().clear();
     current.unsaved.clear();

@@ -1,4 +1,4 @@
-#include "mainwindow/QuitProtectedApps.h"
+#include "protection/QuitProtectedApps.h"
 
 #include "core/GlobalProperties.h"
 #include "platform/ProcessControl.h"

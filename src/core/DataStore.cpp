@@ -1,39 +1,47 @@
-#include "mainwindow/DataStore.h"
+#include "core/DataStore.h"
 
-#include "access/WindowSetup.h"
 #include "core/DataFile.h"
-#include "core/FirstRun.h"
 #include "core/GlobalProperties.h"
-#include "core/ShownApplication.h"
+#include "core/MainWindowServices.h"
+#include "core/MasterPassword.h"
 #include "core/StoreFile.h"
-#include "mainwindow/MasterPassword.h"
-#include "mainwindow/StoreMessage.h"
-#include "mainwindow/Window1.h"
-#include "widgets/lists/ListBoxNSScroll.h"
+#include "core/StoreMessage.h"
 
 #include <QByteArray>
-#include <QLineEdit>
 
 #include <optional>
 
 namespace {
 
 void loadApplications(const QList<DataFile::Application>& applications) {
-    ListBoxNSScroll* list = Window1::instance()->ListboxBlockedApps();
     for (const DataFile::Application& application : applications) {
-        GlobalMethodes::addProtectedRow(*list, ShownApplication::of(application));
         GlobalProperties::blockApps.append(application.processName);
         GlobalProperties::blockAppsRealName.append(application.path);
         GlobalProperties::blockAppsDisplayName.append(application.displayName);
     }
-    list->doRefresh();
+    if (MainWindowServices* window = MainWindow()) {
+        window->addApplicationRows(applications);
+    }
+}
+
+void showFirstRunWindow() {
+    if (MainWindowServices* window = MainWindow()) {
+        window->showFirstRunWindow();
+    }
+}
+
+QString storedVerifier() {
+    const MainWindowServices* window = MainWindow();
+    return window != nullptr ? window->passwordVerifier() : QString();
 }
 
 // Returns true when the password came in the earlier form (the password itself in Base64) and was turned
 // into a verifier, so the file must be written again.
 bool loadPassword(DataFile::Content& content) {
     if (!content.verifier.isEmpty()) {
-        Window1::instance()->PrefPassword()->setText(content.verifier);
+        if (MainWindowServices* window = MainWindow()) {
+            window->setPasswordVerifier(content.verifier);
+        }
         return false;
     }
     const bool converted =
@@ -49,7 +57,7 @@ void startOverFromDamagedFile(const QString& path) {
     StoreMessage::keepDamagedAside(path, QStringLiteral("The list of protected applications and the master password "
                                                         "could not be read, so no application is protected until you "
                                                         "set them again."));
-    GlobalMethodes::showFirstRunWindow();
+    showFirstRunWindow();
 }
 
 } // namespace
@@ -62,19 +70,8 @@ bool Save_Data() {
         applications.append({GlobalProperties::blockApps.at(i), GlobalProperties::blockAppsRealName.value(i),
                              GlobalProperties::blockAppsDisplayName.value(i)});
     }
-    const QByteArray text =
-        DataFile::format(applications, GlobalProperties::Logdatabase, Window1::instance()->PrefPassword()->text());
+    const QByteArray text = DataFile::format(applications, GlobalProperties::Logdatabase, storedVerifier());
     return StoreFile::writeAtomically(DataFile::path(), text);
-}
-
-void addProtectedRow(ListBoxNSScroll& list, const ShownApplication& shown) {
-    list.AddRow(QString());
-    list.setCell(list.LastIndex(), 1, shown.name);
-    // The program, not the entry: it is what is protected, and it stays the same whether or not the entry
-    // is found again.
-    list.setCell(list.LastIndex(), 2, shown.program);
-    list.setCellHelpTag(list.LastIndex(), 0, shown.program); // the whole path, where the row elides it
-    list.setRowTag(list.LastIndex(), shown.iconSource());
 }
 
 bool Load_Data() {

@@ -1,35 +1,51 @@
-#include "mainwindow/MasterPassword.h"
+#include "core/MasterPassword.h"
 
 #include "core/DataFile.h"
+#include "core/DataStore.h"
+#include "core/MainWindowServices.h"
 #include "core/PasswordVerifier.h"
-#include "mainwindow/DataStore.h"
-#include "mainwindow/Window1.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
+
+namespace {
+
+QString storedVerifier() {
+    const MainWindowServices* window = MainWindow();
+    return window != nullptr ? window->passwordVerifier() : QString();
+}
+
+} // namespace
 
 namespace GlobalMethodes {
 
 bool setMasterPassword(const QString& password) {
+    MainWindowServices* window = MainWindow();
+    if (window == nullptr) {
+        return false;
+    }
     if (password.isEmpty()) {
-        Window1::instance()->PrefPassword()->clear();
+        window->setPasswordVerifier(QString());
         return true;
     }
     const QString verifier = PasswordVerifier::make(password);
     if (verifier.isEmpty()) {
         return false;
     }
-    Window1::instance()->PrefPassword()->setText(verifier);
+    window->setPasswordVerifier(verifier);
     return true;
 }
 
 bool hasMasterPassword() {
-    return !Window1::instance()->PrefPassword()->text().isEmpty();
+    return !storedVerifier().isEmpty();
 }
 
 bool verifyMasterPassword(const QString& entry) {
-    const QString verifier = Window1::instance()->PrefPassword()->text();
+    // Without the window there is no verifier to check against, which must never let an entry through.
+    if (MainWindow() == nullptr) {
+        return false;
+    }
+    const QString verifier = storedVerifier();
     if (verifier.isEmpty()) {
         return entry.isEmpty();
     }
@@ -37,14 +53,13 @@ bool verifyMasterPassword(const QString& entry) {
 }
 
 bool replaceMasterPassword(const QString& password, QString* problem) {
-    QLineEdit* field = Window1::instance()->PrefPassword();
-    const QString earlier = field->text();
+    const QString earlier = storedVerifier();
     if (!setMasterPassword(password)) {
         *problem = QStringLiteral("No secure random numbers could be had to protect it; your password is unchanged.");
         return false;
     }
     if (!Save_Data()) {
-        field->setText(earlier);
+        MainWindow()->setPasswordVerifier(earlier);
         *problem = QStringLiteral("The folder %1 could not be written; your password is unchanged.")
                        .arg(QDir::toNativeSeparators(QFileInfo(DataFile::path()).absolutePath()));
         return false;

@@ -1,13 +1,10 @@
-#include "mainwindow/ScheduleStore.h"
+#include "core/ScheduleStore.h"
 
 #include "core/GlobalProperties.h"
+#include "core/MainWindowServices.h"
 #include "core/ScheduleFile.h"
 #include "core/StoreFile.h"
-#include "mainwindow/StoreMessage.h"
-#include "mainwindow/Window1.h"
-#include "widgets/lists/Listbox.h"
-
-#include <QStringList>
+#include "core/StoreMessage.h"
 
 namespace GlobalMethodes {
 
@@ -32,14 +29,8 @@ bool load_chedulesdatabase() {
 }
 
 void fillListbox() {
-    Listbox* list = Window1::instance()->ListboxDatum();
-    list->DeleteAllRows();
-    for (const auto& entry : GlobalProperties::DatumCluster) {
-        list->AddRow(QStringList{QString()});
-        list->setCellCheck(list->LastIndex(), 0, entry->Enabled);
-        if (QTableWidgetItem* cell = list->item(list->LastIndex(), 0)) {
-            cell->setData(Qt::AccessibleTextRole, describeSchedule(*entry));
-        }
+    if (MainWindowServices* window = MainWindow()) {
+        window->showSchedules();
     }
 }
 

@@ -1,4 +1,4 @@
-#include "mainwindow/PageMessage.h"
+#include "widgets/PageMessage.h"
 
 #include <QGuiApplication>
 

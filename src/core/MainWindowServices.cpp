@@ -1,0 +1,7 @@
+#include "core/MainWindowServices.h"
+
+#include "platform/Services.h"
+
+MainWindowServices* MainWindow() {
+    return platform::Services::find<MainWindowServices>();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/SettingsFile.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class MyAVFoundationMBS;
+class QTimer;
+class QWidget;
+class TakePhotoThread;
+
+namespace DataFile {
+struct Application;
+}
+
+// The main window as the parts below it reach it: the stores, the lock road, the settings gate and the
+// schedules page. Its option check boxes and its hidden verifier field are the program's live settings and its
+// lists show the stores; the main window implements this, and the code below it reaches the window here
+// without knowing it.
+class MainWindowServices {
+public:
+    // The option check boxes, in the settings file's order after the protection switch.
+    enum class Option { StatusMenu, QuitBlockedafterSleep, CloseWindow, TakePhoto, UseTouchID };
+    static constexpr int kOptionCount = 5;
+    // What a row of the log list shows: a day, or an event let through or refused.
+    enum class LogRow { Day, Allowed, Refused };
+
+    virtual ~MainWindowServices() = default;
+
+    // The live settings.
+    virtual bool option(Option option) const = 0;
+    // Shows stored settings: the protection switch's caption and the option boxes, whose handlers take the
+    // change for a load, not for a click.
+    virtual void showSettings(const SettingsFile::Options& options) = 0;
+    // The master-password verifier; empty while no master password is set.
+    virtual QString passwordVerifier() const = 0;
+    virtual void setPasswordVerifier(const QString& verifier) = 0;
+    // Registers the login helper and switches it on exactly while protection is on.
+    virtual void initialiseLaunchOnBoot() = 0;
+    // Removes the global hot key and, when `on`, registers it again.
+    virtual void setKeyShortCut(bool on) = 0;
+
+    // The stores as the window shows them.
+    virtual void showFirstRunWindow() = 0;
+    // Adds rows for applications read from the data file to the protected-applications list.
+    virtual void addApplicationRows(const QList<DataFile::Application>& applications) = 0;
+    // Runs `build` when the log list is first seen, at once when it is seen already.
+    virtual void whenLogListSeen(std::function<void()> build) = 0;
+    virtual void clearLogList() = 0;
+    // Adds a row at the end of the log list; reloadLogList() shows rows added in a batch.
+    virtual void addLogRow(const QString& text, LogRow row) = 0;
+    virtual void reloadLogList() = 0;
+    // Rebuilds the schedules rows, and their header, from DatumCluster.
+    virtual void showSchedules() = 0;
+
+    // The settings gate.
+    virtual QWidget* widget() = 0;
+    virtual void lockSettings() = 0;
+    virtual void unlockSettings() = 0;
+    virtual QTimer* Timer1() const = 0;
+    // The protection switch and the change-password link: offered once the gate lets the user in.
+    virtual void setSettingsLinksEnabled(bool enabled) = 0;
+    // The first run is done: the window takes the form it keeps from then on.
+    virtual void finishFirstRun() = 0;
+    // Ends the program without saving the settings (the first run's Quit).
+    virtual void quitWithoutSaving() = 0;
+
+    // The intruder photo's thread, and the receiver of the camera's answers.
+    virtual TakePhotoThread* TakePhotoThread1() const = 0;
+    virtual MyAVFoundationMBS* cameraDelegate() const = 0;
+};
+
+// The main window, attached to the registry of platform/Services.h while it is the program's window; null
+// while there is none.
+MainWindowServices* MainWindow();

@@ -1,0 +1,80 @@
+#include "core/SettingsStore.h"
+
+#include "core/GlobalProperties.h"
+#include "core/MainWindowServices.h"
+#include "core/SettingsFile.h"
+#include "core/StoreFile.h"
+#include "core/StoreMessage.h"
+
+namespace {
+
+using Option = MainWindowServices::Option;
+
+// The protection switch and the five option check boxes, in file order.
+SettingsFile::Options currentOptions(const MainWindowServices& window) {
+    SettingsFile::Options options{GlobalProperties::QuenorEnabled};
+    for (int i = 0; i < MainWindowServices::kOptionCount; ++i) {
+        options[size_t(i) + 1] = window.option(Option(i));
+    }
+    return options;
+}
+
+void applyOptions(MainWindowServices& window, const SettingsFile::Options& options) {
+    GlobalProperties::QuenorEnabled = options[0];
+    window.showSettings(options);
+}
+
+} // namespace
+
+namespace GlobalMethodes {
+
+bool Save_Prefs() {
+    const MainWindowServices* window = MainWindow();
+    if (window == nullptr) {
+        return false;
+    }
+    return StoreFile::writeAtomically(SettingsFile::path(), SettingsFile::format(currentOptions(*window)));
+}
+
+bool savePrefsOrRevert() {
+    if (Save_Prefs()) {
+        return true;
+    }
+    MainWindowServices* window = MainWindow();
+    if (window == nullptr) {
+        return false;
+    }
+    // What the next start would read: the file's options, or all off when there is no file it can use.
+    QByteArray bytes;
+    const bool read =
+        StoreFile::read(SettingsFile::path(), StoreFile::kSmallStoreCap, bytes) == StoreFile::ReadResult::Read;
+    const bool wasEnabled = GlobalProperties::QuenorEnabled;
+    applyOptions(*window, read ? SettingsFile::parse(bytes) : SettingsFile::Options{});
+    if (GlobalProperties::QuenorEnabled != wasEnabled) {
+        window->initialiseLaunchOnBoot();
+    }
+    StoreMessage::saveFailed(QStringLiteral("The settings could not be saved, so they were set back to what was "
+                                            "saved before."),
+                             SettingsFile::path());
+    return false;
+}
+
+bool Load_Prefs() {
+    MainWindowServices* window = MainWindow();
+    if (window == nullptr) {
+        return true;
+    }
+    QByteArray bytes;
+    const QString path = SettingsFile::path();
+    const StoreFile::ReadResult result = StoreFile::read(path, StoreFile::kSmallStoreCap, bytes);
+    if (result == StoreFile::ReadResult::Damaged) {
+        StoreMessage::keepDamagedAside(
+            path, QStringLiteral("The settings could not be read, so Sentrel starts with its default settings."));
+    } else if (result == StoreFile::ReadResult::Read) {
+        applyOptions(*window, SettingsFile::parse(bytes));
+    }
+    window->setKeyShortCut(window->option(Option::StatusMenu));
+    return true;
+}
+
+} // namespace GlobalMethodes

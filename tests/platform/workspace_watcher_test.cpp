@@ -41,6 +41,7 @@
 #include <optional>
 
 using namespace platform;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -274,6 +275,14 @@ public:
         return endOf(pid);
     }
     int launchCount(qint64 pid) const { return count(m_launches, pid); }
+    // The pids of every launch reported, in order.
+    QList<qint64> launchedPids() const {
+        QList<qint64> pids;
+        for (const QList<QVariant>& arguments : m_launches) {
+            pids.append(arguments.at(0).toMap().value(Workspace::ProcessIdentifierKey).toLongLong());
+        }
+        return pids;
+    }
     // Launches reported as belonging to `path` (watched), or held, other than those of `expected`.
     QList<QVariantMap> strayWatchedLaunches(const QString& path, const QList<qint64>& expected) const {
         QList<QVariantMap> stray;
@@ -921,6 +930,87 @@ TEST_F(WorkspaceAllLayers, EndsAHeldLaunchWhoseNotificationStopOvertook) {
     EXPECT_FALSE(m_notifications.launchOf(pid));
 }
 
+// A launcher that starts the application again when it ends, as LibreOffice's does once after it set up a new
+// profile. How the first start was settled, and how long before it the launcher began, decide whether the restart
+// is locked again.
+struct RestartCase {
+    const char* name;
+    ProcessControl::Signal settled; // what the lock did with the first start
+    const char* before;             // what the launcher does before its first start
+    std::chrono::milliseconds restartWindow;
+    bool restartHeld;
+};
+
+void PrintTo(const RestartCase& restartCase, std::ostream* out) {
+    *out << restartCase.name;
+}
+
+class WorkspaceRestart : public ::testing::TestWithParam<RestartCase> {};
+
+TEST_P(WorkspaceRestart, ALauncherRestartingALetRunStartIsNotLockedAgain) {
+    const RestartCase& restart = GetParam();
+    TempHome home;
+    LinuxWorkspace workspace(WatchOptions{.sweepInterval = kTestSweep, .restartWindow = restart.restartWindow});
+    Notifications notifications(workspace);
+    const QString program = copyFixture(home, QStringLiteral("restarted-app"));
+    workspace.setWatchedApplications({{nameOf(program), program}});
+    workspace.start();
+
+    const QString script =
+        QString::fromLatin1(restart.before) + QStringLiteral("; \"$1\" \"$2.first\" exit; \"$1\" \"$2.second\"");
+    Fixture launcher({QStringLiteral("/bin/sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), program},
+                     home.path() + "/app", home.path(), kSystemPath);
+    // Whatever is held or runs of it at the end goes, whatever the test found.
+    const auto cleanUp = qScopeGuard([&] {
+        for (const qint64 pid : notifications.launchedPids()) {
+            notifications.launchOf(pid)
+                ->value(Workspace::ProcessKey)
+                .value<ProcessHandlePtr>()
+                ->send(ProcessControl::Signal::Kill);
+        }
+        if (const qint64 pid = pidInMarker(launcher.marker() + ".second"); pid > 0) {
+            SignalProcessControl().send(pid, ProcessControl::Signal::Kill);
+        }
+    });
+    ASSERT_TRUE(eventually([&] { return !notifications.launchedPids().isEmpty(); }));
+    const qint64 first = notifications.launchedPids().first();
+    const auto firstProcess = notifications.launchOf(first)->value(Workspace::ProcessKey).value<ProcessHandlePtr>();
+    ASSERT_TRUE(firstProcess);
+    ASSERT_TRUE(eventually([&] { return stateOf(first) == 'T'; }));
+    firstProcess->send(restart.settled);
+
+    std::optional<QVariantMap> second;
+    const auto secondStarted = [&] {
+        const QList<qint64> pids = notifications.launchedPids();
+        if (pids.size() > 1) {
+            second = notifications.launchOf(pids.at(1));
+        }
+        return second.has_value() || pidInMarker(launcher.marker() + ".second") > 0;
+    };
+    ASSERT_TRUE(eventually(secondStarted));
+    if (restart.restartHeld) {
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->value(Workspace::HeldKey), true);
+        const qint64 pid = second->value(Workspace::ProcessIdentifierKey).toLongLong();
+        EXPECT_TRUE(eventually([&] { return stateOf(pid) == 'T'; }));
+    } else {
+        const qint64 pid = pidInMarker(launcher.marker() + ".second");
+        EXPECT_NE(stateOf(pid), 'T');
+        QTest::qWait(kQuietMs);
+        EXPECT_EQ(notifications.launchedPids(), QList<qint64>{first});
+        // It goes on as the start it restarts: its own end is reported, as that start's was.
+        SignalProcessControl().send(pid, ProcessControl::Signal::Kill);
+        EXPECT_TRUE(notifications.waitForEnd(pid));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restarts, WorkspaceRestart,
+    ::testing::Values(RestartCase{"LetRun", ProcessControl::Signal::Continue, ":", 5000ms, false},
+                      RestartCase{"Refused", ProcessControl::Signal::Kill, ":", 5000ms, true},
+                      RestartCase{"LauncherBeganLongBefore", ProcessControl::Signal::Continue, "sleep 1", 500ms, true}),
+    [](const ::testing::TestParamInfo<RestartCase>& param) { return std::string(param.param.name); });
+
 // The watcher as an ordinary user, which may not read a process of its own user that made itself
 // non-dumpable (root may read every process): here it runs in a child of the test as "nobody".
 struct WatcherLayerCase {
@@ -964,7 +1054,7 @@ protected:
                 }
             });
             watcher.setWatchList(WatchList::from({{nameOf(program), program}}));
-            if (watcher.start(layer, kTestSweep) != layer) {
+            if (watcher.start(layer, kTestSweep, WatchOptions().restartWindow) != layer) {
                 return 3;
             }
             const int result = body(held);

@@ -136,11 +136,13 @@ bool ExecWatcher::connectorPermitted() {
     return ProcConnector::open() != nullptr;
 }
 
-unsigned ExecWatcher::start(unsigned layers, std::chrono::milliseconds sweepInterval) {
+unsigned ExecWatcher::start(unsigned layers, std::chrono::milliseconds sweepInterval,
+                            std::chrono::milliseconds restartWindow) {
     if (isRunning()) {
         return m_layers;
     }
     m_quit = false;
+    m_restartWindow = restartWindow;
     m_layers = 0;
     m_epoll.reset(::epoll_create1(EPOLL_CLOEXEC));
     m_wake.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
@@ -906,12 +908,14 @@ void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
         }
     }
     bool launch = false;
+    pid_t parent = 0;
     if (judged.entry && !goesOn) {
         // Not a launch: gone, a thread of a process, another user's process, a helper child of an application,
         // which runs its parent's program or script, or a process of Sentrel's own launches.
         const std::optional<ProcReader::Status> status = m_proc.status(pid);
         launch = status && status->tgid == pid && status->realUid == m_uid && !parentRuns(status->parent, judged) &&
                  !inOwnSession(pid);
+        parent = status ? status->parent : 0;
     }
     Known now = seenNow(*id, true);
     now.launch = goesOn;
@@ -922,8 +926,10 @@ void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
     if (now.pendingLooks > 0) {
         m_pending.insert(pid);
     }
-    if (launch) {
-        reportLaunch(pid, *judged.entry, judged.program, judged.interpreter);
+    if (launch && restartsLetRunLaunch(parent, *judged.entry)) {
+        goOnFromLetRunLaunch(pid, *judged.entry, judged.program, judged.interpreter, parent);
+    } else if (launch) {
+        reportLaunch(pid, *judged.entry, judged.program, judged.interpreter, parent);
     }
 }
 
@@ -963,7 +969,62 @@ bool ExecWatcher::inOwnSession(pid_t pid) const {
     return stat && OwnLaunches::contains(stat->session);
 }
 
-void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script) {
+// Whether a launch that `parent` started is its launcher starting the application again at once after a start
+// of it that was let run ended, as LibreOffice's launcher does when the application ends to finish setting
+// up a new profile: that start was settled, and this one goes on from it. A launcher here is a process
+// that started the application right after it began itself; a shell or file manager the user starts it from
+// again began long before, and its next start is a launch of its own.
+bool ExecWatcher::restartsLetRunLaunch(pid_t parent, const WatchEntry& entry) {
+    // A launch may end in the same wake-up that its launcher starts the next one: its end is taken first.
+    std::vector<pid_t> ended;
+    for (const auto& [pid, launch] : m_launches) {
+        if (pidfd::hasEnded(launch.pidfd.get())) {
+            ended.push_back(pid);
+        }
+    }
+    for (const pid_t pid : ended) {
+        reportExit(pid);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(m_letRunEnds, [&](const LetRunEnd& end) { return now - end.endedAt > m_restartWindow; });
+    if (m_letRunEnds.empty()) {
+        return false;
+    }
+    const std::optional<ProcReader::Stat> parentStat = m_proc.stat(parent);
+    if (!parentStat) {
+        return false;
+    }
+    const auto found = std::find_if(m_letRunEnds.begin(), m_letRunEnds.end(), [&](const LetRunEnd& end) {
+        return end.parent == parent && end.parentStart == parentStat->startTime && end.path == entry.path &&
+               end.entryName == entry.name;
+    });
+    if (found == m_letRunEnds.end()) {
+        return false;
+    }
+    m_letRunEnds.erase(found); // the start that goes on is the launcher's one restart
+    return true;
+}
+
+ExecWatcher::Started ExecWatcher::startedBy(pid_t pid, pid_t parent) const {
+    Started started;
+    started.parent = parent;
+    if (const std::optional<ProcReader::Stat> stat = m_proc.stat(pid)) {
+        started.start = stat->startTime;
+    }
+    if (const std::optional<ProcReader::Stat> stat = parent > 0 ? m_proc.stat(parent) : std::nullopt) {
+        started.parentStart = stat->startTime;
+    }
+    return started;
+}
+
+// A script is named by its file, as an executable is by /proc.
+QString ExecWatcher::launchName(pid_t pid, const std::string& program, bool script) const {
+    const std::string resolved = script ? m_proc.canonicalPathFor(pid, program) : std::string();
+    return decoded(baseName(resolved.empty() ? program : resolved));
+}
+
+void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script,
+                               pid_t parent) {
     if (pid <= 1 || pid == m_self) {
         return;
     }
@@ -977,12 +1038,11 @@ void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::st
     m_openFound = true;
     std::vector<UniqueFd> family = held ? holdFamily(pid) : std::vector<UniqueFd>{};
 
-    // A script is named by its file, as an executable is by /proc.
-    const std::string resolved = script ? m_proc.canonicalPathFor(pid, program) : std::string();
-    const QString name = decoded(baseName(resolved.empty() ? program : resolved));
+    const QString name = launchName(pid, program, script);
     m_known[pid].launch = true;
     const int watched = fd.get();
-    m_launches[pid] = Launch{std::move(fd), name, entry.path, entry.name, script};
+    Launch& launch = m_launches[pid] =
+        Launch{std::move(fd), name, entry.path, entry.name, script, nullptr, startedBy(pid, parent)};
     addToPoll(watched, PidFdTag, pid);
 
     ProcessHandlePtr process;
@@ -991,9 +1051,31 @@ void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::st
         if (held) {
             holding->keepHeld();
         }
+        launch.letRun = holding->letRun();
         process = holding;
     }
     m_sink(Event{Event::Kind::Launch, pid, name, entry.path, entry.name, held, std::move(process)});
+}
+
+// The restart runs as the start it goes on from did: unheld and unreported, and watched for its own end and
+// restart.
+void ExecWatcher::goOnFromLetRunLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script,
+                                       pid_t parent) {
+    UniqueFd fd(pidfd::open(pid));
+    if (!fd) {
+        m_known.erase(pid);
+        return;
+    }
+    m_known[pid].launch = true;
+    const int watched = fd.get();
+    m_launches[pid] = Launch{std::move(fd),
+                             launchName(pid, program, script),
+                             entry.path,
+                             entry.name,
+                             script,
+                             std::make_shared<const std::atomic<bool>>(true),
+                             startedBy(pid, parent)};
+    addToPoll(watched, PidFdTag, pid);
 }
 
 // Stops the processes a held launch started before its stop took effect, and theirs; each pass finds
@@ -1034,6 +1116,14 @@ void ExecWatcher::reportExit(pid_t pid) {
     m_known.erase(pid);
     ::epoll_ctl(m_epoll.get(), EPOLL_CTL_DEL, launch.pidfd.get(), nullptr);
     launch.pidfd.reset();
+    const Started& started = launch.started;
+    const auto lead = std::chrono::milliseconds((started.start - started.parentStart) * 1000 / m_ticksPerSecond);
+    const bool byLauncher = started.parent > 1 && started.parentStart > 0 && started.start >= started.parentStart &&
+                            lead <= m_restartWindow;
+    if (launch.letRun && *launch.letRun && byLauncher) {
+        m_letRunEnds.push_back(LetRunEnd{launch.path, launch.entryName, started.parent, started.parentStart,
+                                         std::chrono::steady_clock::now()});
+    }
     m_sink(Event{Event::Kind::Exit, pid, launch.name, launch.path, launch.entryName, false, nullptr});
 }
 

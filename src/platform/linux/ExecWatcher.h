@@ -67,8 +67,10 @@ public:
     // none, nothing runs (0). `sweepInterval` is how often new processes are looked at. What runs at this
     // moment is no launch, except a held process of a watched program (a launch held by an earlier run of
     // the program that ended meanwhile) and, at the first start, what started since this program did.
-    // Launches reported earlier that ended meanwhile are forgotten unreported.
-    unsigned start(unsigned layers, std::chrono::milliseconds sweepInterval);
+    // Launches reported earlier that ended meanwhile are forgotten unreported. A launch that its launcher
+    // starts again within `restartWindow` of the end of one it was let run from, when that one started
+    // within `restartWindow` of the launcher, goes on from it (see restartsLetRunLaunch).
+    unsigned start(unsigned layers, std::chrono::milliseconds sweepInterval, std::chrono::milliseconds restartWindow);
     // Stops the thread. Launches reported so far stay known, so their ends are reported after a restart.
     void stop();
     bool isRunning() const { return m_thread.joinable(); }
@@ -102,12 +104,29 @@ private:
         int looks = 0;       // sweeps left; kWhileUnreadable: until it can be read
         bool forked = false; // has had its looks renewed for still running its parent's program
     };
+    // When a launch and the process that started it began, in clock ticks after boot as /proc gives them.
+    struct Started {
+        pid_t parent = 0;
+        unsigned long long parentStart = 0;
+        unsigned long long start = 0;
+    };
     struct Launch {
         UniqueFd pidfd;
         QString name;
         QString path;
         QString entryName;
         bool script = false; // a shell or interpreter runs the watched script
+        // Set once the launch is let run: shared with the handle it was reported with, through which it is.
+        std::shared_ptr<const std::atomic<bool>> letRun;
+        Started started; // the launch and the process that started it
+    };
+    // A launch that was let run and has ended, while its launcher may still start it again.
+    struct LetRunEnd {
+        QString path;
+        QString entryName;
+        pid_t parent = 0;
+        unsigned long long parentStart = 0;
+        std::chrono::steady_clock::time_point endedAt;
     };
     using Judged = ProgramJudge::Judged;
     using Script = ProgramJudge::Script;
@@ -141,7 +160,12 @@ private:
     using Found = std::pair<pid_t, std::optional<FileId>>;
     void examineWatchedFirst(const std::vector<Found>& found);
     void lookAgainAtPending();
-    void reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script);
+    bool restartsLetRunLaunch(pid_t parent, const WatchEntry& entry);
+    void reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script, pid_t parent);
+    void goOnFromLetRunLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script,
+                              pid_t parent);
+    QString launchName(pid_t pid, const std::string& program, bool script) const;
+    Started startedBy(pid_t pid, pid_t parent) const;
     std::vector<UniqueFd> holdFamily(pid_t pid);
     void reportExit(pid_t pid);
     void armFileWatches();
@@ -182,6 +206,8 @@ private:
 
     std::unordered_map<pid_t, Known> m_known;
     std::unordered_map<pid_t, Launch> m_launches;
+    std::vector<LetRunEnd> m_letRunEnds;
+    std::chrono::milliseconds m_restartWindow{0};
     std::vector<pid_t> m_toJudge;        // found at the start, judged first on the thread
     std::unordered_set<pid_t> m_pending; // known processes with pendingLooks
     std::unordered_map<pid_t, LookAgain> m_lookAgain;

@@ -67,7 +67,8 @@ void LinuxWorkspace::start() {
     // What an earlier run held and could not settle is found by the watcher; the hold cgroups it left
     // empty go.
     FreezeCgroup::removeLeftovers();
-    m_activeLayers = workspaceLayers(m_watcher->start(watcherLayers(m_options.layers), m_options.sweepInterval));
+    m_activeLayers = workspaceLayers(
+        m_watcher->start(watcherLayers(m_options.layers), m_options.sweepInterval, m_options.restartWindow));
     // With no layer nothing watches: the service is not running, and a later start() tries again.
     m_running = m_activeLayers != WatchLayers();
 }

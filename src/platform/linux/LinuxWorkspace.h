@@ -26,6 +26,9 @@ struct WatchOptions {
     WatchLayers layers = {WatchLayer::Connector, WatchLayer::OpenWatch, WatchLayer::Sweep};
     // How often the processes not seen before are looked at; every process is looked at every few times.
     std::chrono::milliseconds sweepInterval{500};
+    // A launcher that starts its application again this soon after a start of it that was let run ended (and
+    // had started it this soon after it began itself) restarts that start, which is not locked again.
+    std::chrono::milliseconds restartWindow{5000};
 };
 
 // The workspace notifications on Linux, found by an ExecWatcher thread and posted to the main thread.

@@ -148,6 +148,9 @@ bool PidFdProcess::continueHeld() {
     for (const UniqueFd& fd : m_family) {
         pidfd::sendSignal(fd.get(), SIGCONT);
     }
+    if (delivered) {
+        *m_letRun = true;
+    }
     return delivered;
 }
 

@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,9 @@ public:
     void keepHeld();
     bool hasEnded() const override;
     int endDescriptor() const override { return m_fd.get(); }
+    // Becomes true once a continue has let the process run; shared, so that it can be read after the handle is
+    // gone, from any thread.
+    std::shared_ptr<const std::atomic<bool>> letRun() const { return m_letRun; }
 
 private:
     bool continueHeld();
@@ -52,6 +57,7 @@ private:
     UniqueFd m_fd;
     std::vector<UniqueFd> m_family;
     std::string m_group; // the hold cgroup it was frozen in, removed once it has ended
+    std::shared_ptr<std::atomic<bool>> m_letRun = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace platform

@@ -23,8 +23,9 @@ constexpr int kFingerprintWaitTicks = 25;
 
 using Option = MainWindowServices::Option;
 
+// The option is read first: asking the reader costs a call to its daemon.
 bool fingerprintChosen(const MainWindowServices* window) {
-    return platform::Services::biometrics().isAvailable() && window->option(Option::UseTouchID);
+    return window->option(Option::UseTouchID) && platform::Services::biometrics().isAvailable();
 }
 
 void showWindow(MainWindowServices* window) {
@@ -116,7 +117,7 @@ void enter(Way way) {
         show = true;
         break;
     case Way::StatusItem:
-        show = !(window->option(Option::UseTouchID) && platform::Services::biometrics().isAvailable());
+        show = !fingerprintChosen(window);
         break;
     case Way::Reopen:
         show = false;

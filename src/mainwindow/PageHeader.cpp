@@ -1,13 +1,10 @@
 #include "mainwindow/PageHeader.h"
 
 #include "widgets/lists/Appearance.h"
-#include "widgets/lists/CaptionFit.h"
 
 #include <QApplication>
 #include <QFontInfo>
-#include <QEvent>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QPainter>
 #include <QWidget>
 
@@ -37,11 +34,6 @@ void drawCentredTitle(QWidget* canvas, QPainter& g, const QString& text, int poi
 void paintStrip(QWidget* canvas, QPainter& g, const QString& title) {
     g.fillRect(canvas->rect(), isDarkAppearance(canvas->palette()) ? QColor(QRgb(0x161616)) : QColor(QRgb(0xFFFFFF)));
     drawCentredTitle(canvas, g, title, 14, 17);
-}
-
-void elideToWidth(QLabel* label, const QString& text) {
-    label->setText(text);
-    fitCaption(label);
 }
 
 } // namespace PageHeader

@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QString>
 
-class QLabel;
 class QPainter;
 class QWidget;
 
@@ -18,9 +17,5 @@ void drawCentredTitle(QWidget* canvas, QPainter& g, const QString& text, int poi
 
 // A page's header strip: filled (0x161616 dark, white light), its title at 14 points on baseline 17.
 void paintStrip(QWidget* canvas, QPainter& g, const QString& title);
-
-// Keeps `label` showing `text` whole where it fits and elided with "…" where it does not, never cut off,
-// as the label's width changes; the whole text is its tool tip.
-void elideToWidth(QLabel* label, const QString& text);
 
 } // namespace PageHeader

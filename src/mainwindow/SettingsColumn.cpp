@@ -62,7 +62,6 @@ void Window1::bindPageHandlers() {
             [this] { PlusMinusControl1_PlusClicked(m_PlusMinusControl1); });
     connect(m_PlusMinusControl1, &PlusMinusControl::MinusClicked, this,
             [this] { PlusMinusControl1_MinusClicked(m_PlusMinusControl1); });
-    PageHeader::elideToWidth(m_Label1, Translations::t_AddApps());
 
     connect(m_Canvas2, &Canvas::Paint, this, &Window1::Canvas2_Paint);
     connect(m_EnableButton, &QPushButton::clicked, this, [this] { EnableButton_Action(m_EnableButton); });

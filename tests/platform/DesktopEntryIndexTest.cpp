@@ -91,6 +91,7 @@ TEST_F(DesktopEntries, ReadsProgramsThroughEnvShellsAndInterpreters) {
         {"\"" + link + "\" %F", {program}},
         {"true", {truePath}},
         {"sh -c \"exec " + program + " --flag\"", {program}},
+        {"sh -eo pipefail -c \"exec " + program + "\"", {program}},
         {"/bin/bash -ec \"FOO=1 " + program + " \\\"$@\\\"\" sh %U", {program}},
         {"python3 " + script + " %F", {script}},
         {"env sh -c \"python3 -u " + script + "\"", {script}},

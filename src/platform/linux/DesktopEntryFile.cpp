@@ -1,6 +1,7 @@
 #include "DesktopEntryFile.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QStringList>
 
 namespace platform {
@@ -81,6 +82,17 @@ QString desktopEntryValue(const QString& desktopFile, const QString& key) {
     const QByteArray wanted = key.toUtf8();
     return desktopEntryValues(desktopFile, [&wanted](QByteArrayView candidate) { return candidate == wanted; })
         .value(key);
+}
+
+QString localisedValue(const QHash<QString, QString>& values, const QString& key) {
+    const QString locale = QLocale().name(); // e.g. de_DE
+    for (const QString& localised : {QStringLiteral("%1[%2]").arg(key, locale),
+                                     QStringLiteral("%1[%2]").arg(key, locale.section(QLatin1Char('_'), 0, 0)), key}) {
+        if (const QString value = values.value(localised); !value.isEmpty()) {
+            return value;
+        }
+    }
+    return {};
 }
 
 } // namespace platform

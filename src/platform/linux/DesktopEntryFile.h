@@ -18,4 +18,8 @@ QString desktopEntryValue(const QString& desktopFile, const QString& key);
 QHash<QString, QString> desktopEntryValues(const QString& desktopFile,
                                            const std::function<bool(QByteArrayView key)>& wanted = {});
 
+// The value of a localised key among `values` (as desktopEntryValues gives them) in the current language:
+// key[ll_CC], else key[ll], else the plain key; empty when none of them has a value.
+QString localisedValue(const QHash<QString, QString>& values, const QString& key);
+
 } // namespace platform

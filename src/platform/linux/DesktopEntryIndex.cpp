@@ -2,11 +2,11 @@
 
 #include "DesktopEntryFile.h"
 #include "Interpreters.h"
+#include "ShellCommand.h"
 #include "WatchList.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStandardPaths>
 
 #include <optional>
@@ -50,24 +50,6 @@ QString scriptFile(const std::optional<std::string>& script) {
     return file.isAbsolute() && file.isFile() ? file.canonicalFilePath() : QString();
 }
 
-// The command text of `sh -c "text" ...`: the word after -c (or after bundled flags holding c, "-ec").
-std::optional<QString> shellCode(const QStringList& words) {
-    for (qsizetype i = 1; i < words.size(); ++i) {
-        const QString& word = words.at(i);
-        if (word == QLatin1String("-o") || word == QLatin1String("+o")) {
-            ++i;
-            continue;
-        }
-        if (!word.startsWith(QLatin1Char('-')) || word == QLatin1String("-") || word == QLatin1String("--")) {
-            return std::nullopt; // a script, or standard input
-        }
-        if (!word.startsWith(QLatin1String("--")) && word.contains(QLatin1Char('c'))) {
-            return i + 1 < words.size() ? std::optional<QString>(words.at(i + 1)) : std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
 bool isAssignment(const QString& word) {
     const qsizetype equals = word.indexOf(QLatin1Char('='));
     return equals > 0 && !word.first(equals).contains(QLatin1Char('/'));
@@ -94,8 +76,8 @@ QString commandProgram(const QStringList& words, int depth) {
         return at ? commandProgram(words.mid(qsizetype(*at)), depth + 1) : QString();
     }
     case Kind::Shell:
-        if (const std::optional<QString> code = shellCode(words)) {
-            return commandProgram(shellCommand(*code), depth + 1);
+        if (const std::optional<std::string> code = shell::inlineCode(argv)) {
+            return commandProgram(shellCommand(QString::fromStdString(*code)), depth + 1);
         }
         return scriptFile(interpreters::scriptArgument(argv));
     case Kind::Interpreter:
@@ -117,32 +99,19 @@ QStringList entryPrograms(const QHash<QString, QString>& values) {
     return programs;
 }
 
+// The Name keys, plain and localised, with their values in one line; empty ones are left out.
 QHash<QString, QString> entryNames(const QHash<QString, QString>& values) {
     static const QString plain = QStringLiteral("Name");
     QHash<QString, QString> names;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         const QString& key = it.key();
         QString name = it.value().simplified();
-        if (name.isEmpty()) {
-            continue;
-        }
-        if (key == plain) {
-            names.insert(QString(), name);
-        } else if (key.startsWith(plain + QLatin1Char('[')) && key.endsWith(QLatin1Char(']'))) {
-            names.insert(key.mid(plain.size() + 1).chopped(1), name);
+        if (!name.isEmpty() &&
+            (key == plain || (key.startsWith(plain + QLatin1Char('[')) && key.endsWith(QLatin1Char(']'))))) {
+            names.insert(key, name);
         }
     }
     return names;
-}
-
-QString localisedName(const QHash<QString, QString>& names) {
-    const QString locale = QLocale().name(); // e.g. de_DE
-    for (const QString& language : {locale, locale.section(QLatin1Char('_'), 0, 0), QString()}) {
-        if (const auto it = names.constFind(language); it != names.constEnd()) {
-            return *it;
-        }
-    }
-    return {};
 }
 
 // The keys the index reads: the names in every language, the programs, and whether the entry counts.
@@ -175,7 +144,7 @@ std::optional<ApplicationEntry> DesktopEntryIndex::find(const QString& program, 
         const bool runs = !program.isEmpty() && entry.programs.contains(program);
         const bool called = !name.isEmpty() && entry.isCalled(name);
         if (runs && called) {
-            return ApplicationEntry{entry.file, localisedName(entry.names)};
+            return ApplicationEntry{entry.file, localisedValue(entry.names, QStringLiteral("Name"))};
         }
         if (runs && byProgram == nullptr) {
             byProgram = &entry;
@@ -189,7 +158,7 @@ std::optional<ApplicationEntry> DesktopEntryIndex::find(const QString& program, 
     if (match == Match::ProgramAndName || found == nullptr) {
         return std::nullopt;
     }
-    return ApplicationEntry{found->file, localisedName(found->names)};
+    return ApplicationEntry{found->file, localisedValue(found->names, QStringLiteral("Name"))};
 }
 
 QStringList DesktopEntryIndex::programsOf(const QString& item) {

@@ -26,7 +26,7 @@ public:
 private:
     struct Entry {
         QString file;
-        QHash<QString, QString> names; // language ("" for the plain Name) -> Name
+        QHash<QString, QString> names; // Name and Name[language] -> its value
         QStringList programs;
 
         bool isCalled(const QString& name) const;

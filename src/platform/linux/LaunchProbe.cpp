@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -69,19 +68,6 @@ QString findProgram(const QString& word, const QString& folder) {
 QString canonicalFile(const QString& path, const QString& folder) {
     const QFileInfo info(QDir(folder).absoluteFilePath(path));
     return info.isFile() ? info.canonicalFilePath() : QString();
-}
-
-QString localisedName(const QString& desktopFile) {
-    const QString locale = QLocale().name(); // e.g. de_DE
-    for (const QString& key :
-         {QStringLiteral("Name[%1]").arg(locale),
-          QStringLiteral("Name[%1]").arg(locale.section(QLatin1Char('_'), 0, 0)), QStringLiteral("Name")}) {
-        const QString value = desktopEntryValue(desktopFile, key);
-        if (!value.isEmpty()) {
-            return value;
-        }
-    }
-    return {};
 }
 
 // The command line a desktop entry runs, without its field codes (no file is handed to it).
@@ -206,16 +192,18 @@ ProbedApplication LaunchProbe::probe(const QString& itemPath) {
     QString tryExec;
     QString folder = QDir::homePath();
     if (item.suffix() == QLatin1String("desktop")) {
-        if (desktopEntryValue(itemPath, QStringLiteral("Type")) != QLatin1String("Application")) {
+        // Read once: every key below comes from the same file.
+        const QHash<QString, QString> values = desktopEntryValues(itemPath);
+        if (values.value(QStringLiteral("Type")) != QLatin1String("Application")) {
             result.error = notAnApplication.arg(quoted(result.displayName));
             return result;
         }
-        if (const QString name = localisedName(itemPath); !name.isEmpty()) {
+        if (const QString name = localisedValue(values, QStringLiteral("Name")); !name.isEmpty()) {
             result.displayName = name;
         }
-        command = desktopCommand(desktopEntryValue(itemPath, QStringLiteral("Exec")));
-        tryExec = desktopEntryValue(itemPath, QStringLiteral("TryExec"));
-        if (const QString path = desktopEntryValue(itemPath, QStringLiteral("Path")); !path.isEmpty()) {
+        command = desktopCommand(values.value(QStringLiteral("Exec")));
+        tryExec = values.value(QStringLiteral("TryExec"));
+        if (const QString path = values.value(QStringLiteral("Path")); !path.isEmpty()) {
             folder = path;
         }
     } else if (item.isExecutable()) {

@@ -167,29 +167,6 @@ void privateTmp(const ChildPlan& plan) {
     ::_exit(127);
 }
 
-struct StatLine {
-    pid_t parent = 0;
-    pid_t session = 0;
-};
-
-std::optional<StatLine> readStat(pid_t pid) {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QByteArray text = file.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    if (close < 0) {
-        return std::nullopt;
-    }
-    // After the name: state, parent, process group, session.
-    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-    if (fields.size() < 4) {
-        return std::nullopt;
-    }
-    return StatLine{pid_t(fields[1].toInt()), pid_t(fields[3].toInt())};
-}
-
 QString workingFolder(pid_t pid) {
     return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget();
 }
@@ -487,13 +464,13 @@ private:
         if (m_held.holds(pid)) {
             return false;
         }
-        const std::optional<StatLine> stat = readStat(pid);
+        const std::optional<ProcReader::Stat> stat = m_reader.stat(pid);
         if (!stat || !belongs(*stat)) {
             return false;
         }
         UniqueFd fd(pidfd::open(pid));
         // Read again once held: the number could have changed hands in between.
-        const std::optional<StatLine> again = readStat(pid);
+        const std::optional<ProcReader::Stat> again = m_reader.stat(pid);
         if (!fd || !again || !belongs(*again)) {
             return false;
         }
@@ -513,7 +490,7 @@ private:
 
     // In the launch's session, or started by one of its processes that still runs (a number that ended may
     // have gone to a stranger since).
-    bool belongs(const StatLine& stat) const {
+    bool belongs(const ProcReader::Stat& stat) const {
         return stat.session == std::abs(m_root) || (m_held.holds(stat.parent) && !m_held.hasEnded(stat.parent));
     }
 

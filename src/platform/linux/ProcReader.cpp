@@ -110,7 +110,7 @@ std::optional<ProcReader::Stat> ProcReader::stat(pid_t pid) const {
     }
     Stat result;
     result.state = text[close + 2];
-    // The state is the 3rd field, the session the 6th, the start time the 22nd.
+    // The state is the 3rd field, the parent the 4th, the session the 6th, the start time the 22nd.
     size_t at = close + 2;
     for (int field = 3; field < 22; ++field) {
         at = text.find(' ', at);
@@ -118,7 +118,9 @@ std::optional<ProcReader::Stat> ProcReader::stat(pid_t pid) const {
             return std::nullopt;
         }
         ++at;
-        if (field + 1 == 6) {
+        if (field + 1 == 4) {
+            std::from_chars(text.data() + at, text.data() + text.size(), result.parent);
+        } else if (field + 1 == 6) {
             std::from_chars(text.data() + at, text.data() + text.size(), result.session);
         }
     }

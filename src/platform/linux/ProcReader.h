@@ -33,9 +33,10 @@ public:
         pid_t parent = 0;
         uid_t realUid = static_cast<uid_t>(-1);
     };
-    // The state letter, session and start time (clock ticks after boot) of /proc/PID/stat.
+    // The state letter, parent, session and start time (clock ticks after boot) of /proc/PID/stat.
     struct Stat {
         char state = '?';
+        pid_t parent = 0;
         pid_t session = 0;
         unsigned long long startTime = 0;
     };

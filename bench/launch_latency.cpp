@@ -603,10 +603,10 @@ int main(int argc, char** argv) {
     std::printf("idle window %.0f s with %d more processes; stream window %.0f s\n", settings.idleSeconds,
                 settings.idleProcesses, settings.loadSeconds);
     // The same program and launcher, back to back as below, before any watcher runs.
-    const LatencyFigures bare = measureLatency(program, "stop", settings.launches, 2000);
+    const LatencyFigures unprotected = measureLatency(program, "stop", settings.launches, 2000);
     std::printf("unprotected (stops itself in main()): median %.3f ms, p95 %.3f ms, main() read the clock at "
                 "%.3f ms (median)\n\n",
-                percentile(bare.ms, 0.5), percentile(bare.ms, 0.95), percentile(bare.mainMs, 0.5));
+                percentile(unprotected.ms, 0.5), percentile(unprotected.ms, 0.95), percentile(unprotected.mainMs, 0.5));
     std::printf("%-14s %8s %9s %8s %8s %7s | %-17s | %s\n", "", "", "", "", "", "", "idle: CPU of a core",
                 "stream of unwatched execs");
     std::printf("%-14s %8s %9s %8s %8s %7s | %8s %8s | %9s %9s %8s %8s %6s\n", "layer", "held", "median ms", "p95 ms",

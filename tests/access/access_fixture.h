@@ -28,7 +28,7 @@
 // Answers every message box that comes up while it lives, and keeps the texts in the order they came.
 class MessageAnswers {
 public:
-    explicit MessageAnswers(QMessageBox::StandardButton answer = QMessageBox::Ok) : answer(answer) {
+    explicit MessageAnswers(QMessageBox::StandardButton button = QMessageBox::Ok) : answer(button) {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { answerOpenBoxes(); });
         m_timer.start(5);
     }

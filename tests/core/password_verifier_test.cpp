@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Vector{"empty password", kEmpty, QString(), true},
                       Vector{"unpadded base64 is read", QString(kCorrectHorse).remove(QLatin1Char('=')),
                              QStringLiteral("correct horse"), true}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& testInfo) { return std::to_string(testInfo.index); });
 
 TEST(PasswordVerifier, RefusesMalformedVerifiers) {
     const QString key = QStringLiteral("V/LC8HOXSNUWQZsGKohGZjI8WD6krhZVBKgfe1PGKgk=");

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
              at(kTuesday, 10, 0, 0), "Calculator", true},
         Case{"one passing entry, order reversed", [] { return Entries{entry(QTime(9, 0), kNoon, 3), entry(kNoon, kSix, 0, "Mail"), entry(kNoon, kSix, 0, QString(), false)}; },
              at(kTuesday, 10, 0, 0), "Calculator", true}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& testInfo) { return std::to_string(testInfo.index); });
 
 TEST(DateProbeDays, NamesTheDayNumbers) {
     DateProbe probe;

@@ -48,7 +48,7 @@ TEST_P(ExecValue, QuotesThePathAsDesktopEntriesRequire) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ExecValue, ::testing::ValuesIn(kExecCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Setting keys changes only the [Desktop Entry] group: comments, other groups and keys of the same name in
 // them stay as they were.

@@ -224,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, CaptionsFit,
                          ::testing::Values(FontCase{"Standard", 0, "en"}, FontCase{"Points12", 12, "en"},
                                            FontCase{"Points15", 15, "en"}, FontCase{"German", 0, "de"},
                                            FontCase{"GermanPoints12", 12, "de"}),
-                         [](const ::testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FontCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 TEST_F(OtherDesktops, CaptionFollowsItsNewTextAndSize) {
     Window1 window;

@@ -236,7 +236,7 @@ TEST_P(ListEnd, LongPathIsShortenedBeforeTheScrollBar) {
 INSTANTIATE_TEST_SUITE_P(Layouts, ListEnd,
                          ::testing::Values(Layout{812, 500, 0}, Layout{680, 450, 0}, Layout{760, 487, 0},
                                            Layout{900, 613, 0}, Layout{812, 500, 16}, Layout{700, 471, 20}),
-                         [](const ::testing::TestParamInfo<Layout>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
-                                    "_font" + std::to_string(info.param.fontPointSize);
+                         [](const ::testing::TestParamInfo<Layout>& testInfo) {
+                             return std::to_string(testInfo.param.width) + "x" + std::to_string(testInfo.param.height) +
+                                    "_font" + std::to_string(testInfo.param.fontPointSize);
                          });

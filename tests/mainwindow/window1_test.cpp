@@ -109,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Window1Geometry,
                                                      {"PushButton1", {852, 4, 90, 20}},
                                                      {"PrefPassword", {0, -69, 338, 25}},
                                                      {"PrefQuitBlockedafterSleep", {20, 227, 375, 18}}}}),
-                         [](const ::testing::TestParamInfo<SizeCase>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const ::testing::TestParamInfo<SizeCase>& testInfo) {
+                             return std::to_string(testInfo.param.width) + "x" + std::to_string(testInfo.param.height);
                          });
 
 TEST(Window1, BuiltInvisibleWithItsSettingsAndFieldsAtCreation) {

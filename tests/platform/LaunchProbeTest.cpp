@@ -270,8 +270,8 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Tracing, LearningTest,
                          ::testing::Values(LearningLaunch::Tracing::WhenAllowed, LearningLaunch::Tracing::Never),
-                         [](const auto& info) {
-                             return info.param == LearningLaunch::Tracing::WhenAllowed ? "Traced" : "Polled";
+                         [](const auto& testInfo) {
+                             return testInfo.param == LearningLaunch::Tracing::WhenAllowed ? "Traced" : "Polled";
                          });
 
 TEST_P(LearningTest, AWrapperIsLearnedAwayFromTheUsersSessionAndLeavesNothing) {

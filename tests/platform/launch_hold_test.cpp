@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Continuers, LaunchHold,
                                            HoldCase{"FrozenKillCont", Continuer::KillCont, true},
                                            HoldCase{"GuardedOrphanedGroup", Continuer::OrphanedGroup, false},
                                            HoldCase{"GuardedKillCont", Continuer::KillCont, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 class RefusedLaunch : public ::testing::TestWithParam<bool> {
 protected:
@@ -299,7 +299,7 @@ TEST_P(RefusedLaunch, IsKilledAndLeavesNoHoldBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, RefusedLaunch, ::testing::Values(true, false),
-                         [](const auto& info) { return std::string(info.param ? "Frozen" : "Guarded"); });
+                         [](const auto& testInfo) { return std::string(testInfo.param ? "Frozen" : "Guarded"); });
 
 // The launch watcher holds a launch that way itself: typed as `bash -c 'PROG & sleep 0.5'`, without nohup,
 // it neither runs nor dies when the shell ends.
@@ -478,7 +478,8 @@ TEST_P(UnprivilegedHold, StaysHeldAfterAContinue) {
     EXPECT_EQ(lines[2], "ran");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cgroups, UnprivilegedHold, ::testing::Values(true, false),
-                         [](const auto& info) { return std::string(info.param ? "Delegated" : "NoneWritable"); });
+INSTANTIATE_TEST_SUITE_P(Cgroups, UnprivilegedHold, ::testing::Values(true, false), [](const auto& testInfo) {
+    return std::string(testInfo.param ? "Delegated" : "NoneWritable");
+});
 
 } // namespace

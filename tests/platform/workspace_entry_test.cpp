@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"NotInPath", "Exec=no-such-tool", ""},
                       EntryCase{"NotExecutable", "Exec=%B/plain-file", ""}, EntryCase{"OnlyEnv", "Exec=env A=1", ""},
                       EntryCase{"NoExecLine", "Name[de]=App", ""}),
-    [](const ::testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EntryCase>& testInfo) { return testInfo.param.name; });
 
 TEST(WatchedExecutableFile, IsTheCanonicalFileItself) {
     TempHome home;

@@ -807,7 +807,7 @@ INSTANTIATE_TEST_SUITE_P(Layers, WorkspaceLayer,
                          ::testing::Values(LayerCase{WatchLayer::Connector, "Connector"},
                                            LayerCase{WatchLayer::OpenWatch, "OpenWatch"},
                                            LayerCase{WatchLayer::Sweep, "Sweep"}),
-                         [](const ::testing::TestParamInfo<LayerCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<LayerCase>& testInfo) { return testInfo.param.name; });
 
 // The layers together, as the program runs them.
 class WorkspaceAllLayers : public ::testing::Test {
@@ -1122,7 +1122,9 @@ TEST_P(WatcherAsUser, HoldsAScriptRunThroughItsInterpreter) {
 INSTANTIATE_TEST_SUITE_P(Layers, WatcherAsUser,
                          ::testing::Values(WatcherLayerCase{ExecWatcher::OpenWatch, "OpenWatch"},
                                            WatcherLayerCase{ExecWatcher::Sweep, "Sweep"}),
-                         [](const ::testing::TestParamInfo<WatcherLayerCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<WatcherLayerCase>& testInfo) {
+                             return testInfo.param.name;
+                         });
 
 // Without the descriptors it needs, the watcher reports that nothing watches, runs nothing, and never keeps
 // the caller waiting; once descriptors are available again, a start works. In a child of the test, whose

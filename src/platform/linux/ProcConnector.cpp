@@ -116,9 +116,9 @@ bool ProcConnector::subscribe(bool listen) {
             }
             return false;
         }
-        auto* header = reinterpret_cast<nlmsghdr*>(buffer);
-        for (int left = static_cast<int>(length); NLMSG_OK(header, left); header = NLMSG_NEXT(header, left)) {
-            const proc_event* event = eventIn(header);
+        auto* reply = reinterpret_cast<nlmsghdr*>(buffer);
+        for (int left = static_cast<int>(length); NLMSG_OK(reply, left); reply = NLMSG_NEXT(reply, left)) {
+            const proc_event* event = eventIn(reply);
             if (event && event->what == proc_event::PROC_EVENT_NONE) {
                 return event->event_data.ack.err == 0;
             }

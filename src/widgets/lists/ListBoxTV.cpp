@@ -1409,9 +1409,9 @@ void ListBoxTV::startDrag(Qt::DropActions) {
     drag->exec(dropActionsFromMask(operationMask));
 }
 
-bool ListBoxTV::offersRegisteredType(const QMimeData& data) const {
+bool ListBoxTV::offersRegisteredType(const QMimeData& mimeData) const {
     for (const QString& type : mRegisteredTypes) {
-        if (data.hasFormat(type)) {
+        if (mimeData.hasFormat(type)) {
             return true;
         }
     }

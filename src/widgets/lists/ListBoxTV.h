@@ -357,7 +357,7 @@ private:
     int validateDrop(const QDropEvent& event, int row, int dropOperation) const;
     bool acceptDrop(QDropEvent& event, int row, int dropOperation);
     bool dropPosition(const QPoint& viewportPos, int& row, int& dropOperation) const;
-    bool offersRegisteredType(const QMimeData& data) const;
+    bool offersRegisteredType(const QMimeData& mimeData) const;
     void setDropIndicator(int row);
     QPoint toControl(const QPoint& viewportPos) const;
     QPoint toViewport(const QPoint& controlPos) const;

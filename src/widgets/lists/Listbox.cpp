@@ -419,12 +419,12 @@ bool Listbox::fileMatchesTypes(const QString& path, const QStringList& types) {
     return false;
 }
 
-QStringList Listbox::acceptedFiles(const QMimeData* data) const {
+QStringList Listbox::acceptedFiles(const QMimeData* mimeData) const {
     QStringList files;
-    if (!m_acceptsFiles || !data) {
+    if (!m_acceptsFiles || !mimeData) {
         return files;
     }
-    for (const QUrl& url : data->urls()) {
+    for (const QUrl& url : mimeData->urls()) {
         if (url.isLocalFile() && fileMatchesTypes(url.toLocalFile(), m_dropFileTypes)) {
             files << url.toLocalFile();
         }

@@ -196,7 +196,7 @@ private:
     void applyFont();
     void onHeaderClicked(int column);
     void sortByHeading(int column, Qt::SortOrder order);
-    QStringList acceptedFiles(const QMimeData* data) const;
+    QStringList acceptedFiles(const QMimeData* mimeData) const;
 
     bool m_open = false;
     QString m_columnWidths;

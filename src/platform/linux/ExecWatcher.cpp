@@ -39,21 +39,6 @@ enum Tag : unsigned {
 
 // How long setWatchList waits for the watcher thread to take the list.
 constexpr auto kListTakenWithin = 2s;
-// After an IN_OPEN the exec may still be loading its file. The exec usually replaces the program within a
-// fraction of a millisecond of opening it, but on a busy or virtual machine it can take a few; the pids handed
-// out since are looked at again without sleeping for that long: a sleeping thread takes about as long again
-// to wake up. After that they are looked at again at these times after the event; when none of them ran the
-// file, the last step looks at every process, for an exec by a process older than the lookup.
-// The spin runs on another CPU than the one the IN_OPEN woke the watcher on, which is where the exec runs:
-// spinning there keeps the exec from completing, and yielding hands it a whole time slice, time enough to
-// reach its main().
-constexpr auto kOpenSpin = 8ms;
-constexpr std::array kOpenSteps = {50us, 100us, 200us, 400us, 800us, 1600us, 3200us, 6400us, 12800us, 25600us, 51200us};
-// A program that keeps opening a watched file without executing it (reading itself, an indexer) must not
-// keep the watcher spinning: after this many spins that found nothing, each within this long of the one
-// before, the spin waits this long. A single stray open (an icon look-up) costs the next launch nothing.
-constexpr int kFruitlessSpinsBeforePause = 3;
-constexpr auto kFruitlessSpinPause = 1s;
 // The time slice the watcher thread asks for: shorter than the scheduler's default, so that its wake-up
 // preempts the exec it must catch.
 constexpr auto kShortSlice = 1ms;
@@ -69,10 +54,8 @@ struct SchedAttributes {
     uint64_t sched_period = 0;
 };
 static_assert(sizeof(SchedAttributes) == 48);
-// Pids handed out since the last look that one look takes in at most (newest first); older ones are left
-// to the last step and to the sweep.
-constexpr int kMaxNewPids = 256;
-constexpr size_t kMaxRecent = 512;
+// The sweep's cheap look takes in as many pids handed out since the last look as a look after an IN_OPEN.
+constexpr int kMaxNewPids = OpenLookup::kMaxNewPids;
 constexpr pid_t kPidMaxLimit = 4 * 1024 * 1024;
 // Every this many looks at the new processes (30 s), every process is looked at, for an exec by a process
 // that was already known: the open watch sees those of the watched files at once and the connector every
@@ -122,7 +105,11 @@ QString decoded(std::string_view text) {
 } // namespace
 
 ExecWatcher::ExecWatcher(Sink sink)
-    : m_sink(std::move(sink)), m_uid(::getuid()), m_self(::getpid()), m_judge(m_proc, m_watch) {
+    : m_sink(std::move(sink)), m_uid(::getuid()), m_self(::getpid()), m_judge(m_proc, m_watch),
+      m_openLookup({
+          .look = [this] { lookAtNewProcesses(); },
+          .lookAtEveryProcess = [this] { sweep(true); },
+      }) {
     if (const long ticks = ::sysconf(_SC_CLK_TCK); ticks > 0) {
         m_ticksPerSecond = ticks;
     }
@@ -199,14 +186,14 @@ bool ExecWatcher::setUpConnector() {
 
 bool ExecWatcher::setUpOpenWatch() {
     m_files.open();
-    m_openTimer.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
-    if (m_files.isOpen() && m_openTimer && addToPoll(m_files.fd(), OpenWatchTag) &&
-        addToPoll(m_openTimer.get(), OpenTimerTag)) {
+    const bool timer = m_openLookup.open();
+    if (m_files.isOpen() && timer && addToPoll(m_files.fd(), OpenWatchTag) &&
+        addToPoll(m_openLookup.timerFd(), OpenTimerTag)) {
         armFileWatches();
         return true;
     }
     m_files.close();
-    m_openTimer.reset();
+    m_openLookup.close();
     return false;
 }
 
@@ -237,11 +224,10 @@ void ExecWatcher::stop() {
 void ExecWatcher::closeSources() {
     m_connector.reset();
     m_files.close();
-    for (UniqueFd* fd : {&m_openTimer, &m_sweepTimer, &m_connectorTimer, &m_wake, &m_epoll}) {
+    m_openLookup.close();
+    for (UniqueFd* fd : {&m_sweepTimer, &m_connectorTimer, &m_wake, &m_epoll}) {
         fd->reset();
     }
-    m_openStep = -1;
-    m_recent.clear();
     m_toJudge.clear();
     m_pending.clear();
     m_lookAgain.clear();
@@ -312,7 +298,8 @@ void ExecWatcher::recordBaseline() {
     }
     m_known.clear();
     m_toJudge.clear();
-    m_openLastPid = m_sweepLastPid = m_proc.lastPid();
+    m_sweepLastPid = m_proc.lastPid();
+    m_openLookup.startAfter(m_sweepLastPid);
     std::optional<unsigned long long> judgeFrom;
     if (!m_startedBefore) {
         if (const std::optional<ProcReader::Stat> self = m_proc.stat(m_self)) {
@@ -372,9 +359,7 @@ void ExecWatcher::run() {
     // The retry steps after an IN_OPEN are tens of microseconds apart.
     ::prctl(PR_SET_TIMERSLACK, 1UL);
     askForShortSlices();
-    if (::sched_getaffinity(0, sizeof m_cpus, &m_cpus) != 0) {
-        CPU_ZERO(&m_cpus);
-    }
+    m_openLookup.noteCpus();
     for (const pid_t pid : m_toJudge) {
         examine(pid, std::nullopt);
     }
@@ -411,8 +396,7 @@ void ExecWatcher::run() {
                 readOpenWatch();
                 break;
             case OpenTimerTag:
-                drain(m_openTimer.get());
-                continueOpenLookup();
+                m_openLookup.expired();
                 break;
             case SweepTimerTag:
                 drain(m_sweepTimer.get());
@@ -471,7 +455,7 @@ void ExecWatcher::readConnector() {
 void ExecWatcher::readOpenWatch() {
     const ExecutableWatches::Activity activity = m_files.read();
     if (activity.opened) {
-        startOpenLookup();
+        m_openLookup.begin();
     }
     if (activity.overflowed) {
         sweep(true);
@@ -480,84 +464,6 @@ void ExecWatcher::readOpenWatch() {
         // A package update replaces the file: the new one must be watched.
         armFileWatches();
     }
-}
-
-void ExecWatcher::startOpenLookup() {
-    m_openStart = std::chrono::steady_clock::now();
-    m_openFound = false;
-    lookAtNewProcesses();
-    if (!m_openFound && m_openStart >= m_spinAllowedFrom) {
-        const bool elsewhere = spinElsewhere(true);
-        while (!m_openFound && std::chrono::steady_clock::now() - m_openStart < kOpenSpin) {
-            if (!elsewhere) {
-                ::sched_yield(); // a single CPU: the exec can only complete while this thread waits
-            }
-            lookAtNewProcesses();
-        }
-        if (elsewhere) {
-            spinElsewhere(false);
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (m_openFound) {
-            m_fruitlessSpins = 0;
-        } else {
-            m_fruitlessSpins = now - m_lastFruitlessSpin < kFruitlessSpinPause ? m_fruitlessSpins + 1 : 1;
-            m_lastFruitlessSpin = now;
-            if (m_fruitlessSpins >= kFruitlessSpinsBeforePause) {
-                m_spinAllowedFrom = now + kFruitlessSpinPause;
-            }
-        }
-    }
-    // The steps the spin has covered are skipped.
-    const auto elapsed = std::chrono::steady_clock::now() - m_openStart;
-    m_openStep = 0;
-    while (m_openStep + 1 < static_cast<int>(kOpenSteps.size()) &&
-           kOpenSteps[static_cast<size_t>(m_openStep)] <= elapsed) {
-        ++m_openStep;
-    }
-    armOpenTimer(kOpenSteps[static_cast<size_t>(m_openStep)]);
-}
-
-void ExecWatcher::continueOpenLookup() {
-    if (m_openStep < 0) {
-        return;
-    }
-    ++m_openStep;
-    if (m_openStep < static_cast<int>(kOpenSteps.size())) {
-        lookAtNewProcesses();
-        armOpenTimer(kOpenSteps[static_cast<size_t>(m_openStep)]);
-        return;
-    }
-    // Nothing new ran the file: a read, or an exec by an older process, which only a look at every
-    // process finds.
-    if (!m_openFound) {
-        sweep(true);
-    }
-    m_openStep = -1;
-    m_recent.clear();
-}
-
-// Moves this thread off the CPU it runs on, or back to every CPU it may use; false when there is no other.
-bool ExecWatcher::spinElsewhere(bool away) {
-    cpu_set_t cpus = m_cpus;
-    if (away) {
-        const int here = ::sched_getcpu();
-        if (here < 0 || here >= CPU_SETSIZE || !CPU_ISSET(here, &cpus) || CPU_COUNT(&cpus) < 2) {
-            return false;
-        }
-        CPU_CLR(here, &cpus);
-    }
-    return ::sched_setaffinity(0, sizeof cpus, &cpus) == 0;
-}
-
-void ExecWatcher::armOpenTimer(std::chrono::microseconds delay) {
-    const auto due = m_openStart + delay;
-    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
-    itimerspec when{};
-    when.it_value.tv_sec = static_cast<time_t>(sinceEpoch / 1000000000);
-    when.it_value.tv_nsec = static_cast<long>(sinceEpoch % 1000000000);
-    // steady_clock is CLOCK_MONOTONIC on Linux.
-    ::timerfd_settime(m_openTimer.get(), TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 // The process that opened a watched file is one of the newest: the pids handed out since the lookup began
@@ -569,26 +475,13 @@ void ExecWatcher::lookAtNewProcesses() {
         return;
     }
     const pid_t maxPid = m_proc.maxPid() > 0 ? m_proc.maxPid() : kPidMaxLimit;
-    std::vector<pid_t> fresh;
-    for (pid_t pid = last; pid != m_openLastPid && static_cast<int>(fresh.size()) < kMaxNewPids;
-         pid = pid > 1 ? pid - 1 : maxPid - 1) {
-        fresh.push_back(pid);
-    }
-    forgetStale(m_openLastPid, last);
-    m_openLastPid = last;
-    for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
-        if (std::find(m_recent.begin(), m_recent.end(), *it) == m_recent.end()) {
-            m_recent.push_back(*it);
-        }
-    }
-    if (m_recent.size() > kMaxRecent) {
-        m_recent.erase(m_recent.begin(), m_recent.end() - kMaxRecent);
-    }
+    forgetStale(m_openLookup.takeHandedOut(last, maxPid), last);
     // Only a process running a watched file, the loader that is mapping one, or a shell or interpreter that
     // runs a watched script can have opened it; the others are left to the sweep, so that this look stays
     // short. An older process may have executed it as well: those whose program may still change are looked
     // at again, the others by the last step.
-    for (auto it = m_recent.rbegin(); it != m_recent.rend(); ++it) {
+    const std::vector<pid_t>& recent = m_openLookup.recent();
+    for (auto it = recent.rbegin(); it != recent.rend(); ++it) {
         bool denied = false;
         const std::optional<FileId> id = m_proc.identity(*it, &denied);
         if (id && (mayBeWatched(*id) || mayRunAnotherScript(*it, *id))) {
@@ -1035,7 +928,7 @@ void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::st
     }
     // Through the pidfd the signal cannot reach another process that took over the pid.
     const bool held = pidfd::sendSignal(fd.get(), SIGSTOP);
-    m_openFound = true;
+    m_openLookup.noteLaunch();
     std::vector<UniqueFd> family = held ? holdFamily(pid) : std::vector<UniqueFd>{};
 
     const QString name = launchName(pid, program, script);

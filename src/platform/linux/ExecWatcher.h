@@ -2,6 +2,7 @@
 
 #include "platform/ProcessControl.h"
 #include "platform/linux/ExecutableWatches.h"
+#include "platform/linux/OpenLookup.h"
 #include "platform/linux/ProcConnector.h"
 #include "platform/linux/ProcReader.h"
 #include "platform/linux/ProgramJudge.h"
@@ -9,8 +10,6 @@
 #include "platform/linux/WatchList.h"
 
 #include <QString>
-
-#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -137,8 +136,6 @@ private:
     void takeWatchList();
     void readConnector();
     void readOpenWatch();
-    void startOpenLookup();
-    void continueOpenLookup();
     void lookAtNewProcesses();
     void sweep(bool everyProcess);
     bool lookAtPidsSince(pid_t last);
@@ -169,8 +166,6 @@ private:
     std::vector<UniqueFd> holdFamily(pid_t pid);
     void reportExit(pid_t pid);
     void armFileWatches();
-    bool spinElsewhere(bool away);
-    void armOpenTimer(std::chrono::microseconds delay);
     bool addToPoll(int fd, unsigned tag, pid_t pid = 0, unsigned flags = 0);
     bool setUpConnector();
     bool setUpOpenWatch();
@@ -189,7 +184,6 @@ private:
     UniqueFd m_wake;
     ExecutableWatches m_files;
     UniqueFd m_sweepTimer;
-    UniqueFd m_openTimer;
     UniqueFd m_connectorTimer;
     unsigned m_sweepTicks = 0;
     std::unique_ptr<ProcConnector> m_connector;
@@ -213,19 +207,9 @@ private:
     std::unordered_map<pid_t, LookAgain> m_lookAgain;
     std::vector<pid_t> m_lookAgainOrder; // kept to spare an allocation per look
     long m_ticksPerSecond = 100;
-
-    // The lookup after an IN_OPEN: the step reached (-1: none running), whether it held a launch, when it
-    // began, when it may spin again, the pids handed out since it began, and the last pid it saw handed out.
-    int m_openStep = -1;
-    cpu_set_t m_cpus{}; // the CPUs the watcher thread may run on
-    bool m_openFound = false;
-    std::chrono::steady_clock::time_point m_openStart;
-    std::chrono::steady_clock::time_point m_spinAllowedFrom;
-    std::chrono::steady_clock::time_point m_lastFruitlessSpin;
-    int m_fruitlessSpins = 0;
-    std::vector<pid_t> m_recent;
-    pid_t m_openLastPid = 0;
     pid_t m_sweepLastPid = 0;
+
+    OpenLookup m_openLookup; // the lookup after an IN_OPEN
 };
 
 } // namespace platform

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenLookupSteps,
                                            StepCase{"NothingHeld", 1ms, std::nullopt, 8, 12800us},
                                            StepCase{"HeldOnlyAfterTheSpin", 1ms, 9, 8, 12800us},
                                            StepCase{"SlowLooksPassEveryStep", 60ms, std::nullopt, 1, 51200us}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct PauseCase {
     const char* name;
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {0ms, 100ms, 100ms, 100ms, 100ms, 100ms},
                                 {std::nullopt, 2, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
                                 {true, true, true, true, true, false}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 std::vector<pid_t> pids(pid_t first, pid_t last) {
     std::vector<pid_t> range(static_cast<size_t>(last - first + 1));
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HandedOut,
                                                          joined(pids(32766, 32767), pids(1, 3))},
                                            HandedOutCase{"TooManyKeepTheNewest", 100, 400, 32768, pids(145, 400)},
                                            HandedOutCase{"NoneTakenBefore", 0, 300, 32768, pids(45, 300)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The pids of one look-up add up, each once, the newest kMaxRecent of them; its end forgets them, but not the
 // last pid taken.

@@ -868,15 +868,15 @@ bool ExecWatcher::inOwnSession(pid_t pid) const {
 // that started the application right after it began itself; a shell or file manager the user starts it from
 // again began long before, and its next start is a launch of its own.
 bool ExecWatcher::restartsLetRunLaunch(pid_t parent, const WatchEntry& entry) {
-    // A launch may end in the same wake-up that its launcher starts the next one: its end is taken first.
-    std::vector<pid_t> ended;
-    for (const auto& [pid, launch] : m_launches) {
-        if (pidfd::hasEnded(launch.pidfd.get())) {
-            ended.push_back(pid);
-        }
-    }
-    for (const pid_t pid : ended) {
-        reportExit(pid);
+    // This runs before the hold: it allocates nothing and asks the kernel only about this launcher's launches. A
+    // launch may end in the same wake-up that its launcher starts the next one: its end is taken first.
+    const auto endedJustNow = std::find_if(m_launches.begin(), m_launches.end(), [&](const auto& running) {
+        const Launch& launch = running.second;
+        return launch.started.parent == parent && launch.letRun && *launch.letRun && launch.path == entry.path &&
+               launch.entryName == entry.name && pidfd::hasEnded(launch.pidfd.get());
+    });
+    if (endedJustNow != m_launches.end()) {
+        reportExit(endedJustNow->first);
     }
     const auto now = std::chrono::steady_clock::now();
     std::erase_if(m_letRunEnds, [&](const LetRunEnd& end) { return now - end.endedAt > m_restartWindow; });

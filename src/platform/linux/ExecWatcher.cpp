@@ -56,7 +56,6 @@ struct SchedAttributes {
 static_assert(sizeof(SchedAttributes) == 48);
 // The sweep's cheap look takes in as many pids handed out since the last look as a look after an IN_OPEN.
 constexpr int kMaxNewPids = OpenLookup::kMaxNewPids;
-constexpr pid_t kPidMaxLimit = 4 * 1024 * 1024;
 // Every this many looks at the new processes (30 s), every process is looked at, for an exec by a process
 // that was already known: the open watch sees those of the watched files at once and the connector every
 // one, so this only catches a program of a watched name run by an old process, and keeps an idle machine
@@ -474,8 +473,7 @@ void ExecWatcher::lookAtNewProcesses() {
         sweep(true);
         return;
     }
-    const pid_t maxPid = m_proc.maxPid() > 0 ? m_proc.maxPid() : kPidMaxLimit;
-    forgetStale(m_openLookup.takeHandedOut(last, maxPid), last);
+    forgetStale(m_openLookup.takeHandedOut(last, m_proc.maxPid()), last);
     // Only a process running a watched file, the loader that is mapping one, or a shell or interpreter that
     // runs a watched script can have opened it; the others are left to the sweep, so that this look stays
     // short. An older process may have executed it as well: those whose program may still change are looked
@@ -505,7 +503,7 @@ void ExecWatcher::lookAtNewProcesses() {
 void ExecWatcher::forgetStale(pid_t from, pid_t to) {
     // Usually a handful of pids: they are looked up one by one, so that a look stays short however many
     // processes are known.
-    const pid_t maxPid = m_proc.maxPid() > 0 ? m_proc.maxPid() : kPidMaxLimit;
+    const pid_t maxPid = m_proc.maxPid();
     const pid_t count = to >= from ? to - from : maxPid - from + to;
     if (count <= kMaxNewPids) {
         for (pid_t pid = to; pid != from; pid = pid > 1 ? pid - 1 : maxPid - 1) {
@@ -706,7 +704,7 @@ void ExecWatcher::sweep(bool everyProcess) {
 // The cheap look of the periodic sweep: only the pids handed out since the last look, each read directly;
 // nothing at all when none was. False when too many were handed out for that, so that /proc must be listed.
 bool ExecWatcher::lookAtPidsSince(pid_t last) {
-    const pid_t maxPid = m_proc.maxPid() > 0 ? m_proc.maxPid() : kPidMaxLimit;
+    const pid_t maxPid = m_proc.maxPid();
     const pid_t from = m_sweepLastPid;
     const pid_t count = last >= from ? last - from : maxPid - from + last;
     if (count > kMaxNewPids) {
@@ -820,9 +818,9 @@ void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
         m_pending.insert(pid);
     }
     if (launch && restartsLetRunLaunch(parent, *judged.entry)) {
-        goOnFromLetRunLaunch(pid, *judged.entry, judged.program, judged.interpreter, parent);
+        goOnFromLetRunLaunch(pid, *judged.entry, judged.program, judged.interpreter);
     } else if (launch) {
-        reportLaunch(pid, *judged.entry, judged.program, judged.interpreter, parent);
+        reportLaunch(pid, *judged.entry, judged.program, judged.interpreter);
     }
 }
 
@@ -868,11 +866,14 @@ bool ExecWatcher::inOwnSession(pid_t pid) const {
 // that started the application right after it began itself; a shell or file manager the user starts it from
 // again began long before, and its next start is a launch of its own.
 bool ExecWatcher::restartsLetRunLaunch(pid_t parent, const WatchEntry& entry) {
+    if (parent <= 1) {
+        return false;
+    }
     // This runs before the hold: it allocates nothing and asks the kernel only about this launcher's launches. A
     // launch may end in the same wake-up that its launcher starts the next one: its end is taken first.
     const auto endedJustNow = std::find_if(m_launches.begin(), m_launches.end(), [&](const auto& running) {
         const Launch& launch = running.second;
-        return launch.started.parent == parent && launch.letRun && *launch.letRun && launch.path == entry.path &&
+        return launch.launcher.pid == parent && launch.letRun && *launch.letRun && launch.path == entry.path &&
                launch.entryName == entry.name && pidfd::hasEnded(launch.pidfd.get());
     });
     if (endedJustNow != m_launches.end()) {
@@ -888,7 +889,7 @@ bool ExecWatcher::restartsLetRunLaunch(pid_t parent, const WatchEntry& entry) {
         return false;
     }
     const auto found = std::find_if(m_letRunEnds.begin(), m_letRunEnds.end(), [&](const LetRunEnd& end) {
-        return end.parent == parent && end.parentStart == parentStat->startTime && end.path == entry.path &&
+        return end.launcher.pid == parent && end.launcher.start == parentStat->startTime && end.path == entry.path &&
                end.entryName == entry.name;
     });
     if (found == m_letRunEnds.end()) {
@@ -898,16 +899,14 @@ bool ExecWatcher::restartsLetRunLaunch(pid_t parent, const WatchEntry& entry) {
     return true;
 }
 
-ExecWatcher::Started ExecWatcher::startedBy(pid_t pid, pid_t parent) const {
-    Started started;
-    started.parent = parent;
-    if (const std::optional<ProcReader::Stat> stat = m_proc.stat(pid)) {
-        started.start = stat->startTime;
+ExecWatcher::Launcher ExecWatcher::launcherOf(pid_t pid) const {
+    const std::optional<ProcReader::Stat> stat = m_proc.stat(pid);
+    const std::optional<ProcReader::Stat> parent = stat && stat->parent > 1 ? m_proc.stat(stat->parent) : std::nullopt;
+    if (!parent || parent->startTime > stat->startTime) {
+        return {};
     }
-    if (const std::optional<ProcReader::Stat> stat = parent > 0 ? m_proc.stat(parent) : std::nullopt) {
-        started.parentStart = stat->startTime;
-    }
-    return started;
+    const auto lead = std::chrono::milliseconds((stat->startTime - parent->startTime) * 1000 / m_ticksPerSecond);
+    return lead <= m_restartWindow ? Launcher{stat->parent, parent->startTime} : Launcher{};
 }
 
 // A script is named by its file, as an executable is by /proc.
@@ -916,8 +915,7 @@ QString ExecWatcher::launchName(pid_t pid, const std::string& program, bool scri
     return decoded(baseName(resolved.empty() ? program : resolved));
 }
 
-void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script,
-                               pid_t parent) {
+void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script) {
     if (pid <= 1 || pid == m_self) {
         return;
     }
@@ -932,11 +930,8 @@ void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::st
     std::vector<UniqueFd> family = held ? holdFamily(pid) : std::vector<UniqueFd>{};
 
     const QString name = launchName(pid, program, script);
-    m_known[pid].launch = true;
-    const int watched = fd.get();
-    Launch& launch = m_launches[pid] =
-        Launch{std::move(fd), name, entry.path, entry.name, script, nullptr, startedBy(pid, parent)};
-    addToPoll(watched, PidFdTag, pid);
+    Launch& launch = watchLaunch(pid, std::move(fd), entry, name, script);
+    const int watched = launch.pidfd.get();
 
     ProcessHandlePtr process;
     if (UniqueFd own(::fcntl(watched, F_DUPFD_CLOEXEC, 0)); own) {
@@ -952,23 +947,25 @@ void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::st
 
 // The restart runs as the start it goes on from did: unheld and unreported, and watched for its own end and
 // restart.
-void ExecWatcher::goOnFromLetRunLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script,
-                                       pid_t parent) {
+void ExecWatcher::goOnFromLetRunLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script) {
     UniqueFd fd(pidfd::open(pid));
     if (!fd) {
         m_known.erase(pid);
         return;
     }
+    watchLaunch(pid, std::move(fd), entry, launchName(pid, program, script), script).letRun =
+        std::make_shared<const std::atomic<bool>>(true);
+}
+
+// From here on the launch is watched for its end, and for a restart by its launcher once it has ended.
+ExecWatcher::Launch& ExecWatcher::watchLaunch(pid_t pid, UniqueFd fd, const WatchEntry& entry, const QString& name,
+                                              bool script) {
     m_known[pid].launch = true;
     const int watched = fd.get();
-    m_launches[pid] = Launch{std::move(fd),
-                             launchName(pid, program, script),
-                             entry.path,
-                             entry.name,
-                             script,
-                             std::make_shared<const std::atomic<bool>>(true),
-                             startedBy(pid, parent)};
+    Launch& launch = m_launches[pid] =
+        Launch{std::move(fd), name, entry.path, entry.name, script, nullptr, launcherOf(pid)};
     addToPoll(watched, PidFdTag, pid);
+    return launch;
 }
 
 // Stops the processes a held launch started before its stop took effect, and theirs; each pass finds
@@ -1009,13 +1006,9 @@ void ExecWatcher::reportExit(pid_t pid) {
     m_known.erase(pid);
     ::epoll_ctl(m_epoll.get(), EPOLL_CTL_DEL, launch.pidfd.get(), nullptr);
     launch.pidfd.reset();
-    const Started& started = launch.started;
-    const auto lead = std::chrono::milliseconds((started.start - started.parentStart) * 1000 / m_ticksPerSecond);
-    const bool byLauncher = started.parent > 1 && started.parentStart > 0 && started.start >= started.parentStart &&
-                            lead <= m_restartWindow;
-    if (launch.letRun && *launch.letRun && byLauncher) {
-        m_letRunEnds.push_back(LetRunEnd{launch.path, launch.entryName, started.parent, started.parentStart,
-                                         std::chrono::steady_clock::now()});
+    if (launch.letRun && *launch.letRun && launch.launcher.pid > 0) {
+        m_letRunEnds.push_back(
+            LetRunEnd{launch.path, launch.entryName, launch.launcher, std::chrono::steady_clock::now()});
     }
     m_sink(Event{Event::Kind::Exit, pid, launch.name, launch.path, launch.entryName, false, nullptr});
 }

@@ -103,10 +103,10 @@ private:
         int looks = 0;       // sweeps left; kWhileUnreadable: until it can be read
         bool forked = false; // has had its looks renewed for still running its parent's program
     };
-    // When a launch and the process that started it began, in clock ticks after boot as /proc gives them.
-    struct Started {
-        pid_t parent = 0;
-        unsigned long long parentStart = 0;
+    // The process that started a launch right after it began itself (within the restart window), known by its
+    // pid and start time (clock ticks after boot); pid 0 when the launch was started by one that began earlier.
+    struct Launcher {
+        pid_t pid = 0;
         unsigned long long start = 0;
     };
     struct Launch {
@@ -117,14 +117,13 @@ private:
         bool script = false; // a shell or interpreter runs the watched script
         // Set once the launch is let run: shared with the handle it was reported with, through which it is.
         std::shared_ptr<const std::atomic<bool>> letRun;
-        Started started; // the launch and the process that started it
+        Launcher launcher;
     };
     // A launch that was let run and has ended, while its launcher may still start it again.
     struct LetRunEnd {
         QString path;
         QString entryName;
-        pid_t parent = 0;
-        unsigned long long parentStart = 0;
+        Launcher launcher;
         std::chrono::steady_clock::time_point endedAt;
     };
     using Judged = ProgramJudge::Judged;
@@ -158,11 +157,11 @@ private:
     void examineWatchedFirst(const std::vector<Found>& found);
     void lookAgainAtPending();
     bool restartsLetRunLaunch(pid_t parent, const WatchEntry& entry);
-    void reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script, pid_t parent);
-    void goOnFromLetRunLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script,
-                              pid_t parent);
+    void reportLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script);
+    void goOnFromLetRunLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script);
+    Launch& watchLaunch(pid_t pid, UniqueFd fd, const WatchEntry& entry, const QString& name, bool script);
     QString launchName(pid_t pid, const std::string& program, bool script) const;
-    Started startedBy(pid_t pid, pid_t parent) const;
+    Launcher launcherOf(pid_t pid) const;
     std::vector<UniqueFd> holdFamily(pid_t pid);
     void reportExit(pid_t pid);
     void armFileWatches();

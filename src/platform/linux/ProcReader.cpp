@@ -65,7 +65,10 @@ std::optional<FileId> fileIdentity(const std::string& path) {
 }
 
 ProcReader::ProcReader() : m_proc(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    m_maxPid = readNumber(m_proc.get(), "sys/kernel/pid_max");
+    // Without the number, the kernel's highest possible limit: pids only wrap later than that.
+    constexpr pid_t kPidMaxLimit = 4 * 1024 * 1024;
+    const pid_t limit = readNumber(m_proc.get(), "sys/kernel/pid_max");
+    m_maxPid = limit > 0 ? limit : kPidMaxLimit;
 }
 
 std::string ProcReader::executable(pid_t pid) const {

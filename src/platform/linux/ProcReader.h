@@ -68,6 +68,7 @@ public:
     std::vector<pid_t> processIds() const;
     // The pid most recently handed out in our pid namespace; 0 when it cannot be read.
     pid_t lastPid() const;
+    // Pids run from 1 to maxPid() - 1, then wrap.
     pid_t maxPid() const { return m_maxPid; }
 
 private:

@@ -1,5 +1,5 @@
-// A launch that Sentrel holds never outlives Sentrel unchecked: asked to end, Sentrel refuses it; killed,
-// the Sentrel that starts next gives it its lock.
+// A launch that Sentrel holds never outlives Sentrel unchecked: asked to end, Sentrel refuses it; killed, Sentrel
+// takes it with it.
 #include "core/DataStore.h"
 #include "core/GlobalProperties.h"
 #include "core/MasterPassword.h"
@@ -98,22 +98,18 @@ TEST_F(HeldLaunch, IsRefusedWhenSentrelIsAskedToEnd) {
     EXPECT_EQ(m_app.exitStatus(), QProcess::CrashExit); // killed, not let go
 }
 
-TEST_F(HeldLaunch, GetsItsLockFromTheNextSentrelWhenSentrelWasKilled) {
+// Where Sentrel holds a launch in a ptrace stop (this machine), the hold ends with Sentrel: the launch is killed
+// with it rather than let go, so that killing Sentrel never lets a held launch past its lock. (A launch held by a
+// stop or a freeze outlives Sentrel, and the next one locks it: see LeftoverHold.)
+TEST_F(HeldLaunch, IsKilledWithSentrelWhenSentrelIsKilled) {
     startSentrel();
     const qint64 app = startProtected();
     ASSERT_TRUE(eventually([&] { return platform::isHeld(app); }));
     ::kill(pid_t(m_sentrel.processId()), SIGKILL);
     ASSERT_TRUE(m_sentrel.waitForFinished(15000));
-    EXPECT_TRUE(platform::isHeld(app));
-
-    // The next Sentrel (as the login helper starts it) holds it behind a lock of its own: ending that
-    // Sentrel in order refuses it.
-    startSentrel();
-    QTest::qWait(1000);
-    EXPECT_TRUE(platform::isHeld(app));
-    ::kill(pid_t(m_sentrel.processId()), SIGTERM);
-    ASSERT_TRUE(m_sentrel.waitForFinished(15000));
     EXPECT_TRUE(eventually([&] { return m_app.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(m_app.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(m_app.exitCode(), SIGKILL);
 }
 
 } // namespace

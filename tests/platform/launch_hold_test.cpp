@@ -4,8 +4,10 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/PidFd.h"
 #include "platform/linux/StopGuard.h"
+#include "platform/linux/TraceHold.h"
 
 #include "support/TempHome.h"
+#include "launch_hold_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,137 +33,9 @@
 #include <unistd.h>
 
 using namespace platform;
+using namespace platform::holdtest;
 
 namespace {
-
-constexpr int kArrivalMs = 10000;
-// How long a held process is watched for a heartbeat it must not give; it beats every 2 ms when it runs.
-constexpr int kQuietMs = 300;
-
-bool eventually(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, kArrivalMs);
-}
-
-std::optional<std::string> cgroupOf(pid_t pid) {
-    QFile file(QStringLiteral("/proc/%1/cgroup").arg(pid));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("0::")) {
-            return line.mid(3).toStdString();
-        }
-    }
-    return std::nullopt;
-}
-
-std::string directoryOf(const std::string& group) {
-    return FreezeCgroup::mountPoint() + (group == "/" ? std::string() : group);
-}
-
-// Whether this process may make hold cgroups where its children run.
-bool mayFreeze() {
-    if (FreezeCgroup::mountPoint().empty() || ::geteuid() != 0) {
-        return false;
-    }
-    const std::optional<std::string> own = cgroupOf(::getpid());
-    return own && ::access((directoryOf(*own) + "/cgroup.procs").c_str(), W_OK) == 0;
-}
-
-// The watch fixture in its beating mode, started as `bash -c 'nohup PROG & sleep 0.5'` starts PROG under
-// job control: in a process group of its own, whose leader waits until the test lets it end, and so
-// orphans the group.
-class OrphanedLaunch {
-public:
-    OrphanedLaunch(const QString& path, const QString& marker, bool ignoreHangUp) : m_marker(marker) {
-        const QByteArray program = path.toLocal8Bit();
-        const QByteArray argument = marker.toLocal8Bit();
-        int pids[2] = {-1, -1};
-        int release[2] = {-1, -1};
-        if (::pipe2(pids, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) {
-            return;
-        }
-        // Only async-signal-safe calls between the fork and the exec.
-        m_leader = ::fork();
-        if (m_leader == 0) {
-            ::setpgid(0, 0);
-            const pid_t child = ::fork();
-            if (child == 0) {
-                if (ignoreHangUp) {
-                    ::signal(SIGHUP, SIG_IGN);
-                }
-                char* const args[] = {const_cast<char*>(program.constData()), const_cast<char*>(argument.constData()),
-                                      const_cast<char*>("beat"), nullptr};
-                ::execv(program.constData(), args);
-                ::_exit(127);
-            }
-            ::write(pids[1], &child, sizeof child);
-            char byte = 0;
-            ::close(release[1]);
-            while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
-            }
-            ::_exit(0);
-        }
-        ::close(pids[1]);
-        ::close(release[0]);
-        m_release = release[1];
-        if (::read(pids[0], &m_pid, sizeof m_pid) != sizeof m_pid) {
-            m_pid = 0;
-        }
-        ::close(pids[0]);
-    }
-    ~OrphanedLaunch() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-        }
-        orphan();
-    }
-
-    pid_t pid() const { return m_pid; }
-    // The group leader ends; the kernel hangs up and continues the group if a process of it is stopped.
-    void orphan() {
-        if (m_release >= 0) {
-            ::close(m_release);
-            m_release = -1;
-            ::waitpid(m_leader, nullptr, 0);
-        }
-    }
-    QByteArray beat() const {
-        QFile file(m_marker + ".beat");
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    bool isRunning() const { return !beat().isEmpty(); }
-    // Waits for a heartbeat other than `last`.
-    bool beatsAfter(const QByteArray& last) const {
-        return eventually([&] {
-            const QByteArray now = beat();
-            return !now.isEmpty() && now != last;
-        });
-    }
-    // No heartbeat for a while.
-    bool staysStill() const {
-        const QByteArray before = beat();
-        QTest::qWait(kQuietMs);
-        return beat() == before;
-    }
-    bool isAlive() const { return ::kill(m_pid, 0) == 0 && stateLetter() != 'Z'; }
-
-private:
-    char stateLetter() const {
-        QFile file(QStringLiteral("/proc/%1/stat").arg(m_pid));
-        if (!file.open(QIODevice::ReadOnly)) {
-            return '-';
-        }
-        const QByteArray line = file.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        return close >= 0 && close + 2 < line.size() ? line.at(close + 2) : '-';
-    }
-
-    QString m_marker;
-    pid_t m_leader = -1;
-    pid_t m_pid = 0;
-    int m_release = -1;
-};
 
 // Holds a running process as the launch watcher does: stopped through its pidfd, then kept held.
 std::shared_ptr<PidFdProcess> holdLikeTheWatcher(pid_t pid) {
@@ -172,29 +46,6 @@ std::shared_ptr<PidFdProcess> holdLikeTheWatcher(pid_t pid) {
     auto process = std::make_shared<PidFdProcess>(pid, std::move(fd));
     process->keepHeld();
     return process;
-}
-
-// The handle of the launch of `pid` that a workspace reported held, once it has.
-ProcessHandlePtr heldLaunch(const QSignalSpy& launches, pid_t pid) {
-    ProcessHandlePtr process;
-    eventually([&] {
-        for (const QList<QVariant>& arguments : launches) {
-            const QVariantMap info = arguments.at(0).toMap();
-            if (info.value(Workspace::ProcessIdentifierKey).toLongLong() == pid &&
-                info.value(Workspace::HeldKey).toBool()) {
-                process = info.value(Workspace::ProcessKey).value<ProcessHandlePtr>();
-            }
-        }
-        return process != nullptr;
-    });
-    return process;
-}
-
-QString watchedCopy(const TempHome& home) {
-    const QString program = home.path() + "/guarded-app-" + QFileInfo(home.path()).fileName();
-    QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), program);
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return program;
 }
 
 enum class Continuer { OrphanedGroup, OrphanedGroupWithoutNohup, KillCont };
@@ -301,12 +152,20 @@ TEST_P(RefusedLaunch, IsKilledAndLeavesNoHoldBehind) {
 INSTANTIATE_TEST_SUITE_P(Holds, RefusedLaunch, ::testing::Values(true, false),
                          [](const auto& testInfo) { return std::string(testInfo.param ? "Frozen" : "Guarded"); });
 
-// The launch watcher holds a launch that way itself: typed as `bash -c 'PROG & sleep 0.5'`, without nohup,
-// it neither runs nor dies when the shell ends.
-TEST(WatchedLaunch, StaysHeldWhenTheShellThatStartedItEnds) {
-    if (!mayFreeze()) {
-        GTEST_SKIP() << "no cgroup v2 hierarchy this process may write";
+// The launch watcher holds a launch so that it neither runs nor dies when the shell that started it ends
+// (typed as `bash -c 'PROG & sleep 0.5'`, without nohup): in a ptrace stop, or frozen where ptrace is refused.
+class WatchedLaunch : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (!GetParam() && !mayFreeze()) {
+            GTEST_SKIP() << "no cgroup v2 hierarchy this process may write";
+        }
+        TraceHold::setEnabled(GetParam());
     }
+    void TearDown() override { TraceHold::setEnabled(true); }
+};
+
+TEST_P(WatchedLaunch, StaysHeldWhenTheShellThatStartedItEnds) {
     TempHome home;
     const QString program = watchedCopy(home);
     LinuxWorkspace workspace;
@@ -317,7 +176,7 @@ TEST(WatchedLaunch, StaysHeldWhenTheShellThatStartedItEnds) {
     OrphanedLaunch launch(program, home.path() + "/launch", false);
     const ProcessHandlePtr process = heldLaunch(launches, launch.pid());
     ASSERT_TRUE(process);
-    ASSERT_TRUE(eventually([&] { return FreezeCgroup::holds(launch.pid()); }));
+    ASSERT_TRUE(eventually([&] { return GetParam() ? isHeld(launch.pid()) : FreezeCgroup::holds(launch.pid()); }));
 
     launch.orphan();
     EXPECT_TRUE(launch.staysStill());
@@ -330,14 +189,19 @@ TEST(WatchedLaunch, StaysHeldWhenTheShellThatStartedItEnds) {
     workspace.stop();
 }
 
+INSTANTIATE_TEST_SUITE_P(Holds, WatchedLaunch, ::testing::Values(true, false),
+                         [](const auto& testInfo) { return std::string(testInfo.param ? "Traced" : "Frozen"); });
+
 // What a run of the program that was killed while it held a launch leaves behind: the launch frozen in its
 // hold cgroup, and the empty hold cgroup of a launch that ended since.
-class LeftoverHold : public ::testing::Test {
+// The next run holds it in a ptrace stop where it may, else in the hold cgroup it finds it in.
+class LeftoverHold : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         if (!mayFreeze()) {
             GTEST_SKIP() << "no cgroup v2 hierarchy this process may write";
         }
+        TraceHold::setEnabled(GetParam());
         // A pid that no process has: a child that has been reaped.
         const pid_t gone = ::fork();
         if (gone == 0) {
@@ -359,12 +223,14 @@ protected:
         return group;
     }
 
+    void TearDown() override { TraceHold::setEnabled(true); }
+
     TempHome m_home;
     std::string m_prefix;
     std::string m_livePrefix;
 };
 
-TEST_F(LeftoverHold, TheNextRunLocksTheFrozenLaunchAndRemovesTheEmptyHold) {
+TEST_P(LeftoverHold, TheNextRunLocksTheFrozenLaunchAndRemovesTheEmptyHold) {
     const QString program = watchedCopy(m_home);
     OrphanedLaunch launch(program, m_home.path() + "/left", true);
     ASSERT_TRUE(eventually([&] { return launch.isRunning(); }));
@@ -402,6 +268,9 @@ TEST_F(LeftoverHold, TheNextRunLocksTheFrozenLaunchAndRemovesTheEmptyHold) {
     EXPECT_FALSE(std::filesystem::exists(directoryOf(frozen)));
     workspace.stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(Holds, LeftoverHold, ::testing::Values(true, false),
+                         [](const auto& testInfo) { return std::string(testInfo.param ? "Traced" : "Frozen"); });
 
 // An ordinary account (nobody here) holds where a cgroup of its own was delegated to it, as a systemd user
 // session does, by freezing; elsewhere through the stop guard. Either way the launch stays held.

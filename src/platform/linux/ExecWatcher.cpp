@@ -34,7 +34,8 @@ enum Tag : unsigned {
     OpenWatchTag,
     SweepTimerTag,
     OpenTimerTag,
-    PidFdTag
+    PidFdTag,
+    TraceTimerTag
 };
 
 // How long setWatchList waits for the watcher thread to take the list.
@@ -116,6 +117,7 @@ ExecWatcher::ExecWatcher(Sink sink)
 
 ExecWatcher::~ExecWatcher() {
     stop();
+    endThread();
 }
 
 bool ExecWatcher::connectorPermitted() {
@@ -124,18 +126,113 @@ bool ExecWatcher::connectorPermitted() {
 
 unsigned ExecWatcher::start(unsigned layers, std::chrono::milliseconds sweepInterval,
                             std::chrono::milliseconds restartWindow) {
-    if (isRunning()) {
+    if (m_running) {
         return m_layers;
     }
-    m_quit = false;
-    m_restartWindow = restartWindow;
-    m_layers = 0;
-    m_epoll.reset(::epoll_create1(EPOLL_CLOEXEC));
-    m_wake.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!m_epoll || !m_wake || !addToPoll(m_wake.get(), WakeTag)) {
-        closeSources();
+    if (!startThread()) {
         return 0;
     }
+    const unsigned started = onThread([&] { return beginWatching(layers, sweepInterval, restartWindow); });
+    m_running = started != 0;
+    return started;
+}
+
+void ExecWatcher::stop() {
+    if (!m_running) {
+        return;
+    }
+    onThread([this] {
+        endWatching();
+        return 0u;
+    });
+    m_running = false;
+}
+
+// The thread outlives a stop: a launch it holds in a ptrace stop is held by this thread and no other.
+bool ExecWatcher::startThread() {
+    {
+        const std::lock_guard lock(m_taskMutex);
+        if (m_thread.joinable() && !m_threadEnded) {
+            return true;
+        }
+    }
+    endThread(); // one whose poll broke down
+    m_epoll.reset(::epoll_create1(EPOLL_CLOEXEC));
+    m_wake.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    m_traceHold = std::make_shared<TraceHold>([this] { wake(); });
+    if (!m_epoll || !m_wake || !addToPoll(m_wake.get(), WakeTag) ||
+        (m_traceHold->timerFd() >= 0 && !addToPoll(m_traceHold->timerFd(), TraceTimerTag))) {
+        endThread();
+        return false;
+    }
+    m_quit = false;
+    m_threadEnded = false;
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        endThread();
+        return false;
+    }
+    return true;
+}
+
+void ExecWatcher::endThread() {
+    if (m_thread.joinable()) {
+        m_quit = true;
+        wake();
+        m_thread.join();
+    }
+    if (m_traceHold) {
+        m_traceHold->close();
+        m_traceHold.reset();
+    }
+    m_wake.reset();
+    m_epoll.reset();
+}
+
+// Runs `task` on the thread and returns its result; on the caller's thread when there is no thread to race with.
+unsigned ExecWatcher::onThread(const std::function<unsigned()>& task) {
+    std::unique_lock lock(m_taskMutex);
+    if (!m_thread.joinable() || m_threadEnded) {
+        lock.unlock();
+        return task();
+    }
+    m_task = task;
+    m_taskResult = 0;
+    wake();
+    m_taskDone.wait(lock, [this] { return !m_task || m_threadEnded; });
+    if (m_task) {
+        // The thread ended before it ran it.
+        m_task = nullptr;
+        lock.unlock();
+        return task();
+    }
+    return m_taskResult;
+}
+
+bool ExecWatcher::runTask() {
+    std::function<unsigned()> task;
+    {
+        const std::lock_guard lock(m_taskMutex);
+        task = m_task;
+    }
+    if (!task) {
+        return false;
+    }
+    const unsigned result = task();
+    {
+        const std::lock_guard lock(m_taskMutex);
+        m_taskResult = result;
+        m_task = nullptr;
+    }
+    m_taskDone.notify_all();
+    return true;
+}
+
+unsigned ExecWatcher::beginWatching(unsigned layers, std::chrono::milliseconds sweepInterval,
+                                    std::chrono::milliseconds restartWindow) {
+    m_restartWindow = restartWindow;
+    m_layers = 0;
     takeWatchList();
 
     // The sources are opened before the look at the running processes, so that nothing started after
@@ -150,20 +247,17 @@ unsigned ExecWatcher::start(unsigned layers, std::chrono::milliseconds sweepInte
         m_layers |= Sweep;
     }
     if (m_layers == 0) {
-        closeSources();
+        endWatching();
         return 0;
     }
 
     recordBaseline();
     m_startedBefore = true;
     m_watching = true;
-    try {
-        m_thread = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-        m_watching = false;
-        closeSources();
-        return 0;
+    for (const pid_t pid : m_toJudge) {
+        examine(pid, std::nullopt);
     }
+    m_toJudge.clear();
     return m_layers;
 }
 
@@ -210,33 +304,35 @@ bool ExecWatcher::setUpSweep(std::chrono::milliseconds interval) {
     return false;
 }
 
-void ExecWatcher::stop() {
-    if (!isRunning()) {
-        return;
+// Each source leaves the poll before it is closed: a copy of its descriptor (in a handle, or in a child forked
+// meanwhile) would keep it there, reporting events of a source that is gone.
+void ExecWatcher::endWatching() {
+    for (const int fd : {m_connector ? m_connector->fd() : -1, m_connectorTimer.get(), m_files.fd(),
+                         m_openLookup.timerFd(), m_sweepTimer.get()}) {
+        if (fd >= 0) {
+            ::epoll_ctl(m_epoll.get(), EPOLL_CTL_DEL, fd, nullptr);
+        }
     }
-    m_quit = true;
-    wake();
-    m_thread.join();
-    closeSources();
-}
-
-void ExecWatcher::closeSources() {
     m_connector.reset();
     m_files.close();
     m_openLookup.close();
-    for (UniqueFd* fd : {&m_sweepTimer, &m_connectorTimer, &m_wake, &m_epoll}) {
+    for (UniqueFd* fd : {&m_sweepTimer, &m_connectorTimer}) {
         fd->reset();
+    }
+    for (const auto& [pid, launch] : m_launches) {
+        ::epoll_ctl(m_epoll.get(), EPOLL_CTL_DEL, launch.pidfd.get(), nullptr);
     }
     m_toJudge.clear();
     m_pending.clear();
     m_lookAgain.clear();
     m_layers = 0;
+    m_watching = false;
 }
 
 void ExecWatcher::setWatchList(WatchList list) {
     std::unique_lock lock(m_listMutex);
     m_pendingList = std::move(list);
-    if (isRunning()) {
+    if (m_running && m_watching) {
         // Every launch after this call is judged by the new list. The caller is the main thread: a watcher
         // that does not answer must not freeze it.
         wake();
@@ -359,13 +455,9 @@ void ExecWatcher::run() {
     ::prctl(PR_SET_TIMERSLACK, 1UL);
     askForShortSlices();
     m_openLookup.noteCpus();
-    for (const pid_t pid : m_toJudge) {
-        examine(pid, std::nullopt);
-    }
-    m_toJudge.clear();
     std::array<epoll_event, 64> events;
     while (!m_quit) {
-        const int count = ::epoll_wait(m_epoll.get(), events.data(), static_cast<int>(events.size()), -1);
+        int count = ::epoll_wait(m_epoll.get(), events.data(), static_cast<int>(events.size()), -1);
         if (count < 0 && errno != EINTR) {
             break; // the poll itself failed: asking again would only spin
         }
@@ -375,12 +467,22 @@ void ExecWatcher::run() {
             switch (tag) {
             case WakeTag: {
                 drain(m_wake.get());
+                if (runTask()) {
+                    // The rest of this batch may name sources that the task closed, or stale ones: what is still
+                    // pending is reported again.
+                    m_traceHold->serve();
+                    count = 0;
+                    break;
+                }
                 const bool scriptsWatched = m_watch.hasScripts();
                 takeWatchList();
-                if (!scriptsWatched && m_watch.hasScripts()) {
-                    recordScripts();
+                if (m_watching) {
+                    if (!scriptsWatched && m_watch.hasScripts()) {
+                        recordScripts();
+                    }
+                    armFileWatches();
                 }
-                armFileWatches();
+                m_traceHold->serve();
                 break;
             }
             case ConnectorTag:
@@ -403,17 +505,32 @@ void ExecWatcher::run() {
                 break;
             case PidFdTag:
                 reportExit(pid);
+                // A traced launch's end reaches whoever waits for it once its tracer has taken it in.
+                m_traceHold->serve();
+                break;
+            case TraceTimerTag:
+                m_traceHold->serve();
                 break;
             default:
                 break;
             }
         }
     }
+    if (m_watching) {
+        endWatching();
+    }
+    // What it holds in a ptrace stop ends with it.
+    m_traceHold->close();
     {
         const std::lock_guard lock(m_listMutex);
         m_watching = false;
     }
     m_listTaken.notify_all();
+    {
+        const std::lock_guard lock(m_taskMutex);
+        m_threadEnded = true;
+    }
+    m_taskDone.notify_all();
 }
 
 void ExecWatcher::readConnector() {
@@ -921,28 +1038,76 @@ void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::st
     }
     UniqueFd fd(pidfd::open(pid));
     if (!fd) {
+        // Nothing could hold it or settle its lock (no descriptor left): it may not run unchecked. It was found
+        // running the watched program just now, so its pid still names it.
+        if (errno != ESRCH) {
+            ::kill(pid, SIGKILL);
+        }
         m_known.erase(pid);
         return;
     }
-    // Through the pidfd the signal cannot reach another process that took over the pid.
-    const bool held = pidfd::sendSignal(fd.get(), SIGSTOP);
+    const Hold held = hold(pid, fd.get());
     m_openLookup.noteLaunch();
-    std::vector<UniqueFd> family = held ? holdFamily(pid) : std::vector<UniqueFd>{};
+    if (held == Hold::Refused) {
+        m_known.erase(pid);
+        return;
+    }
+    const bool traced = held == Hold::Traced;
+    std::vector<UniqueFd> family = held == Hold::Ended ? std::vector<UniqueFd>{} : holdFamily(pid, traced);
+
+    ProcessHandlePtr process;
+    if (UniqueFd own(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0)); own) {
+        const auto holding =
+            std::make_shared<PidFdProcess>(pid, std::move(own), std::move(family), traced ? m_traceHold : nullptr);
+        if (held != Hold::Ended && !holding->keepHeld()) {
+            holding->send(ProcessControl::Signal::Kill);
+            m_known.erase(pid);
+            return;
+        }
+        process = holding;
+    } else if (held != Hold::Ended) {
+        // Without a handle its lock could not be settled.
+        refuse(pid, fd.get());
+        m_known.erase(pid);
+        return;
+    }
 
     const QString name = launchName(pid, program, script);
     Launch& launch = watchLaunch(pid, std::move(fd), entry, name, script);
-    const int watched = launch.pidfd.get();
-
-    ProcessHandlePtr process;
-    if (UniqueFd own(::fcntl(watched, F_DUPFD_CLOEXEC, 0)); own) {
-        const auto holding = std::make_shared<PidFdProcess>(pid, std::move(own), std::move(family));
-        if (held) {
-            holding->keepHeld();
-        }
-        launch.letRun = holding->letRun();
-        process = holding;
+    if (process) {
+        launch.letRun = std::static_pointer_cast<PidFdProcess>(process)->letRun();
     }
-    m_sink(Event{Event::Kind::Launch, pid, name, entry.path, entry.name, held, std::move(process)});
+    m_sink(Event{Event::Kind::Launch, pid, name, entry.path, entry.name, held != Hold::Ended, std::move(process)});
+}
+
+// Holds the launch at once: in a ptrace stop where that is allowed, which no continue undoes and which leaves
+// its process group and the shell that started it as they were; else with a stop. One that another process
+// traces cannot be held at all (its tracer swallows stops and ends the ptrace stop) and is refused.
+ExecWatcher::Hold ExecWatcher::hold(pid_t pid, int pidfd) {
+    switch (m_traceHold->hold(pid, pid)) {
+    case TraceHold::Outcome::Held:
+        return Hold::Traced;
+    case TraceHold::Outcome::Traced:
+        refuse(pid, pidfd);
+        return Hold::Refused;
+    case TraceHold::Outcome::Ended:
+        return Hold::Ended;
+    case TraceHold::Outcome::NotPermitted:
+        break;
+    }
+    if (!pidfd::sendSignal(pidfd, SIGSTOP)) {
+        return Hold::Ended;
+    }
+    if (TraceHold::tracerOf(pid) != 0) {
+        refuse(pid, pidfd);
+        return Hold::Refused;
+    }
+    return Hold::Stopped;
+}
+
+void ExecWatcher::refuse(pid_t pid, int pidfd) {
+    pidfd::sendSignal(pidfd, SIGKILL);
+    m_traceHold->kill(pid);
 }
 
 // The restart runs as the start it goes on from did: unheld and unreported, and watched for its own end and
@@ -968,9 +1133,10 @@ ExecWatcher::Launch& ExecWatcher::watchLaunch(pid_t pid, UniqueFd fd, const Watc
     return launch;
 }
 
-// Stops the processes a held launch started before its stop took effect, and theirs; each pass finds
-// what forked while the one before was stopping its parents.
-std::vector<UniqueFd> ExecWatcher::holdFamily(pid_t pid) {
+// Holds the processes a held launch started before its hold took effect, and theirs, as it is held; each
+// pass finds what forked while the one before was holding its parents. A traced launch's later children are
+// traced from their start. One that cannot be held is killed: it would run on unchecked.
+std::vector<UniqueFd> ExecWatcher::holdFamily(pid_t pid, bool traced) {
     std::vector<UniqueFd> fds;
     std::vector<pid_t> members{pid};
     for (int pass = 0; pass < 3; ++pass) {
@@ -982,9 +1148,20 @@ std::vector<UniqueFd> ExecWatcher::holdFamily(pid_t pid) {
                 }
                 UniqueFd fd(pidfd::open(child));
                 if (!fd) {
+                    if (errno != ESRCH) {
+                        ::kill(child, SIGKILL);
+                    }
                     continue;
                 }
-                pidfd::sendSignal(fd.get(), SIGSTOP);
+                const TraceHold::Outcome outcome =
+                    traced ? m_traceHold->hold(child, pid) : TraceHold::Outcome::NotPermitted;
+                if (outcome == TraceHold::Outcome::Traced) {
+                    pidfd::sendSignal(fd.get(), SIGKILL);
+                    continue;
+                }
+                if (outcome == TraceHold::Outcome::NotPermitted) {
+                    pidfd::sendSignal(fd.get(), SIGSTOP);
+                }
                 fds.push_back(std::move(fd));
                 members.push_back(child);
             }

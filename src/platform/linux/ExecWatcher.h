@@ -6,6 +6,7 @@
 #include "platform/linux/ProcConnector.h"
 #include "platform/linux/ProcReader.h"
 #include "platform/linux/ProgramJudge.h"
+#include "platform/linux/TraceHold.h"
 #include "platform/linux/UniqueFd.h"
 #include "platform/linux/WatchList.h"
 
@@ -27,8 +28,10 @@
 
 namespace platform {
 
-// Finds launches of the watched programs and their ends on a thread of its own, and stops such a launch
-// there and then, with the processes it has started by then, before anything else runs. Every other
+// Finds launches of the watched programs and their ends on a thread of its own, and holds such a launch
+// there and then, with the processes it has started by then, before anything else runs: in a ptrace stop
+// where the system allows it (the thread is the tracer, so it lives as long as the watcher, started or not),
+// else stopped and kept held by a freeze or the stop guard. Every other
 // launch is settled on this thread: it is never signalled and never reported. Three sources, fastest
 // first:
 //  - the kernel's process connector (exec events), when this process may subscribe;
@@ -70,10 +73,12 @@ public:
     // starts again within `restartWindow` of the end of one it was let run from, when that one started
     // within `restartWindow` of the launcher, goes on from it (see restartsLetRunLaunch).
     unsigned start(unsigned layers, std::chrono::milliseconds sweepInterval, std::chrono::milliseconds restartWindow);
-    // Stops the thread. Launches reported so far stay known, so their ends are reported after a restart.
+    // Stops watching; what is held stays held. Launches reported so far stay known, so their ends are
+    // reported after a restart.
     void stop();
-    bool isRunning() const { return m_thread.joinable(); }
-    // Whether the thread still watches: it gives up when the system fails it (its poll breaks down).
+    bool isRunning() const { return m_running; }
+    // Whether the thread still watches: it gives up when the system fails it (its poll breaks down), and what
+    // it held in a ptrace stop dies with it.
     bool isWatching() const { return m_watching; }
 
     // May be called from any thread, running or not; while running, returns once the watcher uses the list,
@@ -129,6 +134,13 @@ private:
     using Judged = ProgramJudge::Judged;
     using Script = ProgramJudge::Script;
 
+    bool startThread();
+    void endThread();
+    unsigned onThread(const std::function<unsigned()>& task);
+    bool runTask();
+    unsigned beginWatching(unsigned layers, std::chrono::milliseconds sweepInterval,
+                           std::chrono::milliseconds restartWindow);
+    void endWatching();
     void run();
     static void askForShortSlices();
     void wake();
@@ -162,7 +174,10 @@ private:
     Launch& watchLaunch(pid_t pid, UniqueFd fd, const WatchEntry& entry, const QString& name, bool script);
     QString launchName(pid_t pid, const std::string& program, bool script) const;
     Launcher launcherOf(pid_t pid) const;
-    std::vector<UniqueFd> holdFamily(pid_t pid);
+    enum class Hold { Traced, Stopped, Refused, Ended };
+    Hold hold(pid_t pid, int pidfd);
+    std::vector<UniqueFd> holdFamily(pid_t pid, bool traced);
+    void refuse(pid_t pid, int pidfd);
     void reportExit(pid_t pid);
     void armFileWatches();
     bool addToPoll(int fd, unsigned tag, pid_t pid = 0, unsigned flags = 0);
@@ -170,7 +185,6 @@ private:
     bool setUpOpenWatch();
     bool setUpSweep(std::chrono::milliseconds interval);
     void listenToConnector(bool later);
-    void closeSources();
 
     Sink m_sink;
     ProcReader m_proc;
@@ -190,6 +204,15 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_quit = false;
     std::atomic<bool> m_watching = false;
+    std::atomic<bool> m_running = false;    // started and not stopped
+    std::shared_ptr<TraceHold> m_traceHold; // made for each thread, which it belongs to
+
+    // Start and stop run on the thread, which alone touches the watcher's state while it runs.
+    std::mutex m_taskMutex;
+    std::condition_variable m_taskDone;
+    std::function<unsigned()> m_task;
+    unsigned m_taskResult = 0;
+    bool m_threadEnded = false;
 
     std::mutex m_listMutex;
     std::optional<WatchList> m_pendingList;

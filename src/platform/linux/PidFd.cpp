@@ -2,6 +2,7 @@
 
 #include "platform/linux/FreezeCgroup.h"
 #include "platform/linux/StopGuard.h"
+#include "platform/linux/TraceHold.h"
 
 #include <csignal>
 #include <fstream>
@@ -65,15 +66,15 @@ bool isHeld(qint64 pid) {
     if (close == std::string::npos || close + 2 >= line.size()) {
         return false;
     }
-    return isHeld(pid, line[close + 2]);
+    return line[close + 2] == 't' || isHeld(pid, line[close + 2]);
 }
 
 bool isHeld(qint64 pid, char state) {
     return state == 'T' || FreezeCgroup::holds(static_cast<pid_t>(pid));
 }
 
-PidFdProcess::PidFdProcess(pid_t pid, UniqueFd fd, std::vector<UniqueFd> family)
-    : m_pid(pid), m_fd(std::move(fd)), m_family(std::move(family)) {}
+PidFdProcess::PidFdProcess(pid_t pid, UniqueFd fd, std::vector<UniqueFd> family, std::shared_ptr<TraceHold> tracer)
+    : m_pid(pid), m_fd(std::move(fd)), m_family(std::move(family)), m_tracer(std::move(tracer)) {}
 
 PidFdProcess::~PidFdProcess() {
     // A held launch killed by someone else leaves its hold cgroup empty.
@@ -89,8 +90,8 @@ bool PidFdProcess::send(ProcessControl::Signal signal) {
     }
     switch (signal) {
     case ProcessControl::Signal::Stop:
-        // Stopping a frozen process again would expose its process group to the hang-up once more.
-        if (FreezeCgroup::holds(m_pid) || StopGuard::instance().guards(m_pid)) {
+        // Stopping a frozen or traced process again would expose its process group to the hang-up once more.
+        if (traced(m_pid) || FreezeCgroup::holds(m_pid) || StopGuard::instance().guards(m_pid)) {
             return !hasEnded();
         }
         break;
@@ -105,45 +106,87 @@ bool PidFdProcess::send(ProcessControl::Signal signal) {
     for (const UniqueFd& fd : m_family) {
         pidfd::sendSignal(fd.get(), number);
     }
-    if (delivered && signal == ProcessControl::Signal::Stop) {
-        keepHeld();
+    if (delivered && signal == ProcessControl::Signal::Stop && !keepHeld()) {
+        killHeld();
+        return false;
     }
     return delivered;
 }
 
-void PidFdProcess::keepHeld() {
-    std::vector<std::pair<pid_t, int>> members{{m_pid, m_fd.get()}};
+bool PidFdProcess::traced(pid_t pid) const {
+    return m_tracer && m_tracer->holds(pid);
+}
+
+// The held members that no tracer holds, with their pidfds: those are stopped and need another hold.
+std::vector<std::pair<pid_t, int>> PidFdProcess::stoppedMembers() const {
+    std::vector<std::pair<pid_t, int>> members;
+    if (!traced(m_pid)) {
+        members.emplace_back(m_pid, m_fd.get());
+    }
     for (const UniqueFd& fd : m_family) {
-        if (const pid_t pid = pidfd::pidOf(fd.get()); pid > 0) {
+        if (const pid_t pid = pidfd::pidOf(fd.get()); pid > 0 && !traced(pid)) {
             members.emplace_back(pid, fd.get());
         }
+    }
+    return members;
+}
+
+bool PidFdProcess::keepHeld() {
+    const std::vector<std::pair<pid_t, int>> members = stoppedMembers();
+    if (members.empty()) {
+        return true;
     }
     std::vector<pid_t> pids;
     for (const auto& [pid, fd] : members) {
         pids.push_back(pid);
     }
     if (FreezeCgroup::freeze(pids)) {
-        m_group = FreezeCgroup::groupOf(m_pid);
+        m_group = FreezeCgroup::groupOf(pids.front());
     }
+    bool guarded = true;
+    std::vector<std::pair<pid_t, int>> frozen;
     for (const auto& [pid, fd] : members) {
-        if (FreezeCgroup::holds(pid)) {
-            // Frozen, it need not stay stopped; and a process group with no stopped process gets no
-            // hang-up when it is orphaned.
-            pidfd::sendSignal(fd, SIGCONT);
+        if (!m_group.empty() && FreezeCgroup::holds(pid)) {
+            frozen.emplace_back(pid, fd);
         } else {
-            StopGuard::instance().guard(pid, fd);
+            guarded = StopGuard::instance().guard(pid, fd) && guarded;
         }
+    }
+    if (frozen.empty()) {
+        return guarded;
+    }
+    if (!StopGuard::instance().guardFrozen(m_group, frozen)) {
+        return false; // left stopped as well as frozen, and refused by the caller
+    }
+    // Frozen, they need not stay stopped; and a process group with no stopped process gets no hang-up when
+    // it is orphaned.
+    for (const auto& [pid, fd] : frozen) {
+        pidfd::sendSignal(fd, SIGCONT);
+    }
+    return guarded;
+}
+
+void PidFdProcess::releaseGuards() {
+    for (const auto& [pid, fd] : stoppedMembers()) {
+        StopGuard::instance().release(pid);
     }
 }
 
+// The hold cgroup the launch is frozen in: its own, or one an earlier run of the program left it in.
+std::string PidFdProcess::holdGroup() const {
+    return m_group.empty() ? FreezeCgroup::groupOf(m_pid) : m_group;
+}
+
 bool PidFdProcess::continueHeld() {
-    StopGuard::instance().release(m_pid);
-    for (const UniqueFd& fd : m_family) {
-        StopGuard::instance().release(pidfd::pidOf(fd.get()));
-    }
-    if (const std::string group = FreezeCgroup::groupOf(m_pid); !group.empty()) {
+    releaseGuards();
+    if (const std::string group = holdGroup(); !group.empty()) {
         FreezeCgroup::release(group);
+        m_group.clear();
     }
+    if (m_tracer) {
+        m_tracer->letGo(m_pid);
+    }
+    // Also undoes a stop from before it was traced (a hold an earlier run of the program left).
     const bool delivered = pidfd::sendSignal(m_fd.get(), SIGCONT);
     for (const UniqueFd& fd : m_family) {
         pidfd::sendSignal(fd.get(), SIGCONT);
@@ -156,12 +199,14 @@ bool PidFdProcess::continueHeld() {
 
 // A refused launch loses its children first, so none of them is left without its parent meanwhile.
 bool PidFdProcess::killHeld() {
-    const std::string group = FreezeCgroup::groupOf(m_pid);
+    releaseGuards();
+    const std::string group = holdGroup();
+    if (m_tracer) {
+        m_tracer->kill(m_pid); // with what it started while it was traced
+    }
     for (const UniqueFd& fd : m_family) {
-        StopGuard::instance().release(pidfd::pidOf(fd.get()));
         pidfd::sendSignal(fd.get(), SIGKILL);
     }
-    StopGuard::instance().release(m_pid);
     const bool delivered = pidfd::sendSignal(m_fd.get(), SIGKILL);
     if (!group.empty()) {
         FreezeCgroup::kill(group);

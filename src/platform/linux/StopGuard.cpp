@@ -1,11 +1,19 @@
 #include "StopGuard.h"
 
+#include "platform/linux/FreezeCgroup.h"
 #include "platform/linux/PidFd.h"
+#include "platform/linux/ProcReader.h"
+#include "platform/linux/TraceHold.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -18,6 +26,8 @@ using namespace std::chrono_literals;
 constexpr auto kInterval = 2ms;
 // Each guarded process adds this much to the interval, so that a large family costs no more.
 constexpr auto kPerProcess = 50us;
+// A family is this deep at most: what a refused process started, and theirs.
+constexpr int kFamilyDepth = 8;
 
 // The state letter of an open /proc/PID/stat; 0 when the process has gone.
 char stateOf(int stat) {
@@ -32,6 +42,53 @@ char stateOf(int stat) {
     return close == std::string_view::npos || close + 2 >= line.size() ? 0 : line[close + 2];
 }
 
+// The v2 line ("0::/path") of an open /proc/PID/cgroup, without its prefix; empty when it cannot be read.
+std::string cgroupIn(int file) {
+    char text[4096];
+    const ssize_t length = ::pread(file, text, sizeof text - 1, 0);
+    if (length <= 0) {
+        return {};
+    }
+    const std::string_view lines(text, static_cast<size_t>(length));
+    const size_t start = lines.find("0::");
+    if (start == std::string_view::npos || (start != 0 && lines[start - 1] != '\n')) {
+        return {};
+    }
+    const size_t end = lines.find('\n', start);
+    return std::string(lines.substr(start + 3, end == std::string_view::npos ? end : end - start - 3));
+}
+
+// Whether a stop signal sent to the process waits to be taken: a continue would have discarded it.
+bool stopPending(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const unsigned long long stop = 1ULL << (SIGSTOP - 1);
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, 7, "ShdPnd:") == 0 || line.compare(0, 7, "SigPnd:") == 0) {
+            if (std::strtoull(line.c_str() + 7, nullptr, 16) & stop) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+UniqueFd openProc(pid_t pid, const char* file) {
+    return UniqueFd(::open(("/proc/" + std::to_string(pid) + '/' + file).c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+// Kills what the process started, and theirs, before it: none of them is left without its parent meanwhile.
+void killDescendants(const ProcReader& proc, pid_t pid, int depth = 0) {
+    if (depth >= kFamilyDepth) {
+        return;
+    }
+    for (const pid_t child : proc.children(pid)) {
+        // A child is stopped first, so that it starts nothing more while its own are killed.
+        ::kill(child, SIGSTOP);
+        killDescendants(proc, child, depth + 1);
+        ::kill(child, SIGKILL);
+    }
+}
+
 } // namespace
 
 StopGuard& StopGuard::instance() {
@@ -39,17 +96,16 @@ StopGuard& StopGuard::instance() {
     return guard;
 }
 
+StopGuard::StopGuard() : m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
 StopGuard::~StopGuard() {
     {
         const std::lock_guard lock(m_mutex);
         m_quit = true;
     }
-    m_changed.notify_all();
+    wake();
     if (m_thread.joinable()) {
         m_thread.join();
-    }
-    for (auto it = m_guarded.begin(); it != m_guarded.end();) {
-        drop(it++);
     }
 }
 
@@ -57,28 +113,57 @@ std::chrono::microseconds StopGuard::interval(size_t guarded) {
     return kInterval + kPerProcess * static_cast<long>(guarded);
 }
 
-void StopGuard::guard(pid_t pid, int pidfd) {
+void StopGuard::wake() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wake.get(), &one, sizeof one);
+}
+
+bool StopGuard::guard(pid_t pid, int pidfd) {
     UniqueFd own(::fcntl(pidfd, F_DUPFD_CLOEXEC, 0));
-    UniqueFd stat(::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC));
-    if (!own || !stat) {
-        return;
+    UniqueFd stat = openProc(pid, "stat");
+    if (!own || !stat || !m_wake) {
+        return false;
     }
     const std::lock_guard lock(m_mutex);
-    if (const auto it = m_guarded.find(pid); it != m_guarded.end()) {
-        drop(it);
-    }
-    m_guarded.emplace(pid, Guarded{std::move(own), std::move(stat)});
+    m_guarded.insert_or_assign(pid, Guarded{std::move(own), std::move(stat)});
     if (!m_thread.joinable()) {
         m_thread = std::thread([this] { run(); });
     }
-    m_changed.notify_all();
+    wake();
+    return true;
+}
+
+bool StopGuard::guardFrozen(const std::string& group, const std::vector<std::pair<pid_t, int>>& members) {
+    if (members.empty() || !m_wake) {
+        return false;
+    }
+    FrozenHold hold{
+        group,
+        UniqueFd(::open((FreezeCgroup::mountPoint() + group + "/cgroup.events").c_str(), O_RDONLY | O_CLOEXEC)),
+        {}};
+    if (!hold.events) {
+        return false;
+    }
+    for (const auto& [pid, pidfd] : members) {
+        Member member{pid, UniqueFd(::fcntl(pidfd, F_DUPFD_CLOEXEC, 0)), openProc(pid, "cgroup")};
+        if (!member.pidfd || !member.cgroup) {
+            return false;
+        }
+        hold.members.push_back(std::move(member));
+    }
+    const std::lock_guard lock(m_mutex);
+    m_frozen.insert_or_assign(members.front().first, std::move(hold));
+    if (!m_thread.joinable()) {
+        m_thread = std::thread([this] { run(); });
+    }
+    wake();
+    return true;
 }
 
 void StopGuard::release(pid_t pid) {
     const std::lock_guard lock(m_mutex);
-    if (const auto it = m_guarded.find(pid); it != m_guarded.end()) {
-        drop(it);
-    }
+    m_guarded.erase(pid);
+    m_frozen.erase(pid);
 }
 
 bool StopGuard::guards(pid_t pid) {
@@ -86,32 +171,124 @@ bool StopGuard::guards(pid_t pid) {
     return m_guarded.count(pid) != 0;
 }
 
-void StopGuard::drop(std::unordered_map<pid_t, Guarded>::iterator it) {
-    m_guarded.erase(it);
+bool StopGuard::guardsFrozen(pid_t pid) {
+    const std::lock_guard lock(m_mutex);
+    return m_frozen.count(pid) != 0;
 }
 
 void StopGuard::run() {
     ::prctl(PR_SET_NAME, "StopGuard");
+    std::vector<pollfd> watched;
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
-        if (m_guarded.empty()) {
-            m_changed.wait(lock);
-            continue;
+        watched.assign(1, pollfd{m_wake.get(), POLLIN, 0});
+        for (const auto& [pid, hold] : m_frozen) {
+            watched.push_back(pollfd{hold.events.get(), POLLPRI, 0});
         }
-        m_changed.wait_for(lock, interval(m_guarded.size()));
+        const size_t count = m_guarded.size() + m_frozen.size();
+        const int timeout =
+            count == 0 ? -1 : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(interval(count)).count());
+        lock.unlock();
+        ::poll(watched.data(), watched.size(), timeout);
+        uint64_t drained = 0;
+        [[maybe_unused]] const ssize_t read = ::read(m_wake.get(), &drained, sizeof drained);
+        lock.lock();
+
         for (auto it = m_guarded.begin(); it != m_guarded.end();) {
-            const char state = stateOf(it->second.stat.get());
-            if (state == 0 || state == 'Z' || state == 'X' || pidfd::hasEnded(it->second.pidfd.get())) {
-                drop(it++);
+            it = check(it->first, it->second) ? std::next(it) : m_guarded.erase(it);
+        }
+        for (auto it = m_frozen.begin(); it != m_frozen.end();) {
+            const Frozen frozen = look(it->second);
+            if (frozen == Frozen::Held) {
+                ++it;
                 continue;
             }
-            // 'T' stopped, 't' stopped by a debugger: either way it does not run.
-            if (state != 'T' && state != 't') {
-                pidfd::sendSignal(it->second.pidfd.get(), SIGSTOP);
+            if (frozen == Frozen::Broken) {
+                refuse(it->second);
             }
-            ++it;
+            it = m_frozen.erase(it);
         }
     }
+}
+
+// False once the process no longer needs guarding: it ended, or it was refused.
+bool StopGuard::check(pid_t pid, Guarded& guarded) {
+    const char state = stateOf(guarded.stat.get());
+    if (state == 0 || state == 'Z' || state == 'X' || pidfd::hasEnded(guarded.pidfd.get())) {
+        return false;
+    }
+    if (state == 'T') {
+        return true;
+    }
+    // Traced ('t', or running again under a tracer): a tracer swallows every stop sent to it.
+    if (state == 't' || TraceHold::tracerOf(pid) != 0) {
+        refuse(pid, guarded.pidfd.get());
+        return false;
+    }
+    // A stop sent to it takes effect only once it is scheduled, which on a busy machine can take a while; it may
+    // also have been taken since the state was read.
+    if (stopPending(pid) || stateOf(guarded.stat.get()) == 'T') {
+        return true;
+    }
+    if (++guarded.continues > kContinuesTaken) {
+        refuse(pid, guarded.pidfd.get());
+        return false;
+    }
+    pidfd::sendSignal(guarded.pidfd.get(), SIGSTOP);
+    // What it started while it ran is held with it; this thread already holds the lock.
+    const ProcReader proc;
+    for (const pid_t child : proc.children(pid)) {
+        if (m_guarded.count(child) != 0) {
+            continue;
+        }
+        UniqueFd fd(pidfd::open(child));
+        UniqueFd stat = openProc(child, "stat");
+        if (!fd || !stat) {
+            ::kill(child, SIGKILL);
+            continue;
+        }
+        pidfd::sendSignal(fd.get(), SIGSTOP);
+        m_guarded.insert_or_assign(child, Guarded{std::move(fd), std::move(stat)});
+    }
+    return true;
+}
+
+StopGuard::Frozen StopGuard::look(const FrozenHold& hold) const {
+    const bool ended = std::all_of(hold.members.begin(), hold.members.end(),
+                                   [](const Member& member) { return pidfd::hasEnded(member.pidfd.get()); });
+    if (ended) {
+        return Frozen::Ended;
+    }
+    char events[256];
+    const ssize_t length = ::pread(hold.events.get(), events, sizeof events - 1, 0);
+    if (length <= 0 ||
+        std::string_view(events, static_cast<size_t>(length)).find("frozen 1") == std::string_view::npos) {
+        return Frozen::Broken; // thawed, or the group is gone
+    }
+    for (const Member& member : hold.members) {
+        const std::string group = cgroupIn(member.cgroup.get());
+        // Moved out, where nothing freezes it; a member that has ended reads as no group.
+        if (!group.empty() && group != hold.group) {
+            return Frozen::Broken;
+        }
+    }
+    return Frozen::Held;
+}
+
+void StopGuard::refuse(pid_t pid, int pidfd) {
+    pidfd::sendSignal(pidfd, SIGSTOP);
+    killDescendants(ProcReader(), pid);
+    pidfd::sendSignal(pidfd, SIGKILL);
+}
+
+void StopGuard::refuse(const FrozenHold& hold) {
+    const ProcReader proc;
+    for (const Member& member : hold.members) {
+        pidfd::sendSignal(member.pidfd.get(), SIGSTOP);
+        killDescendants(proc, member.pid);
+        pidfd::sendSignal(member.pidfd.get(), SIGKILL);
+    }
+    FreezeCgroup::kill(hold.group);
 }
 
 } // namespace platform

@@ -5,16 +5,22 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
-// Keeps held processes stopped where no freeze cgroup can hold them: a process that something continued
-// is stopped again within a poll interval, before a starting program gets as far as showing a window. It
-// polls only while it guards something, and less often the more it guards.
+// Keeps the holds that are no ptrace stop from giving way. A stopped process that something continued is
+// stopped again within a poll interval, before a starting program gets as far as showing a window, once:
+// the kernel continues a process group once when it becomes orphaned, but a process continued again is
+// being fought for, and is refused (killed) with whatever it started meanwhile. So is a process that
+// another tracer took. A frozen hold is watched for a thaw and for a member moved out of it; either
+// refuses the whole hold at once. It polls only while it guards something, and less often the more it
+// guards.
 class StopGuard {
 public:
     static StopGuard& instance();
@@ -22,27 +28,52 @@ public:
     StopGuard(const StopGuard&) = delete;
     StopGuard& operator=(const StopGuard&) = delete;
 
-    // Guards the process held by the pidfd (which stays the caller's).
-    void guard(pid_t pid, int pidfd);
-    // The process may run: it is no longer stopped again.
+    // Guards the stopped process held by the pidfd (which stays the caller's). False when it cannot (no
+    // descriptor left): a hold that cannot be guarded must not stand.
+    bool guard(pid_t pid, int pidfd);
+    // Guards a frozen hold: the hold cgroup `group` stays frozen, with each member (pid and pidfd, which stay
+    // the caller's) in it. False when it cannot.
+    bool guardFrozen(const std::string& group, const std::vector<std::pair<pid_t, int>>& members);
+    // The process, or the frozen hold it leads, may run: it is no longer guarded.
     void release(pid_t pid);
+    // Whether the stopped process is guarded; whether the frozen hold the process leads is.
     bool guards(pid_t pid);
+    bool guardsFrozen(pid_t pid);
 
     // How often the guarded processes are looked at.
     static std::chrono::microseconds interval(size_t guarded);
+    // How often a stopped process may be continued before it is refused.
+    static constexpr int kContinuesTaken = 1;
 
 private:
-    StopGuard() = default;
+    StopGuard();
     struct Guarded {
         UniqueFd pidfd;
         UniqueFd stat;
+        int continues = 0;
     };
+    struct Member {
+        pid_t pid = 0;
+        UniqueFd pidfd;
+        UniqueFd cgroup; // its /proc/PID/cgroup
+    };
+    struct FrozenHold {
+        std::string group;
+        UniqueFd events; // the group's cgroup.events, which signals a change
+        std::vector<Member> members;
+    };
+    enum class Frozen { Held, Broken, Ended };
     void run();
-    void drop(std::unordered_map<pid_t, Guarded>::iterator it);
+    bool check(pid_t pid, Guarded& guarded);
+    Frozen look(const FrozenHold& hold) const;
+    void refuse(pid_t pid, int pidfd);
+    void refuse(const FrozenHold& hold);
+    void wake();
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
     std::unordered_map<pid_t, Guarded> m_guarded;
+    std::unordered_map<pid_t, FrozenHold> m_frozen; // by their first member
+    UniqueFd m_wake;
     std::thread m_thread;
     bool m_quit = false;
 };

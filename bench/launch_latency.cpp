@@ -30,6 +30,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/PidFd.h"
+#include "platform/linux/TraceHold.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -542,6 +543,7 @@ struct LayerRun {
     const char* name;
     WatchLayers layers;
     bool sweepOnly;
+    bool traced = true; // held in a ptrace stop where this machine allows it, else with a stop signal
 };
 
 Settings parseSettings(const QStringList& arguments) {
@@ -596,6 +598,8 @@ int main(int argc, char** argv) {
     runs.push_back({"open-watch", WatchLayer::OpenWatch, false});
     runs.push_back({"sweep", WatchLayer::Sweep, true});
     runs.push_back({"all (default)", WatchOptions().layers, false});
+    // The hold of earlier versions, a stop signal (kept by a freeze or the stop guard), for comparison.
+    runs.push_back({"all, stop hold", WatchOptions().layers, false, false});
 
     std::printf("launch_latency: %d launches per layer (%d for the sweep alone), uid %d, connector %s\n",
                 settings.launches, settings.sweepLaunches, static_cast<int>(getuid()),
@@ -614,6 +618,7 @@ int main(int argc, char** argv) {
     for (const LayerRun& run : runs) {
         // The rate without a watcher is taken right before each layer's, as the machine's own rate drifts.
         const StreamFigures bare = measureStream(nullptr, settings, folder.path());
+        TraceHold::setEnabled(run.traced);
         LinuxWorkspace workspace(WatchOptions{run.layers});
         workspace.setWatchedApplications({{QFileInfo(program).fileName(), program}});
         workspace.start();

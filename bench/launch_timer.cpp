@@ -2,8 +2,8 @@
 // unprotected baseline are started and timed the same way, by a program as small as a desktop launcher.
 //
 //   launch_timer launch TIMEOUT_MS PROGRAM ARG...
-//       Forks; the child reads the clock just before it executes PROGRAM. Waits (asleep, as a launcher
-//       does, so that no busy CPU speeds the machine up) until the child stops or TIMEOUT_MS pass, prints
+//       Forks; the child reads the clock just before it executes PROGRAM. Waits (napping between looks at its
+//       state, so that no busy CPU speeds the machine up) until the child stops or TIMEOUT_MS pass, prints
 //       "PID START_NS STOP_NS MAIN_NS" (-1 for what did not happen) and waits until the child has ended.
 //   launch_timer stop|wait
 //       As the launched program: reads the clock first thing in main() and hands it to the launcher through
@@ -18,7 +18,6 @@
 #include <cstring>
 
 #include <sys/mman.h>
-#include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,7 +33,43 @@ long long monotonicNs() {
     return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
-void wakeUp(int) {}
+// The state letter of /proc/PID/stat; 0 when it cannot be read.
+char stateOf(const char* statPath) {
+    const int fd = open(statPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0;
+    }
+    char text[512];
+    const ssize_t length = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (length <= 0) {
+        return 0;
+    }
+    text[length] = 0;
+    const char* close = std::strrchr(text, ')');
+    return close != nullptr && close[1] == ' ' ? close[2] : 0;
+}
+
+// When the child was seen held, or -1 after `timeoutMs`. A parent hears of a stop signal's stop but not of a
+// ptrace stop, so the launcher looks at the child's state between short naps: the same way for the baseline (it
+// stops itself) and for every hold.
+long long waitForStop(pid_t pid, int timeoutMs) {
+    char statPath[64];
+    std::snprintf(statPath, sizeof statPath, "/proc/%d/stat", static_cast<int>(pid));
+    const long long deadline = monotonicNs() + timeoutMs * 1000000LL;
+    const timespec nap{0, 100000};
+    while (monotonicNs() < deadline) {
+        const char state = stateOf(statPath);
+        if (state == 'T' || state == 't') {
+            return monotonicNs();
+        }
+        if (state == 0 || state == 'Z') {
+            return -1;
+        }
+        nanosleep(&nap, nullptr);
+    }
+    return -1;
+}
 
 int launch(int timeoutMs, char** program) {
     // The child's clock reading, handed over without a system call between it and the exec.
@@ -59,21 +94,7 @@ int launch(int timeoutMs, char** program) {
         execv(program[0], program);
         _exit(127);
     }
-    // The alarm interrupts the wait, not the launcher (no SA_RESTART).
-    struct sigaction alarmAction {};
-    alarmAction.sa_handler = wakeUp;
-    sigaction(SIGALRM, &alarmAction, nullptr);
-    itimerval timeout{};
-    timeout.it_value.tv_sec = timeoutMs / 1000;
-    timeout.it_value.tv_usec = timeoutMs % 1000 * 1000;
-    setitimer(ITIMER_REAL, &timeout, nullptr);
-    siginfo_t info{};
-    long long stop = -1;
-    if (waitid(P_PID, pid, &info, WSTOPPED | WEXITED) == 0 && info.si_code == CLD_STOPPED) {
-        stop = monotonicNs();
-    }
-    const itimerval off{};
-    setitimer(ITIMER_REAL, &off, nullptr);
+    const long long stop = waitForStop(pid, timeoutMs);
     // The program is stopped (or given up on): whatever main() reported came before the stop.
     long long reachedMain = -1;
     if (read(report[0], &reachedMain, sizeof reachedMain) != sizeof reachedMain) {
@@ -81,6 +102,7 @@ int launch(int timeoutMs, char** program) {
     }
     std::printf("%d %lld %lld %lld\n", static_cast<int>(pid), *start, stop, reachedMain);
     std::fflush(stdout);
+    siginfo_t info{};
     while (waitid(P_PID, pid, &info, WEXITED) != 0 && errno == EINTR) {
     }
     return 0;

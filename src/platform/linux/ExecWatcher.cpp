@@ -427,7 +427,7 @@ void ExecWatcher::readConnector() {
     });
     // Watched programs are held first; the other execs of the batch follow in their order.
     for (const auto& [event, id] : m_connectorEvents) {
-        if (event.kind == ProcConnector::Event::Kind::Exec && id && mayBeWatched(*id)) {
+        if (event.kind == ProcConnector::Event::Kind::Exec && id && mayBeWatched(event.tgid, *id)) {
             examine(event.tgid, id);
         }
     }
@@ -482,7 +482,7 @@ void ExecWatcher::lookAtNewProcesses() {
     for (auto it = recent.rbegin(); it != recent.rend(); ++it) {
         bool denied = false;
         const std::optional<FileId> id = m_proc.identity(*it, &denied);
-        if (id && (mayBeWatched(*id) || mayRunAnotherScript(*it, *id))) {
+        if (id && (mayBeWatched(*it, *id) || mayRunAnotherScript(*it, *id))) {
             const bool unknown = m_known.count(*it) == 0;
             examine(*it, id);
             if (unknown) {
@@ -634,8 +634,8 @@ void ExecWatcher::lookAgain(bool sweeping) {
     }
 }
 
-bool ExecWatcher::mayBeWatched(const FileId& id) const {
-    return m_watch.byIdentity.count(id) != 0 || m_judge.isKnownLoader(id);
+bool ExecWatcher::mayBeWatched(pid_t pid, const FileId& id) const {
+    return m_watch.byIdentity.count(id) != 0 || m_judge.isDynamicLoader(pid, id);
 }
 
 // Whether a process may run a watched script it has not been judged by: one not known as it runs now, or a shell

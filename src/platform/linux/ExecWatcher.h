@@ -146,7 +146,7 @@ private:
     void lookAgainWhileYoung(pid_t pid);
     void lookAgain(bool sweeping);
     bool runsParentsProgram(pid_t pid, const FileId& id) const;
-    bool mayBeWatched(const FileId& id) const;
+    bool mayBeWatched(pid_t pid, const FileId& id) const;
     bool mayRunAnotherScript(pid_t pid, const FileId& id) const;
     void examine(pid_t pid, std::optional<FileId> id);
     void recordScripts();

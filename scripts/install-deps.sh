@@ -16,6 +16,7 @@ if [ "${1:-}" = "--tests" ]; then
         googletest libgtest-dev clang-format
         xvfb xauth xdotool trayer openbox
         python3-dbusmock libglib2.0-bin
+        python3 perl tcl default-jdk-headless
     )
 fi
 

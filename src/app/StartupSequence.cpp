@@ -18,12 +18,15 @@
 #include "platform/Files.h"
 #include "platform/HotKey.h"
 #include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
 #include "protection/MyAVFoundationMBS.h"
 #include "protection/NSWorkSpaceNotifications.h"
 #include "protection/NSWorkSpaceNotifications1.h"
 #include "protection/Shell.h"
 #include "protection/Sleeping.h"
 #include "protection/WorkspaceNotifications.h"
+#include "widgets/lists/ListBoxNSScroll.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -93,6 +96,9 @@ void run(Window1& window) {
     NotificationCenter->addObserver(notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
     NotificationCenter->addObserver(notifications1.get(),
                                     NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
+    // A row says when its application cannot be watched, which may change while the program runs.
+    QObject::connect(&platform::Services::workspace(), &platform::Workspace::watchingChanged, &window,
+                     [&window] { window.ListboxBlockedApps()->doRefresh(); });
 
     GlobalMethodes::load_logdatabase();
     GlobalMethodes::Load_Prefs();

@@ -12,6 +12,8 @@
 #include "mainwindow/PageHeader.h"
 #include "platform/ApplicationEntries.h"
 #include "platform/ApplicationProbe.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
 #include "protection/NSWorkSpaceNotifications.h"
 #include "protection/NSWorkSpaceNotifications1.h"
 #include "protection/WorkspaceNotifications.h"
@@ -138,8 +140,14 @@ ShownApplication shownWhenAdded(const QString& item, const DataFile::Application
     return {name.isEmpty() ? stored.processName : name, item, stored.path};
 }
 
-// Adds one item to the list and the arrays; `added` collects the names to confirm once the list is saved.
-Outcome addApplication(ListBoxNSScroll& list, const QString& path, QStringList& added) {
+// An application added, to confirm once the list is saved and watched.
+struct Added {
+    QString name;
+    QString program;
+};
+
+// Adds one item to the list and the arrays; `added` collects what to confirm once the list is saved.
+Outcome addApplication(ListBoxNSScroll& list, const QString& path, QList<Added>& added) {
     if (isOwnProgram(path)) {
         return Outcome::Refused;
     }
@@ -174,7 +182,7 @@ Outcome addApplication(ListBoxNSScroll& list, const QString& path, QStringList& 
     GlobalProperties::blockApps.append(stored.processName);
     GlobalProperties::blockAppsRealName.append(stored.path);
     GlobalProperties::blockAppsDisplayName.append(stored.displayName);
-    added.append(shown.name);
+    added.append({shown.name, stored.path});
     return Outcome::Added;
 }
 
@@ -190,6 +198,34 @@ bool saveEdit(ListBoxNSScroll& list, const ProtectedList& before) {
     }
     watchProtectedList();
     return saved;
+}
+
+// Only what the launch watcher holds is confirmed as protected. What it cannot hold the notification centre has
+// told as the list was handed to it; while nothing is watched at all, it is told here.
+void confirmAdded(const QList<Added>& added) {
+    const platform::Workspace& workspace = platform::Services::workspace();
+    const QStringList unwatched = workspace.unwatchedApplications();
+    for (const Added& application : added) {
+        if (!workspace.isRunning()) {
+            PageMessage::show(application.name + QLatin1Char(' ') + Translations::t_cannotbewatched(),
+                              QMessageBox::Warning);
+        } else if (!unwatched.contains(application.program)) {
+            PageMessage::show(addedText(application.name));
+        }
+    }
+}
+
+// The second line of a row: its program, or that it cannot be watched.
+QString rowNote(const QString& program) {
+    const platform::Workspace& workspace = platform::Services::workspace();
+    if (workspace.isRunning() && !workspace.unwatchedApplications().contains(program)) {
+        return program;
+    }
+    QString note = Translations::t_cannotbewatched();
+    if (!note.isEmpty()) {
+        note[0] = note[0].toUpper();
+    }
+    return note;
 }
 
 // Icons are looked up once per file: rows are painted often.
@@ -211,7 +247,7 @@ bool Window1::addProtectedApplications(const QStringList& paths) {
     isEditingProtectedApps = true;
     ListBoxNSScroll& list = *m_ListboxBlockedApps;
     const ProtectedList before = ProtectedList::current(list);
-    QStringList added;
+    QList<Added> added;
     for (const QString& path : paths) {
         if (addApplication(list, path, added) == Outcome::Refused) {
             break;
@@ -219,9 +255,7 @@ bool Window1::addProtectedApplications(const QStringList& paths) {
     }
     list.doRefresh();
     if (saveEdit(list, before)) {
-        for (const QString& name : added) {
-            PageMessage::show(addedText(name));
-        }
+        confirmAdded(added);
     }
     m_Canvas1->update();
     isEditingProtectedApps = false;
@@ -255,6 +289,10 @@ void Window1::removeSelectedProtectedApplication() {
     m_Canvas1->update();
 }
 
+QString Window1::protectedRowNote(int row) const {
+    return rowNote(m_ListboxBlockedApps->Cell(row, 2));
+}
+
 void Window1::Canvas1_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
     PageHeader::paintStrip(canvas, g,
                            m_ListboxBlockedApps->ListCount() > 0
@@ -278,8 +316,12 @@ bool Window1::ListboxBlockedApps_CellTextPaint(ListBoxNSScroll* list, QPainter& 
     font.setPointSize(10);
     g.setFont(font);
     const QString path = list->Cell(int(row), 2);
+    const QString note = protectedRowNote(int(row));
+    if (note != path) {
+        g.setPen(QColor(0xD0, 0x30, 0x30));
+    }
     // The middle goes: a path's start and its program's name tell most.
-    g.drawText(65, 36, g.fontMetrics().elidedText(path, Qt::ElideMiddle, list->rowTextWidth() - 65 - 8));
+    g.drawText(65, 36, g.fontMetrics().elidedText(note, Qt::ElideMiddle, list->rowTextWidth() - 65 - 8));
     const QPixmap icon = rowIcon(list->RowTag(int(row)).toString());
     if (!icon.isNull()) {
         g.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -202,6 +202,8 @@ public:
     bool addProtectedApplications(const QStringList& paths);
     // Removes the selected protected application, if any.
     void removeSelectedProtectedApplication();
+    // What the second line of a protected application's row says: its program, or that it cannot be watched.
+    QString protectedRowNote(int row) const;
     void EnableButton_Action(QPushButton* button);
     void PrefStatusMenu_Action(QCheckBox* box);
     void Canvas2_Paint(Canvas* canvas, QPainter& g, const QList<QRect>& areas);

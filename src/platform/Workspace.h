@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace platform {
@@ -67,6 +68,14 @@ public:
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
 
+    // The watched applications (their paths, as set) whose launches cannot be held: the program is missing, or
+    // the service can neither watch it nor read the processes that run it. Up to date once start() or, while
+    // running, setWatchedApplications() returns.
+    virtual QStringList unwatchedApplications() const = 0;
+    // Whether a launch is held the moment it happens. False while stopped, and while the service finds launches
+    // only by looking at the processes at a fixed interval (half a second), a moment after they happened.
+    virtual bool watchesAtOnce() const = 0;
+
     static QVariantMap userInfo(const QString& name, qint64 pid, const QString& path, bool held,
                                 const QString& entryName = {}, const ProcessHandlePtr& process = {}) {
         QVariantMap info{{ApplicationNameKey, name},
@@ -83,6 +92,8 @@ public:
 signals:
     void willLaunch(const QVariantMap& userInfo);
     void didTerminate(const QVariantMap& userInfo);
+    // What unwatchedApplications() or watchesAtOnce() tell has changed while running.
+    void watchingChanged();
 };
 
 } // namespace platform

@@ -1,6 +1,8 @@
 #include "protection/WorkspaceNotifications.h"
 
 #include "core/GlobalProperties.h"
+#include "core/ShownApplication.h"
+#include "core/Translations.h"
 #include "widgets/PageMessage.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
@@ -38,6 +40,7 @@ NSNotificationCenterMBS::NSNotificationCenterMBS(platform::Workspace& workspace)
     connect(m_workspace, &platform::Workspace::didTerminate, this, [this](const QVariantMap& userInfo) {
         deliver(NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification, userInfo);
     });
+    connect(m_workspace, &platform::Workspace::watchingChanged, this, [this] { tellWhatIsNotWatched(); });
 }
 
 NSNotificationCenterMBS::~NSNotificationCenterMBS() {
@@ -89,6 +92,65 @@ void NSNotificationCenterMBS::updateWatching() {
                           QMessageBox::Critical);
     }
     m_toldNotWatching = !watching;
+    tellWhatIsNotWatched();
+}
+
+namespace {
+
+// The workspace tells its changes at any time, also while the lock window is up, which a modal message would
+// block from behind.
+void tell(const QString& text, QMessageBox::Icon icon) {
+    PageMessage::show(text, icon, GlobalProperties::PasswordWindowIsShown ? Qt::NonModal : Qt::ApplicationModal);
+}
+
+QString cannotBeWatchedText(const QStringList& paths) {
+    QStringList names;
+    for (const QString& path : paths) {
+        const qsizetype at = GlobalProperties::blockAppsRealName.indexOf(path);
+        names.append(at < 0 ? path
+                            : ShownApplication::of({GlobalProperties::blockApps.value(at), path,
+                                                    GlobalProperties::blockAppsDisplayName.value(at)})
+                                  .name);
+    }
+    QStringList lines;
+    for (const QString& name : names) {
+        lines.append(name + QLatin1Char(' ') + Translations::t_cannotbewatched());
+    }
+    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + paths.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// Only while watching: a stopped workspace holds nothing, and says so once when it cannot start.
+void NSNotificationCenterMBS::tellWhatIsNotWatched() {
+    if (!m_workspace || !m_workspace->isRunning()) {
+        return;
+    }
+    const QStringList unwatched = m_workspace->unwatchedApplications();
+    QStringList untold;
+    for (const QString& path : unwatched) {
+        if (!m_toldUnwatched.contains(path)) {
+            untold.append(path);
+        }
+    }
+    m_toldUnwatched = unwatched;
+    if (!untold.isEmpty()) {
+        tell(cannotBeWatchedText(untold), QMessageBox::Warning);
+    }
+
+    const bool atOnce = m_workspace->watchesAtOnce();
+    if (!atOnce && !m_toldNotAtOnce) {
+        tell(QStringLiteral("Protection runs without its fast watch.\n\nThe system has no file watches "
+                            "left for Sentrel (other programs hold them all), so a protected application "
+                            "is found within half a second of its start, and may show for that moment "
+                            "before it is locked."),
+             QMessageBox::Warning);
+    } else if (atOnce && m_toldNotAtOnce) {
+        tell(QStringLiteral("Protection runs with its fast watch again.\n\nProtected applications are locked the "
+                            "moment they start."),
+             QMessageBox::Information);
+    }
+    m_toldNotAtOnce = !atOnce;
 }
 
 void NSNotificationCenterMBS::deliver(const QString& name, const QVariantMap& userInfo) {

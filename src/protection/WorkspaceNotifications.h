@@ -37,7 +37,9 @@ public:
 
 // Delivers the workspace's launch and termination notifications to the observers registered for them.
 // The workspace watches launches only while at least one observer is registered; each registration
-// also hands it the current list of protected applications.
+// also hands it the current list of protected applications. The user is told what the workspace cannot
+// watch: a protected application it cannot hold (in place of its confirmation when it is added), and a
+// time when launches are found only a moment after they happened.
 class NSNotificationCenterMBS : public QObject {
     Q_OBJECT
 
@@ -57,10 +59,15 @@ private:
 
     void deliver(const QString& name, const QVariantMap& userInfo);
     void updateWatching();
+    void tellWhatIsNotWatched();
 
     QPointer<platform::Workspace> m_workspace;
     QList<Registration> m_registrations;
     bool m_toldNotWatching = false;
+    // Told already: that launches are found only a moment after they happened, and which protected
+    // applications cannot be held (until they can again).
+    bool m_toldNotAtOnce = false;
+    QStringList m_toldUnwatched;
 };
 
 // The shared workspace: its notification centre and the names of its notifications.

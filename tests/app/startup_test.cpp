@@ -3,6 +3,7 @@
 #include "core/FirstRun.h"
 #include "core/GlobalProperties.h"
 #include "core/SettingsStore.h"
+#include "core/Translations.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Files.h"
@@ -13,9 +14,11 @@
 #include "protection/NSWorkSpaceNotifications.h"
 #include "protection/NSWorkSpaceNotifications1.h"
 #include "protection/WorkspaceNotifications.h"
+#include "support/QStringPrinter.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "support/TestChildren.h"
+#include "widgets/lists/ListBoxNSScroll.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -156,6 +159,62 @@ TEST_F(StartupSequence, TellsTheUserWhenProtectionCouldNotStart) {
     EXPECT_FALSE(m_workspace->isRunning());
     EXPECT_TRUE(GlobalProperties::NotificationCenter->hasObserver(
         GlobalProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
+}
+
+// Sentrel never says "protected" of what its workspace cannot hold: an application added then is told as such in
+// place of the confirmation, and so it is at every later start, for every stored application; its row says so
+// for as long as it lasts.
+TEST_F(StartupSequence, ApplicationsThatCannotBeWatchedAreToldAndShownWhenAddedAndAfterARestart) {
+    const QString unwatched = m_home.path() + "/unwatched-app";
+    const QString watched = m_home.path() + "/watched-app";
+    for (const QString& copy : {unwatched, watched}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    m_workspace->unwatched = {unwatched};
+    const QString cannot = Translations::t_cannotbewatched();
+    Window1* window = startedWindow();
+    takeMessages();
+
+    ASSERT_TRUE(window->addProtectedApplications({unwatched}));
+    ASSERT_TRUE(window->addProtectedApplications({watched}));
+    QStringList messages = takeMessages();
+    messages.sort();
+    EXPECT_EQ(messages,
+              (QStringList{"unwatched-app " + cannot + "\n\n" + unwatched,
+                           "watched-app is added to your protected applications.\n\nBut you still need to enable the "
+                           "protection by clicking on the 'Enable Sentrel!' button."}));
+    ASSERT_EQ(window->ListboxBlockedApps()->ListCount(), 2);
+    EXPECT_TRUE(window->protectedRowNote(0).startsWith(cannot.left(1).toUpper() + cannot.mid(1)));
+    EXPECT_EQ(window->protectedRowNote(1), watched);
+
+    restart();
+    window = startedWindow();
+    EXPECT_EQ(takeMessages(), QStringList{"unwatched-app " + cannot + "\n\n" + unwatched});
+    EXPECT_NE(window->protectedRowNote(0), unwatched);
+    m_workspace->setWatching({}, true); // it can be watched again (its file system came back)
+    EXPECT_EQ(window->protectedRowNote(0), unwatched);
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+// Without its fast watch, a protected application is found only a moment after it started: the user is told,
+// once, and told again when the fast watch is back.
+TEST_F(StartupSequence, TellsTheUserWhenProtectionRunsWithoutItsFastWatchAndWhenItIsBack) {
+    m_workspace->atOnce = false;
+    takeMessages();
+    startedWindow();
+    QStringList messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.first().startsWith("Protection runs without its fast watch.\n\n"));
+    m_workspace->setWatching({}, false);
+    EXPECT_TRUE(takeMessages().isEmpty());
+
+    m_workspace->setWatching({}, true);
+    messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.first().startsWith("Protection runs with its fast watch again.\n\n"));
+    m_workspace->setWatching({}, true);
+    EXPECT_TRUE(takeMessages().isEmpty());
 }
 
 // The user learns of a damaged data file while the rest of the start-up still brings protection up.

@@ -32,11 +32,13 @@ TEST(Translations, EnglishDefaultsWhenTheLanguageHasNoTable) {
     EXPECT_EQ(Translations::t_InstallText4().count(u'\n'), 1);
 }
 
-TEST(Translations, FiftyKeysInTableOrderWithPlainAsciiDefaults) {
+// The table's fifty keys in its order, then this program's own.
+TEST(Translations, FiftyKeysInTableOrderThenOurOwn) {
     QStringList keys = Translations::allKeys();
-    ASSERT_EQ(keys.size(), 50);
+    ASSERT_EQ(keys.size(), 51);
     EXPECT_EQ(keys.first(), "Translations.t_enablequenor");
-    EXPECT_EQ(keys.last(), "Translations.t_Nopasswordentered1");
+    EXPECT_EQ(keys.at(49), "Translations.t_Nopasswordentered1");
+    EXPECT_EQ(keys.last(), "Translations.t_cannotbewatched");
     EXPECT_EQ(keys.removeDuplicates(), 0);
 }
 

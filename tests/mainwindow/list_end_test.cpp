@@ -2,6 +2,8 @@
 // above the + / - footer that lies over the list's bottom edge; and a long path in the protected
 // applications list is shortened rather than cut off.
 #include "mainwindow/Window1.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
 
 #include "support/TempHome.h"
 #include "widgets/lists/ListBoxNSScroll.h"
@@ -97,6 +99,8 @@ protected:
             larger.setPointSize(GetParam().fontPointSize);
             QApplication::setFont(larger);
         }
+        // As the start-up leaves it: the protected applications are watched.
+        platform::Services::workspace().start();
         m_window = std::make_unique<Window1>();
         // As the start-up opens them.
         m_window->cocoaListbox()->open();
@@ -109,6 +113,7 @@ protected:
 
     void TearDown() override {
         m_window.reset();
+        platform::Services::workspace().stop();
         QApplication::setFont(m_font);
     }
 

@@ -347,6 +347,27 @@ TEST_F(Pages, UnsavableEditIsUndone) {
               QStringList{"The list of protected applications could not be saved, so it was left as it was."});
 }
 
+// After a restart the launch watcher checks every stored application again: one whose program has gone since
+// cannot be held, and the user is told so and its row says so; the others are protected as before.
+TEST_F(Pages, AStoredApplicationThatCannotBeWatchedAfterARestartIsToldAndShown) {
+    const QString gone = installCopy(uniqueName("gone"));
+    ASSERT_TRUE(window->addProtectedApplications({m_native}));
+    ASSERT_TRUE(window->addProtectedApplications({gone}));
+    EXPECT_EQ(takeMessages().size(), 2);
+    EXPECT_EQ(window->protectedRowNote(1), gone);
+    ASSERT_TRUE(QFile::remove(gone));
+
+    delete window;
+    GlobalProperties::resetAll();
+    window = startedWindow();
+    window->hide();
+    ASSERT_EQ(list()->ListCount(), 2);
+    EXPECT_EQ(takeMessages(),
+              QStringList{QFileInfo(gone).fileName() + ' ' + Translations::t_cannotbewatched() + "\n\n" + gone});
+    EXPECT_EQ(window->protectedRowNote(0), m_native);
+    EXPECT_NE(window->protectedRowNote(1), gone);
+}
+
 TEST_F(Pages, ProtectionSwitchAndOptionsAreSavedWhenTheyChange) {
     QPushButton* button = window->EnableButton();
     button->click();

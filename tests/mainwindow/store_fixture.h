@@ -7,6 +7,7 @@
 #include "core/LogObject.h"
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
+#include "platform/Workspace.h"
 #include "platform/fake/FakeSystemInfo.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
@@ -70,6 +71,8 @@ protected:
         platform::Services::setSystemInfo(std::make_unique<platform::FakeSystemInfo>(QStringLiteral("abc123")));
         window = startedWindow();
         GlobalProperties::resetAll();
+        // The protected applications are watched, as the start-up left them.
+        platform::Services::workspace().start();
         GlobalProperties::LogDictionary = std::make_shared<LogObject>();
         FirstRun::requested = false;
         window->cocoaListbox()->DeleteAllRows();

@@ -24,6 +24,13 @@ TEST(Interpreters, TellsShellsInterpretersAndEnvFromProgramsByName) {
         {"gjs-console", Kind::Interpreter},
         {"guile-3.0", Kind::Interpreter},
         {"/usr/bin/env", Kind::Env},
+        {"/usr/bin/java", Kind::Interpreter},
+        {"mono", Kind::Interpreter},
+        {"cli", Kind::Interpreter}, // Debian's name for the CLI runtime
+        {"cli-visualizer", Kind::None},
+        {"node-red", Kind::None},
+        {"/opt/tools/perl-tidy.pl", Kind::None},
+        {"python3-tool.py", Kind::None},
         {"/usr/lib/chromium/chromium", Kind::None},
         {"xclock", Kind::None},
         {"shotwell", Kind::None},
@@ -52,6 +59,14 @@ TEST(Interpreters, FindsTheScriptOfACommandLine) {
         {{"busybox", "sh", "script"}, "script"},
         {{"python3", "--", "-odd-name"}, "-odd-name"},
         {{"java", "-Xmx1g", "-jar", "app.jar"}, "app.jar"},
+        // Java's options are whole words, some with a value in the next word; -m runs a module, not a file.
+        {{"java", "-Xss8M", "--add-opens", "java.desktop/sun.awt=ALL-UNNAMED", "-Dx=y", "-jar", "/usr/share/a/l.jar"},
+         "/usr/share/a/l.jar"},
+        {{"java", "-classpath", "/opt/lib.jar", "-splash:s.png", "App.java"}, "App.java"},
+        {{"java", "-cp", "x.jar", "-m", "mod/org.Main", "arg"}, std::nullopt},
+        {{"java", "-version"}, std::nullopt},
+        {{"cli", "--debug", "/usr/lib/keepass2/KeePass.exe"}, "/usr/lib/keepass2/KeePass.exe"},
+        {{"mono", "--config", "app.config", "App.exe"}, "App.exe"},
         // Code on the command line, standard input, or no script at all.
         {{"sh", "-c", "xclock"}, std::nullopt},
         {{"sh", "-ec", "xclock"}, std::nullopt},

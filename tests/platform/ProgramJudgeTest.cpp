@@ -46,30 +46,41 @@ std::string encoded(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-struct LoaderName {
-    const char* executable;
-    bool loader;
-};
-
-TEST(ProgramJudge, TellsTheDynamicLoaderByItsName) {
+// A dynamic loader is told by what its file is, whatever it is called: a copy of the system's loader under another
+// name is one, a program named like a loader is not.
+TEST(ProgramJudge, TellsADynamicLoaderByWhatItIsNotByItsName) {
+    if (!fileIdentity(kLoader)) {
+        GTEST_SKIP() << "no x86-64 dynamic loader here";
+    }
+    TempHome home;
+    const QString copy = home.path() + "/runner";
+    const QString namedLikeOne = home.path() + "/ld-linux-x86-64.so.2";
+    const QString program = home.path() + "/program";
+    ASSERT_TRUE(QFile::copy(QString::fromLatin1(kLoader), copy));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), namedLikeOne));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), program));
+    for (const QString& file : {copy, namedLikeOne, program}) {
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     const ProcReader proc;
     const WatchList watch;
     const ProgramJudge judge(proc, watch);
-    for (const auto& [executable, loader] : {
-             LoaderName{"/usr/lib/ld.so", true},
-             LoaderName{"/opt/lib/ld-linux-x86-64.so.2", true},
-             LoaderName{"/lib/ld-musl-x86_64.so.1", true},
-             LoaderName{"/usr/bin/ld", false},
-             LoaderName{"/usr/bin/ldd", false},
-             LoaderName{"/usr/bin/ld-helper", false},
-             LoaderName{"/usr/lib/old-ld.so", false},
-         }) {
-        EXPECT_EQ(judge.isDynamicLoader(FileId{}, executable), loader) << executable;
-    }
-    // The system's own loader is known by its file, whatever it is called.
-    if (const std::optional<FileId> id = fileIdentity(kLoader)) {
-        EXPECT_TRUE(judge.isKnownLoader(*id));
-        EXPECT_TRUE(judge.isDynamicLoader(*id, "/renamed"));
+    struct Case {
+        QString program;
+        QStringList arguments;
+        bool loader;
+    };
+    int n = 0;
+    for (const Case& run : {Case{QString::fromLatin1(kLoader), {program}, true}, Case{copy, {program}, true},
+                            Case{namedLikeOne, {}, false}, Case{program, {}, false}}) {
+        SCOPED_TRACE(run.program.toStdString());
+        const QString marker = home.path() + QStringLiteral("/marker-%1").arg(++n);
+        const Started started(run.program, run.arguments + QStringList{marker}, marker);
+        ASSERT_TRUE(started.ready());
+        const std::optional<FileId> id = proc.identity(started.pid());
+        ASSERT_TRUE(id);
+        EXPECT_EQ(judge.isDynamicLoader(started.pid(), *id), run.loader);
+        EXPECT_EQ(judge.isDynamicLoader(started.pid(), *id), run.loader); // as it was read the first time
     }
 }
 

@@ -1,3 +1,4 @@
+#include "platform/linux/LaunchProbe.h"
 #include "platform/linux/WatchList.h"
 
 #include "support/TempHome.h"
@@ -47,9 +48,9 @@ void PrintTo(const EntryCase& entryCase, std::ostream* out) {
     *out << entryCase.exec;
 }
 
-class WatchedExecutable : public ::testing::TestWithParam<EntryCase> {};
+class WatchedFileOfEntry : public ::testing::TestWithParam<EntryCase> {};
 
-TEST_P(WatchedExecutable, FollowsTheExecLineOfADesktopEntry) {
+TEST_P(WatchedFileOfEntry, FollowsTheExecLineOfADesktopEntry) {
     TempHome home;
     const QString bin = home.path() + "/bin";
     QDir().mkpath(bin);
@@ -63,11 +64,11 @@ TEST_P(WatchedExecutable, FollowsTheExecLineOfADesktopEntry) {
     writeFile(entry, "[Desktop Entry]\nName=App\n" + exec.toUtf8() + "\n[Desktop Action New]\nExec=/bin/sh\n", false);
 
     const QString expected = *GetParam().expected ? QFileInfo(bin + '/' + GetParam().expected).canonicalFilePath() : "";
-    EXPECT_EQ(watchedExecutable(entry), expected);
+    EXPECT_EQ(watchedFile(entry), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WatchedExecutable,
+    Cases, WatchedFileOfEntry,
     ::testing::Values(EntryCase{"Absolute", "Exec=%B/tool --new-window %U", "tool"},
                       EntryCase{"FoundInPath", "Exec=tool %F", "tool"},
                       EntryCase{"AfterEnv", "Exec=env LANG=C GDK_BACKEND=x11 tool", "tool"},
@@ -79,14 +80,20 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"NoExecLine", "Name[de]=App", ""}),
     [](const ::testing::TestParamInfo<EntryCase>& testInfo) { return testInfo.param.name; });
 
-TEST(WatchedExecutableFile, IsTheCanonicalFileItself) {
+// A stored program or script is watched as the file it is, whatever its mode: an interpreter reads a script (or a
+// jar) that is not executable, as Debian installs many.
+TEST(WatchedFile, IsTheCanonicalFileItselfWhateverItsMode) {
     TempHome home;
     const QString program = writeFile(home.path() + "/program", "#!/bin/true\n", true);
+    const QString script = writeFile(home.path() + "/tool.py", "print(1)\n", false);
     QFile::link(program, home.path() + "/link");
+    QDir().mkpath(home.path() + "/folder");
 
-    EXPECT_EQ(watchedExecutable(program), program);
-    EXPECT_EQ(watchedExecutable(home.path() + "/link"), program);
-    EXPECT_EQ(watchedExecutable(home.path() + "/missing"), QString());
+    EXPECT_EQ(watchedFile(program), program);
+    EXPECT_EQ(watchedFile(script), script);
+    EXPECT_EQ(watchedFile(home.path() + "/link"), program);
+    EXPECT_EQ(watchedFile(home.path() + "/missing"), QString());
+    EXPECT_EQ(watchedFile(home.path() + "/folder"), QString());
 }
 
 TEST(WatchList, MatchesByFileIdentityFirstThenByProcessName) {
@@ -141,6 +148,35 @@ TEST(WatchList, MatchesAScriptByItsScriptAndNeverAShellOrInterpreter) {
         EXPECT_FALSE(list.entryFor(QFile::encodeName(program).toStdString()));
         const std::optional<FileId> id = fileIdentity(QFile::encodeName(program).toStdString());
         EXPECT_FALSE(id && list.scriptEntryFor(*id, QFileInfo(program).fileName().toStdString()));
+    }
+}
+
+// What adding an application stores, the watch list watches: a script or an archive its interpreter runs, that
+// is only readable as Debian installs many (a jar run by `java -jar`, a 0644 Python script), is watched by its
+// identity as a script.
+TEST(WatchList, WatchesWhatTheProbeFindsForAnInterpretersEntry) {
+    TempHome home;
+    const QString script = writeFile(home.path() + "/sleeper.py", "import time\ntime.sleep(60)\n", false);
+    const QString jar = writeFile(home.path() + "/launcher.jar", "PK\x03\x04", false);
+    struct Entry {
+        const char* name;
+        QByteArray exec;
+        QString stored;
+    };
+    for (const Entry& entry : {Entry{"python", "python3 " + QFile::encodeName(script), script},
+                               Entry{"java", "java -Xmx512m -jar \"" + QFile::encodeName(jar) + "\" %F", jar}}) {
+        SCOPED_TRACE(entry.name);
+        const QString desktop = home.path() + '/' + entry.name + ".desktop";
+        writeFile(desktop, "[Desktop Entry]\nType=Application\nName=App\nExec=" + entry.exec + "\n", false);
+        const ProbedApplication probed = LaunchProbe().probe(desktop);
+        ASSERT_EQ(probed.executable, entry.stored) << probed.error.toStdString();
+
+        const WatchList list = WatchList::from({{QFileInfo(probed.executable).fileName(), probed.executable}});
+        ASSERT_EQ(list.files.size(), 1u);
+        EXPECT_EQ(list.files.front(), QFile::encodeName(entry.stored).toStdString());
+        const std::optional<FileId> id = fileIdentity(QFile::encodeName(entry.stored).toStdString());
+        ASSERT_TRUE(id);
+        EXPECT_TRUE(list.scriptEntryFor(*id, "another-name"));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,7 +28,9 @@
 #include <pwd.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -803,6 +806,154 @@ TEST_P(WorkspaceLayer, HoldsAnExecByAProcessSeenBeforeIt) {
     EXPECT_TRUE(eventually([&] { return stateOf(child.pid()) == 'T'; }));
 }
 
+// A process that runs another program for a while (a shell that waits, then executes the application, as a
+// launcher's script may) is held at the next look once it executes the watched program, on every layer: also on
+// the look at the processes alone, which then asks every process what it runs at each look.
+TEST_P(WorkspaceLayer, HoldsAnExecByAProcessThatRanAnotherProgramBefore) {
+    Fixture shell(
+        {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("read go; exec \"$0\" \"$1\""), m_guarded},
+        marker("shell"), m_home.path(), {});
+    // Once a later launch is reported, every layer has looked past the shell, which is older than a few looks.
+    Fixture later(m_guarded, marker("later"));
+    ASSERT_TRUE(m_notifications->waitForLaunch(later.pid()));
+    QTest::qWait(kQuietMs + 2 * int(kTestSweep.count()));
+
+    shell.tell("go\n");
+    // Far below the interval of the look at every process (kTestSweep times a few dozen).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_notifications->launchOf(shell.pid()).has_value(); }, 4000));
+    EXPECT_TRUE(eventually([&] { return stateOf(shell.pid()) == 'T'; }));
+}
+
+// A copy of the dynamic loader under a name of its own runs the watched program as the loader itself does: the
+// process is judged by the program it maps and executes, not by the loader's name.
+TEST_P(WorkspaceLayer, HoldsAProgramRunByACopyOfTheDynamicLoader) {
+    const QString loader = dynamicLoader();
+    if (loader.isEmpty()) {
+        GTEST_SKIP() << "no dynamic loader at a known place";
+    }
+    const QString runner = m_home.path() + "/runner-" + QFileInfo(m_home.path()).fileName();
+    ASSERT_TRUE(QFile::copy(loader, runner));
+    QFile::setPermissions(runner, QFileDevice::Permissions(0x7755));
+    const QString freeApp = copyFixture(m_home, QStringLiteral("free-app"));
+
+    Fixture free({runner, freeApp}, marker("free"), m_home.path(), {});
+    Fixture app({runner, m_guarded}, marker("renamed"), m_home.path(), {});
+    const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(app.pid());
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->value(Workspace::HeldKey), true);
+    EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), nameOf(m_guarded));
+    EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), m_guarded);
+    EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
+    // The same copy running another program is no launch.
+    EXPECT_TRUE(eventually([&] { return QFile::exists(free.marker()); }));
+    QTest::qWait(kQuietMs);
+    EXPECT_FALSE(m_notifications->launchOf(free.pid()));
+    EXPECT_NE(stateOf(free.pid()), 'T');
+}
+
+// A script or an archive run by its interpreter is held whatever its mode: the interpreter only reads it (Debian
+// installs jars and many scripts 0644), and adding it stores just that file. The interpreters themselves, running
+// code of their own, stay free.
+TEST_P(WorkspaceLayer, HoldsAScriptRunByItsInterpreterWhateverItsMode) {
+    const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
+    struct Language {
+        const char* name;
+        QString interpreter;
+        QStringList options;
+        QByteArray source; // writes its pid to the file its first argument names, then waits
+        const char* suffix;
+    };
+    QFile python(QStringLiteral(WATCH_SCRIPT_PATH));
+    ASSERT_TRUE(python.open(QIODevice::ReadOnly));
+    std::vector<Language> languages = {
+        {"python3", QStringLiteral("/usr/bin/python3"), {}, python.readAll(), ".py"},
+        {"perl",
+         QStringLiteral("/usr/bin/perl"),
+         {},
+         "open(my $f, '>', $ARGV[0]); print $f $$; close $f; sleep 3600 while 1;\n",
+         ".pl"},
+        {"tclsh",
+         QStringLiteral("/usr/bin/tclsh"),
+         {},
+         "set f [open [lindex $argv 0] w]; puts $f [pid]; close $f; vwait forever\n",
+         ".tcl"},
+        {"sh", QStringLiteral("/bin/sh"), {}, "echo $$ > \"$1\"\nread line\n", ".sh"},
+        {"java", java, {QStringLiteral("-jar")}, {}, ".jar"},
+    };
+    struct Run {
+        std::string name;
+        QString script;
+        std::unique_ptr<Fixture> fixture;
+    };
+    std::vector<Run> runs;
+    QList<WatchedApplication> watched;
+    for (const Language& language : languages) {
+        ASSERT_TRUE(QFileInfo(language.interpreter).isExecutable())
+            << language.name << " is missing: scripts/install-deps.sh --tests installs it";
+        for (const int mode : {0644, 0755}) {
+            const QString run = QStringLiteral("%1 %2").arg(QLatin1String(language.name)).arg(mode, 0, 8);
+            const QString script = QStringLiteral("%1/app-%2-%3%4")
+                                       .arg(m_home.path(), QString(run).replace(' ', '-'),
+                                            QFileInfo(m_home.path()).fileName(), QLatin1String(language.suffix));
+            if (language.source.isEmpty()) {
+#ifdef WATCH_JAR_PATH
+                ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_JAR_PATH), script));
+#else
+                FAIL() << "no jar was built: scripts/install-deps.sh --tests installs the JDK";
+#endif
+            } else {
+                QFile file(script);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(language.source);
+            }
+            ASSERT_TRUE(::chmod(QFile::encodeName(script).constData(), static_cast<mode_t>(mode)) == 0);
+            watched.append({nameOf(script), script});
+            runs.push_back({run.toStdString(), script, nullptr});
+        }
+    }
+    m_workspace->setWatchedApplications(watched);
+    size_t at = 0;
+    for (const Language& language : languages) {
+        for (int i = 0; i < 2; ++i, ++at) {
+            runs[at].fixture = std::make_unique<Fixture>(
+                QStringList{language.interpreter} + language.options + QStringList{runs[at].script},
+                marker(QString::fromStdString(runs[at].name).replace(' ', '-')), m_home.path(), QString());
+        }
+    }
+    // Each interpreter running code of its own, while its scripts are watched.
+    Fixture pythonCode({QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                        QStringLiteral("import sys, time; open(sys.argv[1], 'w'); time.sleep(600)")},
+                       marker("python-code"), m_home.path(), {});
+    Fixture perlCode(
+        {QStringLiteral("/usr/bin/perl"), QStringLiteral("-e"), QStringLiteral("open(F, '>', $ARGV[0]); sleep 600")},
+        marker("perl-code"), m_home.path(), {});
+    QProcess version;
+    version.start(java, {QStringLiteral("-version")});
+    ASSERT_TRUE(version.waitForStarted());
+    const qint64 versionPid = version.processId();
+
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(run.fixture->pid());
+        ASSERT_TRUE(launch);
+        EXPECT_EQ(launch->value(Workspace::HeldKey), true);
+        EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), nameOf(run.script));
+        EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), run.script);
+        EXPECT_TRUE(eventually([&] { return stateOf(run.fixture->pid()) == 'T'; }));
+    }
+    EXPECT_TRUE(version.waitForFinished(kArrivalMs));
+    EXPECT_EQ(version.exitCode(), 0);
+    for (const Fixture* free : {&pythonCode, &perlCode}) {
+        EXPECT_TRUE(eventually([&] { return QFile::exists(free->marker()); })) << free->marker().toStdString();
+    }
+    QTest::qWait(kQuietMs);
+    for (const qint64 pid : {pythonCode.pid(), perlCode.pid(), versionPid}) {
+        EXPECT_FALSE(m_notifications->launchOf(pid)) << pid;
+    }
+    EXPECT_NE(stateOf(pythonCode.pid()), 'T');
+    EXPECT_NE(stateOf(perlCode.pid()), 'T');
+}
+
 INSTANTIATE_TEST_SUITE_P(Layers, WorkspaceLayer,
                          ::testing::Values(LayerCase{WatchLayer::Connector, "Connector"},
                                            LayerCase{WatchLayer::OpenWatch, "OpenWatch"},
@@ -1119,12 +1270,171 @@ TEST_P(WatcherAsUser, HoldsAScriptRunThroughItsInterpreter) {
     EXPECT_EQ(result, 0) << "1: never held; 2, 3: the watcher could not be set up as that user";
 }
 
+// As an ordinary user, the watcher tells which programs it cannot hold: one that is not there, one the user may
+// run but not read (its processes cannot be read either), and one that runs with privileges of its own; a script
+// the user may only read is held as any other.
+TEST_P(WatcherAsUser, TellsWhichProgramsItCannotHold) {
+    const QString unreadable = m_folder.path() + "/unreadable";
+    const QString privileged = m_folder.path() + "/privileged";
+    const QString script = copyScript(m_folder.path(), QStringLiteral("readable-script"));
+    for (const QString& copy : {unreadable, privileged}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), copy));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(unreadable).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(privileged).constData(), 04755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(script).constData(), 0644), 0);
+    const QString missing = m_folder.path() + "/missing";
+    const QList<WatchedApplication> apps = {{nameOf(m_program), m_program},
+                                            {QStringLiteral("unreadable"), unreadable},
+                                            {QStringLiteral("privileged"), privileged},
+                                            {nameOf(script), script},
+                                            {QStringLiteral("missing"), missing}};
+    const passwd user = *m_nobody;
+    const unsigned layer = GetParam().layer;
+    const int result = exitCodeInChild([&]() -> int {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user.pw_gid) != 0 || ::setuid(user.pw_uid) != 0) {
+            return 2;
+        }
+        ExecWatcher watcher([](ExecWatcher::Event&&) {});
+        watcher.setWatchList(WatchList::from({apps.first()}));
+        if (watcher.start(layer, kTestSweep, WatchOptions().restartWindow) != layer) {
+            return 3;
+        }
+        if (!watcher.unwatchedPaths().empty()) {
+            return 4;
+        }
+        // Told when the call that hands the list over returns.
+        watcher.setWatchList(WatchList::from(apps));
+        const std::vector<QString> unwatched = watcher.unwatchedPaths();
+        watcher.stop();
+        return unwatched == std::vector<QString>{unreadable, privileged, missing} ? 0 : 5;
+    });
+    EXPECT_EQ(result, 0) << "5: told another list; 4: told of a program it can hold; 2, 3: no watcher as that user";
+}
+
 INSTANTIATE_TEST_SUITE_P(Layers, WatcherAsUser,
                          ::testing::Values(WatcherLayerCase{ExecWatcher::OpenWatch, "OpenWatch"},
                                            WatcherLayerCase{ExecWatcher::Sweep, "Sweep"}),
                          [](const ::testing::TestParamInfo<WatcherLayerCase>& testInfo) {
                              return testInfo.param.name;
                          });
+
+// The user's inotify instances may be used up (a program of the same user can hold all of them): the watcher then
+// runs on its look at the processes alone, and says so. It still holds a process that executes the watched program
+// long after it began (a launcher's script that waits first) at its next look, not at the look at every process:
+// also one that began as another user's and became this user's (as su or a display manager's session does). It
+// sets its open watch up again, and says so, once an instance is free. In a child of the test, as a user of its
+// own, whose instances no other test uses.
+TEST(WorkspaceWithoutInotify, HoldsAnExecByAnOldProcessAtTheNextLookAndTellsWhenItWatchesAtOnceAgain) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as a user of its own";
+    }
+    QTemporaryDir folder(QStringLiteral("/tmp/sentrel-watch-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777));
+    const QString program = folder.path() + "/late-app-" + QFileInfo(folder.path()).fileName();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), program));
+    QFile::setPermissions(program, QFileDevice::Permissions(0x7755));
+    const QByteArray file = QFile::encodeName(program);
+    const QByteArray marker = QFile::encodeName(folder.path() + "/late-started");
+    const auto id = static_cast<uid_t>(0x7ff00000u + (static_cast<unsigned>(::getpid()) & 0xffffu));
+    const auto becomeUser = [id] {
+        return ::setgroups(0, nullptr) == 0 && ::setgid(id) == 0 && ::setuid(id) == 0;
+    };
+    // Runs a shell that executes the program 3 s after it began.
+    const auto runLate = [&file, &marker](const char* wait) {
+        ::execl("/bin/sh", "sh", "-c", (std::string("sleep ") + wait + "; exec \"$0\" \"$1\"").c_str(),
+                file.constData(), marker.constData(), nullptr);
+        ::_exit(127);
+    };
+
+    // A process of root's, told when to become the user's.
+    int go[2];
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    const pid_t becoming = ::fork();
+    if (becoming == 0) {
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1) {
+            ::_exit(2);
+        }
+        ::sleep(1);
+        if (!becomeUser()) {
+            ::_exit(2);
+        }
+        runLate("2");
+    }
+    ::close(go[0]);
+    const auto endBecoming = qScopeGuard([&] {
+        ::close(go[1]);
+        ::kill(becoming, SIGKILL);
+        ::waitpid(becoming, nullptr, 0);
+    });
+
+    const int result = exitCodeInChild(
+        [&]() -> int {
+            if (!becomeUser()) {
+                return 2;
+            }
+            std::vector<UniqueFd> instances;
+            for (int fd; (fd = ::inotify_init1(IN_CLOEXEC)) >= 0;) {
+                instances.emplace_back(fd);
+            }
+            if (errno != EMFILE || instances.empty()) {
+                return 2;
+            }
+            std::atomic<pid_t> held = 0;
+            std::atomic<int> told = 0;
+            ExecWatcher watcher([&held](ExecWatcher::Event&& event) {
+                if (event.kind == ExecWatcher::Event::Kind::Launch && event.held) {
+                    held = static_cast<pid_t>(event.pid);
+                }
+            });
+            watcher.onWatchingChanged([&told] { ++told; });
+            watcher.setWatchList(WatchList::from({{nameOf(program), program}}));
+            if (watcher.start(ExecWatcher::OpenWatch | ExecWatcher::Sweep, kTestSweep, WatchOptions().restartWindow) !=
+                ExecWatcher::Sweep) {
+                return 3;
+            }
+            if (watcher.watchesAtOnce()) {
+                return 4;
+            }
+            // 3 s, and a few looks more; the look at every process comes only after a few dozen looks.
+            const auto heldSoon = [&held](pid_t run) {
+                bool stopped = false;
+                for (int i = 0; i < 600 && !stopped; ++i) {
+                    ::usleep(10000);
+                    stopped = held == run && stateOf(run) == 'T';
+                }
+                return stopped;
+            };
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                const pid_t run = ::fork();
+                if (run == 0) {
+                    runLate("3");
+                }
+                const bool stopped = heldSoon(run);
+                ::kill(run, SIGKILL);
+                ::waitpid(run, nullptr, 0);
+                if (!stopped) {
+                    return 5;
+                }
+            }
+            if (::write(go[1], "x", 1) != 1 || !heldSoon(becoming)) {
+                return 6;
+            }
+            instances.pop_back();
+            for (int i = 0; i < 300 && !watcher.watchesAtOnce(); ++i) {
+                ::usleep(10000);
+            }
+            const bool atOnce = watcher.watchesAtOnce();
+            watcher.stop();
+            return !atOnce ? 7 : told == 0 ? 8 : 0;
+        },
+        60);
+    EXPECT_EQ(result, 0) << "5: not held in time; 6: the process that became the user's was not held in time; 7: no "
+                            "open watch once an instance was free; 8: not told; 4: said it watches at once; 2, 3: not "
+                            "set up as that user";
+}
 
 // Without the descriptors it needs, the watcher reports that nothing watches, runs nothing, and never keeps
 // the caller waiting; once descriptors are available again, a start works. In a child of the test, whose

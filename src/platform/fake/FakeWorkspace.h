@@ -15,6 +15,29 @@ public:
     void start() override { m_running = !startFails; }
     void stop() override { m_running = false; }
     bool isRunning() const override { return m_running; }
+    // Those of `unwatched` it is told to watch.
+    QStringList unwatchedApplications() const override {
+        QStringList paths;
+        for (const WatchedApplication& app : m_watched) {
+            if (unwatched.contains(app.path)) {
+                paths.append(app.path);
+            }
+        }
+        return paths;
+    }
+    bool watchesAtOnce() const override { return m_running && atOnce; }
+
+    // The programs the fake cannot watch, and whether it watches at once; setWatching() changes both as the
+    // real one tells a change.
+    QStringList unwatched;
+    bool atOnce = true;
+    void setWatching(const QStringList& paths, bool once) {
+        unwatched = paths;
+        atOnce = once;
+        if (m_running) {
+            emit watchingChanged();
+        }
+    }
 
     const QList<WatchedApplication>& watchedApplications() const { return m_watched; }
 

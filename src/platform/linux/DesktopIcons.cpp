@@ -1,6 +1,7 @@
 #include "DesktopIcons.h"
 
 #include "DesktopEntryFile.h"
+#include "IconThemes.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,25 @@ QPixmap pixmapOf(const QIcon& icon, int pixelSize) {
     return icon.pixmap(QSize(pixelSize, pixelSize));
 }
 
+// An icon by its name: from the desktop's theme (with the themes it inherits), then from the themes that are
+// installed nearly everywhere, hicolor (where applications put their own) and Adwaita (whose legacy folders hold
+// many names entries still use, such as Konsole's utilities-terminal), then from the icons of no theme. A
+// session without a desktop has no theme of its own, or one Qt knows nothing of.
+QPixmap namedPixmap(const QString& name, int pixelSize) {
+    if (const QPixmap themed = pixmapOf(QIcon::fromTheme(name), pixelSize); !themed.isNull()) {
+        return themed;
+    }
+    for (const QString& theme : {QStringLiteral("hicolor"), QStringLiteral("Adwaita")}) {
+        if (const QString file = IconThemes::themedFile(theme, name, pixelSize); !file.isEmpty()) {
+            if (const QPixmap installed = pixmapOf(QIcon(file), pixelSize); !installed.isNull()) {
+                return installed;
+            }
+        }
+    }
+    const QString unthemed = IconThemes::unthemedFile(name);
+    return unthemed.isEmpty() ? QPixmap() : pixmapOf(QIcon(unthemed), pixelSize);
+}
+
 QPixmap entryPixmap(const QString& desktopFile, int pixelSize) {
     const QString value = desktopEntryValue(desktopFile, QStringLiteral("Icon"));
     if (value.isEmpty()) {
@@ -27,7 +47,14 @@ QPixmap entryPixmap(const QString& desktopFile, int pixelSize) {
     if (QDir::isAbsolutePath(value)) {
         return QFileInfo(value).isFile() ? pixmapOf(QIcon(value), pixelSize) : QPixmap();
     }
-    return pixmapOf(QIcon::fromTheme(value), pixelSize);
+    // A name given with its picture's extension, which entries should not, but some do.
+    QString name = value;
+    for (const char* extension : {".png", ".svg", ".xpm"}) {
+        if (name.endsWith(QLatin1String(extension))) {
+            name.chop(4);
+        }
+    }
+    return namedPixmap(name, pixelSize);
 }
 
 // The type is told from the name alone, never from the file's bytes: the file is often a protected
@@ -41,7 +68,7 @@ QPixmap filePixmap(const QFileInfo& file, int pixelSize) {
         if (name.isEmpty()) {
             continue;
         }
-        const QPixmap themed = pixmapOf(QIcon::fromTheme(name), pixelSize);
+        const QPixmap themed = namedPixmap(name, pixelSize);
         if (!themed.isNull()) {
             return themed;
         }

@@ -17,8 +17,10 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/timerfd.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -232,8 +234,9 @@ bool ExecWatcher::runTask() {
 unsigned ExecWatcher::beginWatching(unsigned layers, std::chrono::milliseconds sweepInterval,
                                     std::chrono::milliseconds restartWindow) {
     m_restartWindow = restartWindow;
+    m_askedLayers = layers;
     m_layers = 0;
-    takeWatchList();
+    const uint64_t taken = takeWatchList();
 
     // The sources are opened before the look at the running processes, so that nothing started after
     // start() returns can slip between the two. A layer counts only once every descriptor it needs is set up.
@@ -252,6 +255,8 @@ unsigned ExecWatcher::beginWatching(unsigned layers, std::chrono::milliseconds s
     }
 
     recordBaseline();
+    updateWatchState(false);
+    noteListApplied(taken);
     m_startedBefore = true;
     m_watching = true;
     for (const pid_t pid : m_toJudge) {
@@ -278,9 +283,11 @@ bool ExecWatcher::setUpConnector() {
 }
 
 bool ExecWatcher::setUpOpenWatch() {
-    m_files.open();
-    const bool timer = m_openLookup.open();
-    if (m_files.isOpen() && timer && addToPoll(m_files.fd(), OpenWatchTag) &&
+    // Tried again at every interval while the user's inotify instances are used up: one call while they are.
+    if (!m_files.open()) {
+        return false;
+    }
+    if (m_openLookup.open() && addToPoll(m_files.fd(), OpenWatchTag) &&
         addToPoll(m_openLookup.timerFd(), OpenTimerTag)) {
         armFileWatches();
         return true;
@@ -327,17 +334,24 @@ void ExecWatcher::endWatching() {
     m_lookAgain.clear();
     m_layers = 0;
     m_watching = false;
+    m_atOnce = false;
 }
 
 void ExecWatcher::setWatchList(WatchList list) {
     std::unique_lock lock(m_listMutex);
     m_pendingList = std::move(list);
+    const uint64_t given = ++m_listsGiven;
     if (m_running && m_watching) {
-        // Every launch after this call is judged by the new list. The caller is the main thread: a watcher
-        // that does not answer must not freeze it.
+        // Every launch after this call is judged by the new list, and what it cannot watch is known. The caller
+        // is the main thread: a watcher that does not answer must not freeze it.
         wake();
-        m_listTaken.wait_for(lock, kListTakenWithin, [this] { return !m_pendingList || !m_watching; });
+        m_listTaken.wait_for(lock, kListTakenWithin, [this, given] { return m_listsApplied >= given || !m_watching; });
     }
+}
+
+std::vector<QString> ExecWatcher::unwatchedPaths() const {
+    const std::lock_guard lock(m_stateMutex);
+    return m_unwatched;
 }
 
 void ExecWatcher::wake() {
@@ -347,13 +361,72 @@ void ExecWatcher::wake() {
     }
 }
 
-void ExecWatcher::takeWatchList() {
+// The number of the list taken, 0 when there was none.
+uint64_t ExecWatcher::takeWatchList() {
     const std::lock_guard lock(m_listMutex);
-    if (m_pendingList) {
-        m_watch = std::move(*m_pendingList);
-        m_pendingList.reset();
-        m_listTaken.notify_all();
+    if (!m_pendingList) {
+        return 0;
     }
+    m_watch = std::move(*m_pendingList);
+    m_pendingList.reset();
+    return m_listsGiven;
+}
+
+void ExecWatcher::noteListApplied(uint64_t generation) {
+    if (generation == 0) {
+        return;
+    }
+    {
+        const std::lock_guard lock(m_listMutex);
+        m_listsApplied = std::max(m_listsApplied, generation);
+    }
+    m_listTaken.notify_all();
+}
+
+// What can be held as it stands now: whether execs are seen at once, and which entries cannot be held at all.
+// `tell`: the change is told (on this thread) to whoever asked.
+void ExecWatcher::updateWatchState(bool tell) {
+    const bool atOnce = m_connector || ((m_layers & OpenWatch) && m_files.isComplete());
+    std::vector<QString> unwatched;
+    for (size_t i = 0; i < m_watch.entries.size(); ++i) {
+        if (!canHold(m_watch.files[i])) {
+            unwatched.push_back(m_watch.entries[i].path);
+        }
+    }
+    bool changed = false;
+    {
+        const std::lock_guard lock(m_stateMutex);
+        changed = atOnce != m_atOnce || unwatched != m_unwatched;
+        m_unwatched = std::move(unwatched);
+        m_atOnce = atOnce;
+    }
+    if (changed && tell && m_watchingChanged) {
+        m_watchingChanged();
+    }
+}
+
+// A launch of `file` is seen (by its file identity, which needs the file) and held (which needs to read the
+// process: a program that runs with privileges of its own is not readable to its user, and a file the user
+// cannot read makes processes that run it unreadable, or cannot be run by an interpreter at all).
+bool ExecWatcher::canHold(const std::string& file) const {
+    struct stat info {};
+    if (file.empty() || ::stat(file.c_str(), &info) != 0) {
+        return false;
+    }
+    if (m_files.isOpen() && m_files.refuses(file)) {
+        return false;
+    }
+    if (m_uid == 0) {
+        return true; // reads every process
+    }
+    if (::access(file.c_str(), R_OK) != 0) {
+        return false;
+    }
+    if (m_watch.scripts.count(file) != 0) {
+        return true; // its interpreter runs as the user
+    }
+    const bool setId = (info.st_mode & S_ISUID) != 0 || ((info.st_mode & S_ISGID) && (info.st_mode & S_IXGRP));
+    return !setId && ::getxattr(file.c_str(), "security.capability", nullptr, 0) < 0;
 }
 
 bool ExecWatcher::addToPoll(int fd, unsigned tag, pid_t pid, unsigned flags) {
@@ -475,13 +548,15 @@ void ExecWatcher::run() {
                     break;
                 }
                 const bool scriptsWatched = m_watch.hasScripts();
-                takeWatchList();
+                const uint64_t taken = takeWatchList();
                 if (m_watching) {
                     if (!scriptsWatched && m_watch.hasScripts()) {
                         recordScripts();
                     }
                     armFileWatches();
+                    updateWatchState(true);
                 }
+                noteListApplied(taken);
                 m_traceHold->serve();
                 break;
             }
@@ -501,7 +576,7 @@ void ExecWatcher::run() {
                 break;
             case SweepTimerTag:
                 drain(m_sweepTimer.get());
-                sweep(++m_sweepTicks % kFullSweepEvery == 0);
+                sweepTick();
                 break;
             case PidFdTag:
                 reportExit(pid);
@@ -544,7 +619,7 @@ void ExecWatcher::readConnector() {
     });
     // Watched programs are held first; the other execs of the batch follow in their order.
     for (const auto& [event, id] : m_connectorEvents) {
-        if (event.kind == ProcConnector::Event::Kind::Exec && id && mayBeWatched(*id)) {
+        if (event.kind == ProcConnector::Event::Kind::Exec && id && mayBeWatched(event.tgid, *id)) {
             examine(event.tgid, id);
         }
     }
@@ -579,7 +654,68 @@ void ExecWatcher::readOpenWatch() {
     if (activity.changed) {
         // A package update replaces the file: the new one must be watched.
         armFileWatches();
+        updateWatchState(true);
     }
+}
+
+// The look at the processes at each interval. Without a watch that sees every exec at once, it also finds the
+// execs of the processes known before, and sets the open watch up again as soon as the system lets it.
+void ExecWatcher::sweepTick() {
+    const bool everyProcess = ++m_sweepTicks % kFullSweepEvery == 0;
+    const bool atOnce = m_atOnce;
+    if (!atOnce) {
+        mendFastWatch();
+    }
+    sweep(everyProcess);
+    if (!atOnce && !everyProcess) {
+        lookForExecs();
+    }
+}
+
+void ExecWatcher::mendFastWatch() {
+    if ((m_askedLayers & OpenWatch) && !(m_layers & OpenWatch)) {
+        if (!setUpOpenWatch()) {
+            return;
+        }
+        m_layers |= OpenWatch;
+        m_openLookup.startAfter(m_sweepLastPid);
+    } else if ((m_layers & OpenWatch) && !m_files.isComplete()) {
+        armFileWatches();
+    } else {
+        return;
+    }
+    updateWatchState(true);
+}
+
+// Every known process is asked what it runs now (a look at its executable's identity, and a shell's or
+// interpreter's at its script while scripts are watched), so that an exec of a watched program by a process
+// seen long before is held at the next interval, not at the next look at every process. That includes another
+// user's process, which may become this user's (su, setpriv, a display manager starting a session) before it
+// executes the program.
+void ExecWatcher::lookForExecs() {
+    std::vector<Found> changed;
+    std::vector<pid_t> unreadable;
+    for (const auto& [pid, known] : m_known) {
+        // Gone, a zombie or a kernel thread; or looked at again elsewhere.
+        if ((!known.readable && !known.denied) || known.pendingLooks > 0 || m_lookAgain.count(pid) != 0) {
+            continue;
+        }
+        bool denied = false;
+        const std::optional<FileId> id = m_proc.identity(pid, &denied);
+        if (!id) {
+            if (denied && known.readable) {
+                unreadable.push_back(pid);
+            }
+            continue;
+        }
+        if (!known.readable || *id != known.id || (known.interpreter && m_watch.hasScripts())) {
+            changed.emplace_back(pid, id);
+        }
+    }
+    for (const pid_t pid : unreadable) {
+        noteUnreadable(pid);
+    }
+    examineWatchedFirst(changed);
 }
 
 // The process that opened a watched file is one of the newest: the pids handed out since the lookup began
@@ -599,7 +735,7 @@ void ExecWatcher::lookAtNewProcesses() {
     for (auto it = recent.rbegin(); it != recent.rend(); ++it) {
         bool denied = false;
         const std::optional<FileId> id = m_proc.identity(*it, &denied);
-        if (id && (mayBeWatched(*id) || mayRunAnotherScript(*it, *id))) {
+        if (id && (mayBeWatched(*it, *id) || mayRunAnotherScript(*it, *id))) {
             const bool unknown = m_known.count(*it) == 0;
             examine(*it, id);
             if (unknown) {
@@ -674,7 +810,7 @@ ExecWatcher::Known ExecWatcher::seenNow(FileId id, bool readable) const {
 // non-dumpable) is looked at again until it can be read, which an exec of an ordinary program allows again,
 // and is then judged by what it runs. Another user's process is never this user's launch.
 void ExecWatcher::noteUnreadable(pid_t pid) {
-    m_known.try_emplace(pid, seenNow());
+    m_known.try_emplace(pid, seenNow()).first->second.denied = true;
     const std::optional<ProcReader::Status> status = m_proc.status(pid);
     if (status && status->tgid == pid && status->realUid == m_uid) {
         m_lookAgain[pid] = LookAgain{kWhileUnreadable};
@@ -751,8 +887,8 @@ void ExecWatcher::lookAgain(bool sweeping) {
     }
 }
 
-bool ExecWatcher::mayBeWatched(const FileId& id) const {
-    return m_watch.byIdentity.count(id) != 0 || m_judge.isKnownLoader(id);
+bool ExecWatcher::mayBeWatched(pid_t pid, const FileId& id) const {
+    return m_watch.byIdentity.count(id) != 0 || m_judge.isDynamicLoader(pid, id);
 }
 
 // Whether a process may run a watched script it has not been judged by: one not known as it runs now, or a shell
@@ -815,6 +951,7 @@ void ExecWatcher::sweep(bool everyProcess) {
     }
     if (everyProcess) {
         armFileWatches();
+        updateWatchState(true);
     }
 }
 

@@ -38,9 +38,10 @@ namespace platform {
 //  - inotify IN_OPEN on the watched executables (an exec opens its file), followed by a look at the pids
 //    handed out since, retried for a short bounded time because the exec may not have completed yet;
 //  - a look at the processes not seen before at a fixed interval, and at every process every few
-//    intervals, which catches what the others missed.
+//    intervals, which catches what the others missed; at every interval while the others do not see every
+//    exec of a watched program.
 // A program is watched by the identity of its file (every hard link of it), or by its process name; a
-// process run by the dynamic loader (ld.so PROGRAM) is judged by the program the loader maps, and a shell,
+// process run by a dynamic loader (ld.so PROGRAM, whatever its name) by the program it maps, and a shell,
 // interpreter or env by the script its command line runs. The processes of Sentrel's own launches
 // (OwnLaunches) are never launches. A launch's end is seen through its pidfd.
 class ExecWatcher {
@@ -85,6 +86,20 @@ public:
     // or after a short bounded wait when the watcher does not answer (it then takes the list when it can).
     void setWatchList(WatchList list);
 
+    // Whether an exec of a watched program is seen the moment it happens: through the process connector, or the
+    // open watch on every watched file. False while stopped, and while the look at the processes every interval
+    // finds them alone (the user's inotify instances or watches are used up): it then looks at what every
+    // process runs at each interval, and sets the open watch up again as soon as the system lets it.
+    bool watchesAtOnce() const { return m_atOnce; }
+    // The paths of the watched entries whose launches cannot be held: their file is missing, is a shell,
+    // interpreter or env, cannot be read (and so neither can its processes: nor one that runs with privileges
+    // of its own, for an ordinary user), or lies on a file system that refuses to be watched. Up to date when
+    // start() returns, and when setWatchList() returns while running.
+    std::vector<QString> unwatchedPaths() const;
+    // Called on the watcher thread whenever what watchesAtOnce() or unwatchedPaths() tell changes while it
+    // runs; set before start().
+    void onWatchingChanged(std::function<void()> changed) { m_watchingChanged = std::move(changed); }
+
     // Whether this process may subscribe to the process connector.
     static bool connectorPermitted();
 
@@ -94,6 +109,7 @@ private:
     struct Known {
         FileId id;
         bool readable = false; // false: could not be read; this user's are looked at again (m_lookAgain)
+        bool denied = false;   // there but not readable when last looked at (another user's, at the time)
         bool launch = false;
         // > 0: what it runs does not show yet (the dynamic loader has not mapped its program, an exec has not
         // set up its command line); looked at again.
@@ -144,7 +160,13 @@ private:
     void run();
     static void askForShortSlices();
     void wake();
-    void takeWatchList();
+    uint64_t takeWatchList();
+    void noteListApplied(uint64_t generation);
+    void updateWatchState(bool tell);
+    bool canHold(const std::string& file) const;
+    void sweepTick();
+    void mendFastWatch();
+    void lookForExecs();
     void readConnector();
     void readOpenWatch();
     void lookAtNewProcesses();
@@ -158,7 +180,7 @@ private:
     void lookAgainWhileYoung(pid_t pid);
     void lookAgain(bool sweeping);
     bool runsParentsProgram(pid_t pid, const FileId& id) const;
-    bool mayBeWatched(const FileId& id) const;
+    bool mayBeWatched(pid_t pid, const FileId& id) const;
     bool mayRunAnotherScript(pid_t pid, const FileId& id) const;
     void examine(pid_t pid, std::optional<FileId> id);
     void recordScripts();
@@ -192,6 +214,7 @@ private:
     const pid_t m_self;
     bool m_startedBefore = false;
 
+    unsigned m_askedLayers = 0;
     unsigned m_layers = 0;
     UniqueFd m_epoll;
     UniqueFd m_wake;
@@ -217,6 +240,14 @@ private:
     std::mutex m_listMutex;
     std::optional<WatchList> m_pendingList;
     std::condition_variable m_listTaken;
+    // Lists handed to setWatchList(), and the last of them the watcher uses with its state told.
+    uint64_t m_listsGiven = 0;
+    uint64_t m_listsApplied = 0;
+
+    std::function<void()> m_watchingChanged;
+    std::atomic<bool> m_atOnce = false;
+    mutable std::mutex m_stateMutex;
+    std::vector<QString> m_unwatched;
     WatchList m_watch;
     const ProgramJudge m_judge;
 

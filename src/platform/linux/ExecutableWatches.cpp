@@ -1,6 +1,7 @@
 #include "ExecutableWatches.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -20,6 +21,8 @@ bool ExecutableWatches::open() {
 void ExecutableWatches::close() {
     m_inotify.reset();
     m_watches.clear();
+    m_short = 0;
+    m_refused.clear();
 }
 
 bool ExecutableWatches::arm(const std::unordered_map<std::string, size_t>& executables) {
@@ -32,6 +35,8 @@ bool ExecutableWatches::arm(const std::unordered_map<std::string, size_t>& execu
         }
     }
     bool replaced = false;
+    m_short = 0;
+    m_refused.clear();
     for (const auto& [executable, entry] : executables) {
         replaced |= watch(executable);
     }
@@ -65,6 +70,11 @@ bool ExecutableWatches::watch(const std::string& executable) {
     }
     const int wd = ::inotify_add_watch(m_inotify.get(), executable.c_str(), kFileWatchMask);
     if (wd < 0) {
+        if (errno == ENOSPC || errno == ENOMEM) {
+            ++m_short;
+        } else if (errno != ENOENT) {
+            m_refused.insert(executable); // not readable, or a file system without watches
+        }
         return false;
     }
     if (existing != m_watches.end() && existing->second.wd != wd) {

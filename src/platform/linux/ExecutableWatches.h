@@ -5,6 +5,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace platform {
 
@@ -29,6 +30,12 @@ public:
     bool arm(const std::unordered_map<std::string, size_t>& executables);
     Activity read();
 
+    // Whether every listed file that is there has its watch: false while the system has none to spare (the
+    // user's watches are used up, or memory), which a later arm() may find again.
+    bool isComplete() const { return m_short == 0; }
+    // Whether the file system refused to watch `executable` for a reason of its own, which no later try mends.
+    bool refuses(const std::string& executable) const { return m_refused.count(executable) != 0; }
+
 private:
     struct FileWatch {
         int wd = -1;
@@ -39,6 +46,9 @@ private:
 
     UniqueFd m_inotify;
     std::unordered_map<std::string, FileWatch> m_watches;
+    // Of the last arm(): the files left without a watch for want of one, and those refused.
+    size_t m_short = 0;
+    std::unordered_set<std::string> m_refused;
 };
 
 } // namespace platform

@@ -12,9 +12,17 @@ std::string_view fileName(std::string_view program) {
     return slash == std::string_view::npos ? program : program.substr(slash + 1);
 }
 
-// "python3.11" -> "python", "perl5.36.0" -> "perl", "guile-3.0" -> "guile", "gjs-console" -> "gjs".
+// "python3.11" -> "python", "perl5.36.0" -> "perl", "guile-3.0" -> "guile", "gjs-console" -> "gjs". Only a version
+// or "console" goes after a dash: "perl-tidy" or "node-red" are programs of their own.
 std::string_view withoutVersion(std::string_view name) {
     if (const size_t dash = name.find('-'); dash != std::string_view::npos) {
+        const std::string_view suffix = name.substr(dash + 1);
+        const bool version = !suffix.empty() && std::all_of(suffix.begin(), suffix.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) || c == '.';
+        });
+        if (!version && suffix != "console") {
+            return name;
+        }
         name = name.substr(0, dash);
     }
     while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '.')) {
@@ -27,16 +35,21 @@ constexpr std::array kShells = {"sh",    "bash", "dash",  "ash",  "zsh", "ksh", 
                                 "pdksh", "yash", "rbash", "fish", "csh", "tcsh", "busybox"};
 constexpr std::array kInterpreters = {"python", "pypy",  "perl", "ruby", "node",  "nodejs",  "lua",  "luajit",
                                       "php",    "tclsh", "wish", "gjs",  "guile", "Rscript", "mono", "java"};
+// Names that are an interpreter only as they stand: "cli", the name Debian gives the CLI runtime (Mono), is
+// the start of many a program's name ("cli-visualizer").
+constexpr std::array kInterpreterAliases = {"cli"};
 
 template <size_t N> bool among(const std::array<const char*, N>& names, std::string_view name) {
     return std::any_of(names.begin(), names.end(), [name](const char* known) { return name == known; });
 }
 
-// Options of each family that take the next word as their value (when not attached), and the ones that
-// give the code on the command line.
+// Options of each family that take the next word as their value (when not attached), the ones that give the
+// code on the command line (or name no file to run), and whether single letters may be bundled ("-ec"): Java's
+// and Mono's options are whole words however they begin.
 struct Options {
     std::vector<std::string_view> withValue;
     std::vector<std::string_view> inlineCode;
+    bool bundled = true;
 };
 
 Options optionsOf(std::string_view name) {
@@ -66,7 +79,14 @@ Options optionsOf(std::string_view name) {
         return {{}, {"-e"}};
     }
     if (name == "java") {
-        return {{"-cp", "-classpath", "--class-path", "-p", "--module-path", "-m", "--module"}, {}};
+        return {{"-cp", "-classpath", "--class-path", "-p", "--module-path", "--upgrade-module-path", "--add-modules",
+                 "--enable-native-access", "--add-reads", "--add-exports", "--add-opens", "--limit-modules",
+                 "--patch-module", "--source", "-d", "--describe-module"},
+                {"-m", "--module"},
+                false};
+    }
+    if (name == "mono" || name == "cli") {
+        return {{"--config"}, {}, false};
     }
     return {};
 }
@@ -85,7 +105,7 @@ Kind kindOf(std::string_view program) {
     if (among(kShells, name)) {
         return Kind::Shell;
     }
-    if (among(kInterpreters, withoutVersion(name)) || among(kInterpreters, name)) {
+    if (among(kInterpreters, withoutVersion(name)) || among(kInterpreters, name) || among(kInterpreterAliases, name)) {
         return Kind::Interpreter;
     }
     return Kind::None;
@@ -100,7 +120,7 @@ std::optional<std::string> scriptArgument(const std::vector<std::string>& argv) 
         return std::nullopt;
     }
     std::string_view name = fileName(argv[0]);
-    if (kind == Kind::Interpreter && !among(kInterpreters, name)) {
+    if (kind == Kind::Interpreter && !among(kInterpreters, name) && !among(kInterpreterAliases, name)) {
         name = withoutVersion(name);
     }
     size_t i = 1;
@@ -133,7 +153,7 @@ std::optional<std::string> scriptArgument(const std::vector<std::string>& argv) 
         // Bundled short flags ("sh -ec '...'", "python3 -Bc ..."): read letter by letter up to one that
         // gives inline code, or one whose value is the rest of the word, or the next word when it ends it
         // ("bash -euo pipefail").
-        if (word.size() > 2 && word[0] == '-' && word[1] != '-') {
+        if (options.bundled && word.size() > 2 && word[0] == '-' && word[1] != '-') {
             bool code = false;
             bool valueFollows = false;
             for (size_t at = 1; at < word.size(); ++at) {

@@ -44,6 +44,16 @@ LinuxWorkspace::LinuxWorkspace(const WatchOptions& options, QObject* parent) : W
         QMetaObject::invokeMethod(
             this, [this, generation, launch, info] { deliver(generation, launch, info); }, Qt::QueuedConnection);
     });
+    m_watcher->onWatchingChanged([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_running) {
+                    emit watchingChanged();
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 LinuxWorkspace::~LinuxWorkspace() {
@@ -75,6 +85,15 @@ void LinuxWorkspace::start() {
 
 bool LinuxWorkspace::isRunning() const {
     return m_running && m_watcher->isWatching();
+}
+
+QStringList LinuxWorkspace::unwatchedApplications() const {
+    const std::vector<QString> paths = m_watcher->unwatchedPaths();
+    return QStringList(paths.begin(), paths.end());
+}
+
+bool LinuxWorkspace::watchesAtOnce() const {
+    return isRunning() && m_watcher->watchesAtOnce();
 }
 
 void LinuxWorkspace::stop() {

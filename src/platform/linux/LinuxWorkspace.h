@@ -44,9 +44,12 @@ public:
     void stop() override;
     // False as well when no layer could be started, or the watcher gave up on a failing system.
     bool isRunning() const override;
+    QStringList unwatchedApplications() const override;
+    bool watchesAtOnce() const override;
 
-    // The layers watching while started: those asked for that are available and could be set up (the
-    // connector drops out when this process may not subscribe). Empty while stopped.
+    // The layers watching when started: those asked for that are available and could be set up (the
+    // connector drops out when this process may not subscribe). Empty while stopped. An open watch that could
+    // not be set up then is set up later when the system lets it; watchesAtOnce() tells.
     WatchLayers activeLayers() const { return m_activeLayers; }
 
     // Whether this process may subscribe to the kernel's process connector.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <string_view>
 #include <string>
@@ -192,9 +193,11 @@ std::vector<std::pair<FileId, std::string>> ProcReader::mappedFiles(pid_t pid) c
         unsigned minor = 0;
         unsigned long long inode = 0;
         int pathAt = 0;
+        char permissions[8] = {};
         const std::string copy(line);
-        if (std::sscanf(copy.c_str(), "%*s %*s %*s %x:%x %llu %n", &major, &minor, &inode, &pathAt) < 3 || inode == 0 ||
-            pathAt <= 0 || static_cast<size_t>(pathAt) >= copy.size() || copy[pathAt] != '/') {
+        if (std::sscanf(copy.c_str(), "%*s %7s %*s %x:%x %llu %n", permissions, &major, &minor, &inode, &pathAt) < 4 ||
+            inode == 0 || permissions[2] != 'x' || pathAt <= 0 || static_cast<size_t>(pathAt) >= copy.size() ||
+            copy[pathAt] != '/') {
             continue;
         }
         const FileId id{static_cast<dev_t>(makedev(major, minor)), static_cast<ino_t>(inode)};
@@ -203,6 +206,57 @@ std::vector<std::pair<FileId, std::string>> ProcReader::mappedFiles(pid_t pid) c
         }
     }
     return files;
+}
+
+std::optional<bool> ProcReader::runsWithoutInterpreter(pid_t pid) const {
+    char path[32];
+    std::snprintf(path, sizeof path, "%d/exe", static_cast<int>(pid));
+    const UniqueFd fd(::openat(m_proc.get(), path, O_RDONLY | O_CLOEXEC));
+    Elf64_Ehdr header{};
+    if (!fd || ::pread(fd.get(), &header, sizeof header, 0) < static_cast<ssize_t>(EI_NIDENT)) {
+        return std::nullopt;
+    }
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
+        return false;
+    }
+    // Both classes share the type's place; the program headers are read as the class lays them out.
+    if (header.e_type != ET_DYN) {
+        return false;
+    }
+    const bool wide = header.e_ident[EI_CLASS] == ELFCLASS64;
+    uint64_t offset = 0;
+    size_t size = 0;
+    size_t count = 0;
+    if (wide) {
+        offset = header.e_phoff;
+        size = header.e_phentsize;
+        count = header.e_phnum;
+    } else {
+        Elf32_Ehdr narrow{};
+        if (::pread(fd.get(), &narrow, sizeof narrow, 0) != static_cast<ssize_t>(sizeof narrow)) {
+            return std::nullopt;
+        }
+        offset = narrow.e_phoff;
+        size = narrow.e_phentsize;
+        count = narrow.e_phnum;
+    }
+    // p_type leads both layouts.
+    if (size < sizeof(uint32_t) || count > 256) {
+        return std::nullopt;
+    }
+    std::vector<char> headers(size * count);
+    if (::pread(fd.get(), headers.data(), headers.size(), static_cast<off_t>(offset)) !=
+        static_cast<ssize_t>(headers.size())) {
+        return std::nullopt;
+    }
+    for (size_t at = 0; at < headers.size(); at += size) {
+        uint32_t type = 0;
+        std::memcpy(&type, headers.data() + at, sizeof type);
+        if (type == PT_INTERP) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<std::string> ProcReader::arguments(pid_t pid) const {

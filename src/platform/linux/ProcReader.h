@@ -56,8 +56,13 @@ public:
     std::optional<Stat> stat(pid_t pid) const;
     // The processes that `pid`'s threads started and that have not ended.
     std::vector<pid_t> children(pid_t pid) const;
-    // The files mapped into the process, each once, with the identity /proc gives for it.
+    // The files mapped executable into the process (the code it runs), each once, with the identity /proc gives
+    // for it.
     std::vector<std::pair<FileId, std::string>> mappedFiles(pid_t pid) const;
+    // Whether the process's executable is an ELF shared object without an interpreter of its own: a dynamic
+    // loader (or a copy of one, whatever its name), which can load another program, or a static-pie program.
+    // Nullopt when it cannot be read.
+    std::optional<bool> runsWithoutInterpreter(pid_t pid) const;
     // The process's arguments (argv), as far as they fit a page.
     std::vector<std::string> arguments(pid_t pid) const;
     // The identity of `path` as the process sees it (a relative path is taken from its working folder).

@@ -10,7 +10,8 @@
 namespace platform {
 namespace {
 
-// The dynamic loaders a program can be run with by hand (ld.so PROGRAM), where this system has them.
+// The dynamic loaders a program can be run with by hand (ld.so PROGRAM), where this system has them: known without
+// reading them.
 constexpr std::array kLoaderPaths = {
     "/lib64/ld-linux-x86-64.so.2",
     "/lib/ld-linux.so.2",
@@ -22,6 +23,9 @@ constexpr std::array kLoaderPaths = {
     "/lib/aarch64-linux-gnu/ld-linux-aarch64.so.1",
 };
 
+// The executables told apart so far are kept up to this many; a system runs a few hundred.
+constexpr size_t kMaxReadExecutables = 4096;
+
 } // namespace
 
 ProgramJudge::ProgramJudge(const ProcReader& proc, const WatchList& watch) : m_proc(proc), m_watch(watch) {
@@ -32,12 +36,26 @@ ProgramJudge::ProgramJudge(const ProcReader& proc, const WatchList& watch) : m_p
     }
 }
 
-bool ProgramJudge::isDynamicLoader(const FileId& id, const std::string& executable) const {
+bool ProgramJudge::isDynamicLoader(pid_t pid, const FileId& id) const {
     if (m_loaders.count(id) != 0) {
         return true;
     }
-    const std::string_view name = baseName(executable);
-    return name == "ld.so" || (name.substr(0, 3) == "ld-" && name.find(".so") != std::string_view::npos);
+    // A watched program is judged as itself; reading it would look like its start to the open watch.
+    if (m_watch.byIdentity.count(id) != 0) {
+        return false;
+    }
+    if (const auto known = m_readExecutables.find(id); known != m_readExecutables.end()) {
+        return known->second;
+    }
+    const std::optional<bool> loader = m_proc.runsWithoutInterpreter(pid);
+    if (!loader) {
+        return false; // gone, or not readable: looked at again as any other process
+    }
+    if (m_readExecutables.size() >= kMaxReadExecutables) {
+        m_readExecutables.clear();
+    }
+    m_readExecutables.emplace(id, *loader);
+    return *loader;
 }
 
 const WatchEntry* ProgramJudge::loadedProgram(pid_t pid, std::string& program, FileId& programId, bool& mapped) const {
@@ -92,7 +110,7 @@ ProgramJudge::Judged ProgramJudge::judge(pid_t pid, const FileId& id, int looksL
         return judged;
     }
     judged.entry = m_watch.entryFor(id, baseName(judged.program));
-    if (!judged.entry && isDynamicLoader(id, judged.program)) {
+    if (!judged.entry && isDynamicLoader(pid, id)) {
         bool mapped = false;
         judged.entry = loadedProgram(pid, judged.program, judged.programId, mapped);
         if (!judged.entry && !mapped) {

@@ -7,13 +7,14 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace platform {
 
 // Decides which program a process runs as the watch list sees it: a shell, interpreter or env by the script
-// its command line runs (only while scripts are watched; it is never watched itself), a process of the dynamic
-// loader (ld.so PROGRAM) by the program the loader runs, any other by its executable.
+// its command line runs (only while scripts are watched; it is never watched itself), a process of a dynamic
+// loader (ld.so PROGRAM, under whatever name) by the program the loader runs, any other by its executable.
 class ProgramJudge {
 public:
     struct Judged {
@@ -39,18 +40,21 @@ public:
     // when the command line may still change: an exec switches the program first and sets up the command
     // line after.
     std::optional<Script> runningScript(pid_t pid, const std::string& executable, bool& settled) const;
-    // Whether `id` is one of the dynamic loaders a program can be run with by hand.
-    bool isKnownLoader(const FileId& id) const { return m_loaders.count(id) != 0; }
-    bool isDynamicLoader(const FileId& id, const std::string& executable) const;
-    // The program a process run by the dynamic loader runs: the one named on its command line (ld.so [OPTIONS]
-    // PROGRAM ...), or a watched file the loader has mapped. `mapped` tells whether the loader has got as far
-    // as mapping its program, after which nothing changes any more.
+    // Whether the process, whose executable has identity `id`, runs a dynamic loader, which can run any program
+    // it is given (ld.so PROGRAM): the system's own, or any copy of one, told by what the file is (an ELF shared
+    // object without an interpreter of its own), never by its name. Each executable is read once.
+    bool isDynamicLoader(pid_t pid, const FileId& id) const;
+    // The program a process run by a dynamic loader runs: the one named on its command line (ld.so [OPTIONS]
+    // PROGRAM ...), or a watched file the loader has mapped executable. `mapped` tells whether the loader has got
+    // as far as mapping its program, after which nothing changes any more.
     const WatchEntry* loadedProgram(pid_t pid, std::string& program, FileId& programId, bool& mapped) const;
 
 private:
     const ProcReader& m_proc;
     const WatchList& m_watch;
     std::unordered_set<FileId, FileIdHash> m_loaders;
+    // What each executable read so far is: a loader or not.
+    mutable std::unordered_map<FileId, bool, FileIdHash> m_readExecutables;
 };
 
 } // namespace platform

@@ -76,11 +76,14 @@ QString canonicalExecutable(const QString& program) {
     return info.canonicalFilePath();
 }
 
-QString watchedExecutable(const QString& entryPath) {
+QString watchedFile(const QString& entryPath) {
     if (entryPath.endsWith(QLatin1String(".desktop"))) {
         return canonicalExecutable(execProgram(desktopEntryValue(entryPath, QStringLiteral("Exec"))));
     }
-    return canonicalExecutable(entryPath);
+    // What the probe found: a program, or a script or archive that its interpreter reads, which needs no
+    // execute bit (Debian installs jars and many scripts 0644).
+    const QFileInfo info(entryPath);
+    return info.isAbsolute() && info.isFile() ? info.canonicalFilePath() : QString();
 }
 
 namespace {
@@ -116,14 +119,16 @@ WatchList WatchList::from(const QList<WatchedApplication>& apps) {
     for (const WatchedApplication& app : apps) {
         const size_t index = list.entries.size();
         list.entries.push_back({app.processName, app.path});
-        const std::string executable = QFile::encodeName(watchedExecutable(app.path)).toStdString();
+        const std::string executable = QFile::encodeName(watchedFile(app.path)).toStdString();
         const bool script = !executable.empty() && isScript(executable);
-        if (!executable.empty() && !interpreters::runsOtherPrograms(executable)) {
+        const bool watched = !executable.empty() && !interpreters::runsOtherPrograms(executable);
+        if (watched) {
             list.executables.try_emplace(executable, index);
             if (script) {
                 list.scripts.insert(executable);
             }
         }
+        list.files.push_back(watched ? executable : std::string());
         const std::string name = QFile::encodeName(app.processName).toStdString();
         if (!name.empty() && !interpreters::runsOtherPrograms(name)) {
             (script ? list.byScriptName : list.byName).try_emplace(name, index);

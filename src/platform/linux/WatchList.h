@@ -27,6 +27,9 @@ struct WatchEntry {
 // file-system encoding, as /proc gives them.
 struct WatchList {
     std::vector<WatchEntry> entries;
+    // The canonical file each entry is watched by, in the entries' order; empty for one that leads to no file,
+    // or to a shell, interpreter or env.
+    std::vector<std::string> files;
     // Canonical watched file (program or script) -> index of the first entry that leads to it, in the
     // protected list's order.
     std::unordered_map<std::string, size_t> executables;
@@ -52,10 +55,10 @@ struct WatchList {
     bool hasScripts() const { return !scripts.empty(); }
 };
 
-// The canonical executable of a watched entry: for a desktop entry the program of its Exec= line (after `env`
-// and VAR=value words, looked up in PATH when it has no slash), else the path itself. Empty when it does not
-// lead to an executable file.
-QString watchedExecutable(const QString& entryPath);
+// The canonical file of a watched entry: for a desktop entry the program of its Exec= line (after `env` and
+// VAR=value words, looked up in PATH when it has no slash), which must be executable; else the path itself, a
+// program or a script, whatever its mode. Empty when it leads to no such file.
+QString watchedFile(const QString& entryPath);
 
 // The canonical path of an executable file, looked up in PATH when `program` has no slash; empty when it
 // leads to no executable file.

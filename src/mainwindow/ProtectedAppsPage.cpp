@@ -107,8 +107,10 @@ QString addedText(const QString& name) {
     if (GlobalProperties::QuenorEnabled) {
         return name + QStringLiteral(" is now password protected.");
     }
+    // The button is named as it reads in the current language.
     return name + QStringLiteral(" is added to your protected applications.") + QStringLiteral("\n\n") +
-           QStringLiteral("But you still need to enable the protection by clicking on the 'Enable Sentrel!' button.");
+           QStringLiteral("But you still need to enable the protection by clicking on the '%1' button.")
+               .arg(Translations::t_enablequenor());
 }
 
 void showAlreadyProtected(const QString& path) {

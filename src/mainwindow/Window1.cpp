@@ -652,8 +652,9 @@ QSize Window1::scaledToScreen(QSize designContent) const {
     if (screen == nullptr || content == designContent) {
         return content;
     }
-    // A hidden window has no frame yet: a title bar and borders stand in for it.
-    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(8, 32);
+    // A window manager's frame, the same whether or not the window is shown yet, so that the window keeps one
+    // size for each page: a title bar and borders.
+    const QSize frame(8, 32);
     // The menu bar and the toolbar lie above the content; the toolbar counts before it is attached too.
     int bars = menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0;
     bars += MainToolbar != nullptr ? MainToolbar->sizeHint().height() : NSToolbarMain().sizeHint().height();

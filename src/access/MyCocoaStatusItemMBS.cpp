@@ -6,6 +6,7 @@
 MyCocoaStatusItemMBS::MyCocoaStatusItemMBS() : m_item(platform::Services::newStatusItem()) {
     connect(m_item.get(), &platform::StatusItem::activated, this, &MyCocoaStatusItemMBS::Action);
     connect(this, &MyCocoaStatusItemMBS::Action, this, &MyCocoaStatusItemMBS::Event_Action);
+    connect(m_item.get(), &platform::StatusItem::availabilityChanged, this, &MyCocoaStatusItemMBS::availabilityChanged);
 }
 
 MyCocoaStatusItemMBS::~MyCocoaStatusItemMBS() {

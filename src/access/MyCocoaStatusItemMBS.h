@@ -27,6 +27,8 @@ public:
 
 signals:
     void Action();
+    // The desktop's tray went away or came back while the item is up.
+    void availabilityChanged(bool inTray);
 
 private:
     std::unique_ptr<platform::StatusItem> m_item;

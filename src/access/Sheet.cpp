@@ -1,5 +1,6 @@
 #include "access/Sheet.h"
 
+#include "widgets/LayoutScale.h"
 #include "widgets/lists/CaptionFit.h"
 
 #include <QCloseEvent>
@@ -70,11 +71,12 @@ private:
 
 } // namespace
 
-Sheet::Sheet(QWidget* parent, QSize content, Qt::WindowModality modality) : QDialog(parent) {
+Sheet::Sheet(QWidget* parent, QSize content, Qt::WindowModality modality)
+    : QDialog(parent), m_scale(LayoutScale::current()) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(modality);
-    setFixedSize(content);
+    setFixedSize(LayoutScale::scaled(content, m_scale));
     setSizeGripEnabled(false);
 }
 
@@ -87,6 +89,10 @@ void Sheet::onKeyDown(QLineEdit* field, std::function<bool(QLineEdit*, const QSt
 void Sheet::tell(const QString& first, const QString& second) {
     QMessageBox box(QMessageBox::NoIcon, QString(), first + QStringLiteral("\n\n") + second, QMessageBox::Ok, this);
     box.exec();
+}
+
+QRect Sheet::scaled(const QRect& designRect) const {
+    return LayoutScale::scaled(designRect, m_scale);
 }
 
 bool Sheet::isConfirmKey(const QString& key) {
@@ -104,7 +110,7 @@ bool Sheet::longEnough(const QString& first, const QString& second) {
 QLineEdit* Sheet::addPasswordField(const char* name, const QString& hint, QRect rect) {
     auto* field = new QLineEdit(this);
     field->setObjectName(QLatin1String(name));
-    field->setGeometry(rect);
+    field->setGeometry(scaled(rect));
     field->setPlaceholderText(hint);
     // A screen reader says what the field wants; the hint is gone once typing starts.
     field->setAccessibleName(hint);
@@ -118,7 +124,7 @@ QLineEdit* Sheet::addPasswordField(const char* name, const QString& hint, QRect 
 QPushButton* Sheet::addButton(const char* name, const QString& caption, QRect rect, bool isDefault) {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(rect);
+    button->setGeometry(scaled(rect));
     button->setAutoDefault(false);
     button->setDefault(isDefault);
     fitCaption(button);

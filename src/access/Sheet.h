@@ -9,7 +9,8 @@ class QPushButton;
 
 // A password dialog of the program: fixed size, no close button, closed only by its own buttons and
 // discarded when closed. Escape does nothing, and the window manager's close request is refused, so the
-// dialog ends only the ways its handlers choose.
+// dialog ends only the ways its handlers choose. Its size and places are the design's, grown as a whole for
+// a larger font (LayoutScale).
 class Sheet : public QDialog {
     Q_OBJECT
 
@@ -25,6 +26,11 @@ public:
     void tell(const QString& first, const QString& second);
 
 protected:
+    // The design's scale for the user's font, fixed when the dialog is built.
+    double layoutScale() const { return m_scale; }
+    // A rectangle of the design at that scale.
+    QRect scaled(const QRect& designRect) const;
+
     // Whether `key`, as onKeyDown hands it over, is Return or keypad Enter.
     static bool isConfirmKey(const QString& key);
     // Whether both entries of a new password are long enough; if not, says so and returns false.
@@ -39,6 +45,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    double m_scale = 1.0;
     QLineEdit* m_keyField = nullptr;
     std::function<bool(QLineEdit*, const QString&)> m_keyHandler;
 };

@@ -3,8 +3,10 @@
 #include "core/FirstRun.h"
 #include "core/MainWindowServices.h"
 #include "core/MasterPassword.h"
+#include "core/Pictures.h"
 #include "core/SettingsStore.h"
 #include "core/Translations.h"
+#include "widgets/LayoutScale.h"
 #include "widgets/lists/Appearance.h"
 
 #include <QApplication>
@@ -23,15 +25,16 @@ namespace {
 constexpr int kIconSize = 128;
 
 QLabel* textLabel(const char* name, const QString& text, QWidget* parent, QRect rect, int pointSize, QRgb colour,
-                  Qt::Alignment alignment) {
+                  Qt::Alignment alignment, double scale) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
+    rect = LayoutScale::scaled(rect, scale);
     label->setGeometry(rect);
     label->setWordWrap(true);
     QFont font(QStringLiteral("Helvetica Light"));
-    // Sizes are the design's points, which are pixels at the desktop's standard density.
-    font.setPixelSize(pointSize);
     font.setWeight(QFont::Light);
+    // Sizes are the design's points, which are pixels at the desktop's standard density.
+    font = LayoutScale::sized(font, pointSize, false, scale);
     label->setFont(font);
     label->setAlignment(alignment | Qt::AlignTop);
     QPalette palette = label->palette();
@@ -75,13 +78,13 @@ void WindowSetup::Layout() {
 void WindowSetup::_CreateControls0() {
     m_ImageWell1 = new QLabel(this);
     m_ImageWell1->setObjectName(QStringLiteral("ImageWell1"));
-    m_ImageWell1->setGeometry(20, 20, kIconSize, kIconSize);
+    m_ImageWell1->setGeometry(scaled(QRect(20, 20, kIconSize, kIconSize)));
     m_ImageWell1->setAlignment(Qt::AlignCenter);
     m_ImageWell1->setFocusPolicy(Qt::NoFocus);
     m_ImageWell1->setAccessibleName(QStringLiteral("Sentrel"));
 
     m_Label9 = textLabel("Label9", Translations::t_InstallText2(), this, QRect(69, 183, 482, 87), 20, 0xFF0000,
-                         Qt::AlignHCenter);
+                         Qt::AlignHCenter, layoutScale());
 
     m_PushButton2 = addButton("PushButton2", Translations::t_NextStep(), QRect(454, 282, 126, 20), true);
     m_PushButton6 = addButton("PushButton6", Translations::t_Quit(), QRect(30, 282, 112, 20));
@@ -95,12 +98,13 @@ void WindowSetup::_CreateControls0() {
         field->setPalette(palette);
     }
 
-    m_Label5 =
-        textLabel("Label5", Translations::t_InstallText4(), this, QRect(160, 22, 426, 66), 14, 0x000000, Qt::AlignLeft);
+    m_Label5 = textLabel("Label5", Translations::t_InstallText4(), this, QRect(160, 22, 426, 66), 14, 0x000000,
+                         Qt::AlignLeft, layoutScale());
 
-    setTabOrder(m_PushButton2, m_PushButton6);
-    setTabOrder(m_PushButton6, m_TextField1);
+    // Tab runs as the window reads: the two fields, then Quit at the bottom left and Next Step at the right.
     setTabOrder(m_TextField1, m_TextField2);
+    setTabOrder(m_TextField2, m_PushButton6);
+    setTabOrder(m_PushButton6, m_PushButton2);
     m_TextField1->setFocus();
 
     connect(m_PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(m_PushButton2); });
@@ -109,9 +113,9 @@ void WindowSetup::_CreateControls0() {
 }
 
 void WindowSetup::ImageWell1_Open(QLabel* well) {
-    const QIcon icon = QIcon::fromTheme(QStringLiteral("sentrel"), QApplication::windowIcon());
+    const QIcon icon = applicationIcon();
     if (!icon.isNull()) {
-        well->setPixmap(icon.pixmap(kIconSize, kIconSize));
+        well->setPixmap(icon.pixmap(well->size()));
     }
 }
 

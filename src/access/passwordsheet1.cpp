@@ -6,6 +6,7 @@
 #include "core/MainWindowServices.h"
 #include "core/MasterPassword.h"
 #include "core/Translations.h"
+#include "widgets/LayoutScale.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -50,12 +51,11 @@ void passwordsheet1::_CreateControls0() {
     m_Label1 = new QLabel(
         QStringLiteral("Before we go any further, we need to be sure that you have permission to make changes."), this);
     m_Label1->setObjectName(QStringLiteral("Label1"));
-    m_Label1->setGeometry(20, 3, 599, 28);
+    m_Label1->setGeometry(scaled(QRect(20, 3, 599, 28)));
     QFont font(QStringLiteral("Helvetica Light"));
-    // Sizes are the design's points, which are pixels at the desktop's standard density.
-    font.setPixelSize(13);
     font.setWeight(QFont::Light);
-    m_Label1->setFont(font);
+    // Sizes are the design's points, which are pixels at the desktop's standard density.
+    m_Label1->setFont(LayoutScale::sized(font, 13, false, layoutScale()));
     m_Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     setTabOrder(m_TextPW, m_PushButton2);

@@ -33,7 +33,8 @@ void passwordsheet2::Layout() {
 
 void passwordsheet2::_CreateControls0() {
     m_TextPW = addPasswordField("TextPW", Translations::t_EnterNewPassword(), QRect(20, 22, 420, 23));
-    m_PushButton2 = addButton("PushButton2", QStringLiteral("Cancel"), QRect(248, 84, 100, 29));
+    // Left of the design's place, where it touched OK: the two buttons stand apart.
+    m_PushButton2 = addButton("PushButton2", QStringLiteral("Cancel"), QRect(238, 84, 100, 29));
     m_TextPW1 = addPasswordField("TextPW1", Translations::t_EnterNewPasswordAgain(), QRect(20, 52, 420, 23));
     m_PushButton1 = addButton("PushButton1", QStringLiteral("OK"), QRect(346, 84, 100, 29), true);
 

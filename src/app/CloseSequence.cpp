@@ -4,6 +4,7 @@
 #include "core/GlobalProperties.h"
 #include "core/SettingsStore.h"
 #include "mainwindow/Window1.h"
+#include "platform/TerminationSignals.h"
 #include "protection/PendingLock.h"
 #include "protection/Shell.h"
 #include "protection/WindowSpinner.h"
@@ -22,7 +23,17 @@ void closeOnTerminationSignal() {
     if (Window1::existingInstance() != nullptr) {
         GlobalMethodes::Save_Prefs();
     }
-    QCoreApplication::quit();
+    // Not quit(): that asks every window to close first, and a window that refuses (the schedule editor,
+    // the main window while protection is on) would cancel it. This leaves every event loop, modal ones
+    // included, and the program ends.
+    QCoreApplication::exit(0);
+}
+
+void listenForTerminationSignals(QObject* owner) {
+    if (auto* termination = platform::TerminationSignals::install(owner)) {
+        QObject::connect(termination, &platform::TerminationSignals::received, owner,
+                         [] { closeOnTerminationSignal(); });
+    }
 }
 
 } // namespace GlobalMethodes

@@ -8,7 +8,6 @@
 #include "core/GlobalProperties.h"
 #include "mainwindow/Window1.h"
 #include "platform/InstanceGuard.h"
-#include "platform/TerminationSignals.h"
 
 #include "Version.h"
 
@@ -33,10 +32,7 @@ int _Main(int& argc, char** argv) {
     }
     QObject::connect(guard, &platform::InstanceGuard::reopenRequested, Sentrel::instance(),
                      &Sentrel::Event_NewDocument);
-    if (auto* termination = platform::TerminationSignals::install(Sentrel::instance())) {
-        QObject::connect(termination, &platform::TerminationSignals::received, Sentrel::instance(),
-                         [] { GlobalMethodes::closeOnTerminationSignal(); });
-    }
+    GlobalMethodes::listenForTerminationSignals(Sentrel::instance());
 
     _LateStartup();
     QTimer::singleShot(0, Sentrel::instance(), &Sentrel::Event_Open);

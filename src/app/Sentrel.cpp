@@ -3,8 +3,10 @@
 #include "access/SettingsGate.h"
 #include "app/MenuBar1.h"
 #include "core/Intervals.h"
+#include "core/Pictures.h"
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
+#include "widgets/ButtonKeys.h"
 #include "widgets/PageMessage.h"
 
 #include <QElapsedTimer>
@@ -16,6 +18,9 @@
 
 Sentrel::Sentrel(int& argc, char** argv) : QApplication(argc, argv) {
     platform::Services::attach<AppServices>(this);
+    // Every window carries it, so that window managers and task bars show Sentrel's own.
+    setWindowIcon(applicationIcon());
+    ButtonKeys::install(this);
 }
 
 Sentrel::~Sentrel() {

@@ -73,6 +73,10 @@ SENTREL_PICTURE(doccheckiconsmall, "doccheck-icon-small.png")
 SENTREL_PICTURE(calendar16, "calendar16")
 #undef SENTREL_PICTURE
 
+QIcon applicationIcon() {
+    return QIcon(QStringLiteral(":/pictures/sentrel.svg"));
+}
+
 QByteArray SecurityKeyTemplate() {
     static TemplateCache cache(QStringLiteral("SecurityKeyTemplate.svg"));
     return cache.get();

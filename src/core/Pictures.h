@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -53,6 +54,8 @@ QPixmap lockStatus();
 QPixmap dociconsmall();
 QPixmap doccheckiconsmall();
 QPixmap calendar16();
+// The program's own icon: every window's, and the first-run window's picture.
+QIcon applicationIcon();
 
 // Vector icon templates (SVG), drawn tinted by their users.
 QByteArray SecurityKeyTemplate();

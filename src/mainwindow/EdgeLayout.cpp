@@ -1,10 +1,12 @@
 #include "mainwindow/EdgeLayout.h"
 
+#include "widgets/LayoutScale.h"
+
 #include <QEvent>
 #include <QWidget>
 
-EdgeLayout::EdgeLayout(QWidget* content, QSize designSize)
-    : QObject(content), m_content(content), m_designSize(designSize) {
+EdgeLayout::EdgeLayout(QWidget* content, QSize designSize, double scale)
+    : QObject(content), m_content(content), m_scale(scale), m_designSize(LayoutScale::scaled(designSize, scale)) {
     content->installEventFilter(this);
 }
 
@@ -12,7 +14,7 @@ void EdgeLayout::place(QWidget* control, QRect designRect, Locks locks, QWidget*
     if (!m_entries.contains(control)) {
         m_order.append(control);
     }
-    m_entries.insert(control, Entry{designRect, locks, frame});
+    m_entries.insert(control, Entry{LayoutScale::scaled(designRect, m_scale), locks, frame});
     connect(control, &QObject::destroyed, this, [this, control] {
         m_entries.remove(control);
         m_order.removeOne(control);

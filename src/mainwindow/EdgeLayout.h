@@ -19,11 +19,11 @@ public:
     Q_DECLARE_FLAGS(Locks, Lock)
 
     // `content` is the widget whose size is the window's content size; `designSize` the size the
-    // rectangles were drawn for.
-    EdgeLayout(QWidget* content, QSize designSize);
+    // rectangles were drawn for. `scale` grows the design as a whole, the rectangles with it (LayoutScale).
+    EdgeLayout(QWidget* content, QSize designSize, double scale = 1.0);
 
-    // Adds a control by its rectangle in window content coordinates. `frame` is the registered control
-    // (or page panel) whose area holds it, or null when it lies directly on the content.
+    // Adds a control by its rectangle in the design's window content coordinates. `frame` is the
+    // registered control (or page panel) whose area holds it, or null when it lies directly on the content.
     void place(QWidget* control, QRect designRect, Locks locks, QWidget* frame = nullptr);
 
     // The control's rectangle in window content coordinates for the content's current size.
@@ -46,6 +46,7 @@ private:
     };
 
     QWidget* m_content;
+    double m_scale;
     QSize m_designSize;
     QHash<QWidget*, Entry> m_entries;
     QList<QWidget*> m_order;

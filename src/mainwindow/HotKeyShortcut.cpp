@@ -54,6 +54,8 @@ bool hotKeyRegistered() {
 
 void showStatusItem() {
     GlobalProperties::eStatusItem = std::make_shared<MyCocoaStatusItemMBS>();
+    QObject::connect(GlobalProperties::eStatusItem.get(), &MyCocoaStatusItemMBS::availabilityChanged,
+                     [](bool inTray) { setKeyShortCut(!inTray); });
     const bool inTray = GlobalProperties::eStatusItem->CreateMenu(lockStatus());
     setKeyShortCut(!inTray);
 }

@@ -16,7 +16,8 @@ void setKeyShortCut(bool on);
 bool hotKeyRegistered();
 
 // Puts the status item up; where the desktop has no tray, the hot key stays registered instead, as the
-// only way into the settings.
+// only way into the settings. While the item is up the hot key follows the tray: registered when the tray
+// goes away, removed when it comes back.
 void showStatusItem();
 
 // The hot key's modifier mask from the stored modifier flags (Shift 1 << 17, Control 1 << 18, Option

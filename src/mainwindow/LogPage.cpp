@@ -42,7 +42,7 @@ private:
 } // namespace
 
 void Window1::Canvas4_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
-    PageHeader::paintStrip(canvas, g, QStringLiteral("Log"));
+    PageHeader::paintStrip(canvas, g, QStringLiteral("Log"), m_scale);
 }
 
 void Window1::PushButton1_Action(QPushButton*) {

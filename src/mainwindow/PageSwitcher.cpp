@@ -61,8 +61,8 @@ bool PageSwitcher::switchOnce(int page) {
     }
     panel->setCurrentIndex(BlankPage);
 
-    qint64 width = kOptionsWidth;
-    qint64 height = kOptionsHeight;
+    qint64 width = m_window->designSize().width();
+    qint64 height = m_window->designSize().height();
     if (page == SchedulesPage) {
         width = m_window->widthCache1;
         height = m_window->HeightCache1;

@@ -8,8 +8,9 @@
 class Window1;
 
 // Switches the main window's page panel from the toolbar: the page area fades out, the empty page is
-// shown while the window takes the new page's size, then the new page fades in. The schedules and log
-// pages come back at the size they were left at, the protected-applications page at 950 x 500.
+// shown while the window takes the new page's size around its centre, then the new page fades in. The
+// schedules and log pages come back at the size they were left at, the protected-applications page at the
+// window's designed size, the one it starts at.
 //
 // A switch runs the event loop while it plays, so further clicks arrive inside it. They never start a
 // switch of their own inside the running one: the last of them is remembered and carried out once the
@@ -20,8 +21,6 @@ class PageSwitcher : public QObject {
 public:
     enum Page { ProtectedAppsPage = 0, SchedulesPage = 1, LogPage = 2, BlankPage = 3 };
     static constexpr int kFadeOutWaitMs = 250;
-    static constexpr int kOptionsWidth = 950;
-    static constexpr int kOptionsHeight = 500;
 
     // The window's switcher, made on first use; it lives as long as the window.
     static PageSwitcher* of(Window1* window);

@@ -18,6 +18,7 @@
 #include "protection/NSWorkSpaceNotifications1.h"
 #include "protection/WorkspaceNotifications.h"
 #include "widgets/Canvas.h"
+#include "widgets/LayoutScale.h"
 #include "widgets/PageMessage.h"
 #include "widgets/lists/DragItem.h"
 #include "widgets/lists/ListBoxNSScroll.h"
@@ -109,8 +110,10 @@ QString addedText(const QString& name) {
     if (GlobalProperties::QuenorEnabled) {
         return name + QStringLiteral(" is now password protected.");
     }
+    // The button is named as it reads in the current language.
     return name + QStringLiteral(" is added to your protected applications.") + QStringLiteral("\n\n") +
-           QStringLiteral("But you still need to enable the protection by clicking on the 'Enable Sentrel!' button.");
+           QStringLiteral("But you still need to enable the protection by clicking on the '%1' button.")
+               .arg(Translations::t_enablequenor());
 }
 
 void showAlreadyProtected(const QString& path) {
@@ -297,7 +300,8 @@ void Window1::Canvas1_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
     PageHeader::paintStrip(canvas, g,
                            m_ListboxBlockedApps->ListCount() > 0
                                ? QStringLiteral("Password locked applications")
-                               : QStringLiteral("No password protected applications yet"));
+                               : QStringLiteral("No password protected applications yet"),
+                           m_scale);
 }
 
 void Window1::ListboxBlockedApps_Open(ListBoxNSScroll* list) {
@@ -307,13 +311,15 @@ void Window1::ListboxBlockedApps_Open(ListBoxNSScroll* list) {
 }
 
 bool Window1::ListboxBlockedApps_CellTextPaint(ListBoxNSScroll* list, QPainter& g, qint64 row, qint64, qint64, qint64) {
+    // The row's places and its path's size are the design's, grown with the window for a larger font.
     QFont font = list->font();
     font.setBold(true);
     g.setFont(font);
-    g.setPen(list->palette().color(QPalette::Text));
-    g.drawText(65, 18, list->Cell(int(row), 1));
+    g.setPen(list->palette().color(list->Selected(int(row)) ? QPalette::HighlightedText : QPalette::Text));
+    const int textLeft = scaled(65);
+    g.drawText(textLeft, scaled(18), list->Cell(int(row), 1));
     font.setBold(false);
-    font.setPointSize(10);
+    font.setPointSizeF(10 * m_scale);
     g.setFont(font);
     const QString path = list->Cell(int(row), 2);
     const QString note = protectedRowNote(int(row));
@@ -321,11 +327,12 @@ bool Window1::ListboxBlockedApps_CellTextPaint(ListBoxNSScroll* list, QPainter& 
         g.setPen(QColor(0xD0, 0x30, 0x30));
     }
     // The middle goes: a path's start and its program's name tell most.
-    g.drawText(65, 36, g.fontMetrics().elidedText(note, Qt::ElideMiddle, list->rowTextWidth() - 65 - 8));
+    g.drawText(textLeft, scaled(36),
+               g.fontMetrics().elidedText(note, Qt::ElideMiddle, list->rowTextWidth() - textLeft - scaled(8)));
     const QPixmap icon = rowIcon(list->RowTag(int(row)).toString());
     if (!icon.isNull()) {
         g.setRenderHint(QPainter::SmoothPixmapTransform);
-        g.drawPixmap(QRect(10, 1, 48, 48), icon);
+        g.drawPixmap(LayoutScale::scaled(QRect(10, 1, 48, 48), m_scale), icon);
     }
     return false;
 }

@@ -27,11 +27,11 @@ void Window1::connectSchedulesPage() {
 }
 
 bool Window1::ListboxDatum_CellClick(Listbox* list, qint64 row, qint64, qint64 x, qint64) {
-    return SchedulesPage::cellClick(list, row, x);
+    return SchedulesPage::cellClick(list, row, x, m_scale);
 }
 
 bool Window1::ListboxDatum_CellTextPaint(Listbox* list, QPainter& g, qint64 row, qint64, qint64, qint64) {
-    return SchedulesPage::paintRow(list, m_CheckBox1, devicePixelRatioF(), g, row);
+    return SchedulesPage::paintRow(list, m_CheckBox1, devicePixelRatioF(), g, row, m_scale);
 }
 
 void Window1::PlusMinusControl2_MinusClicked(PlusMinusControl*) {
@@ -45,7 +45,7 @@ void Window1::PlusMinusControl2_PlusClicked(PlusMinusControl*) {
 }
 
 void Window1::Canvas3_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
-    SchedulesPage::paintHeader(canvas, g, m_ListboxDatum->ListCount() > 0);
+    SchedulesPage::paintHeader(canvas, g, m_ListboxDatum->ListCount() > 0, m_scale);
 }
 
 void Window1::showSchedules() {

@@ -125,7 +125,7 @@ void Window1::PrefStatusMenu_Action(QCheckBox* box) {
 }
 
 void Window1::Canvas2_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
-    PageHeader::drawCentredTitle(canvas, g, QStringLiteral("Welcome to Sentrel!"), 20, 20);
+    PageHeader::drawCentredTitle(canvas, g, QStringLiteral("Welcome to Sentrel!"), 20, 20, m_scale);
 }
 
 void Window1::showSettings(const SettingsFile::Options& options) {

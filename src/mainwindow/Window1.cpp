@@ -12,6 +12,8 @@
 #include "protection/IntruderPhoto.h"
 #include "protection/TakePhotoThread.h"
 #include "widgets/Canvas.h"
+#include "widgets/LayoutScale.h"
+#include "widgets/LinkLabel.h"
 #include "widgets/lists/Appearance.h"
 #include "widgets/lists/CaptionFit.h"
 #include "widgets/lists/ListBoxNSScroll.h"
@@ -105,10 +107,11 @@ template <typename T> T* named(T* control, const char* name) {
     return control;
 }
 
-QFont systemFont(int pointSize = 0) {
+// The system font; at a size the design gives in points, grown with the window's scale.
+QFont systemFont(int pointSize = 0, double scale = 1.0) {
     QFont font = QApplication::font();
     if (pointSize > 0) {
-        font.setPointSize(pointSize);
+        font = LayoutScale::sized(font, pointSize, true, scale);
     }
     return font;
 }
@@ -142,7 +145,7 @@ Window1* Window1::existingInstance() {
     return s_instance;
 }
 
-Window1::Window1() {
+Window1::Window1() : m_scale(LayoutScale::current()) {
     setObjectName(QStringLiteral("Window1"));
     isLoadingPreferences = false;
     Layout();
@@ -166,16 +169,16 @@ void Window1::Layout() {
     static const bool accessibleInstalled = (QAccessible::installFactory(contentAccessible), true);
     Q_UNUSED(accessibleInstalled);
     setCentralWidget(m_content);
-    m_layout = new EdgeLayout(m_content, QSize(kDesignWidth, kDesignHeight));
+    m_layout = new EdgeLayout(m_content, QSize(kDesignWidth, kDesignHeight), m_scale);
 
-    m_content->setMinimumSize(680, 450);
+    m_content->setMinimumSize(scaledToScreen(QSize(680, 450)));
     m_content->setMaximumSize(32000, 32000);
     setWindowTitle(QStringLiteral("Sentrel!"));
     // The title is cleared once set-up is done; screen readers still need to know the window.
     setAccessibleName(QStringLiteral("Sentrel!"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setContentSize(kDesignWidth, kDesignHeight);
+    setContentSize(designSize().width(), designSize().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
@@ -183,17 +186,18 @@ void Window1::Layout() {
 }
 
 void Window1::Event_Open() {
-    widthCache = 950;
-    HeightCache = 500;
-    widthCache1 = 950;
-    HeightCache1 = 500;
-
     openControls();
 
     attachToolbar();
+    const QSize otherPages = scaledToScreen(QSize(950, 500));
+    widthCache = otherPages.width();
+    HeightCache = otherPages.height();
+    widthCache1 = otherPages.width();
+    HeightCache1 = otherPages.height();
+
     if (NSVisualEffectView::available()) {
         applyTitleBarSettings();
-        setContentSize(contentSize().width(), kDesignHeight);
+        setContentSize(contentSize().width(), designSize().height());
     }
     // Centred again now that the toolbar has given the window its full height; on a screen too small for
     // it (a large scale) its title bar stays on the screen, where the window can still be moved.
@@ -296,6 +300,7 @@ void Window1::createPages() {
                                       {"hasVerticalScroller", false},
                                   });
     connect(m_cocoaListbox, &ListBoxTV::Open, this, [this] { cocoaListbox_Open(m_cocoaListbox); });
+    m_cocoaListbox->setAccessibleName(QStringLiteral("Access log"));
 
     m_Canvas1 = named(new Canvas(pages[ProtectedAppsPage]), "Canvas1");
     m_layout->place(m_Canvas1, QRect(395, 0, 417, 29), LTR, m_PagePanel1);
@@ -303,7 +308,7 @@ void Window1::createPages() {
     const ControlSettingList plainListSettings = {
         {"ColumnCount", 1},
         {"ColumnWidths", QString()},
-        {"DefaultRowHeight", 50},
+        {"DefaultRowHeight", scaled(kDesignRowHeight)},
         {"HasHeader", false},
         {"HasBorder", false},
         {"HasVerticalScrollbar", true},
@@ -324,6 +329,7 @@ void Window1::createPages() {
     };
 
     m_ListboxDatum = named(new Listbox(pages[SchedulesPage]), "ListboxDatum");
+    m_ListboxDatum->setAccessibleName(QStringLiteral("Schedules"));
     m_layout->place(m_ListboxDatum, QRect(395, 29, 417, 471), LTRB, m_PagePanel1);
     applySettings(m_ListboxDatum, plainListSettings);
     m_ListboxDatum->SortColumn = [this](qint64 column) {
@@ -352,6 +358,8 @@ void Window1::createPages() {
     // The footers lie over the foot of their lists but are the page's children: a table tells screen readers
     // only of its cells, so controls inside it would be out of their reach.
     m_PlusMinusControl2 = named(new PlusMinusControl(pages[SchedulesPage]), "PlusMinusControl2");
+    m_PlusMinusControl2->CanvasPlus()->setAccessibleName(QStringLiteral("Add schedule"));
+    m_PlusMinusControl2->CanvasMinus()->setAccessibleName(QStringLiteral("Remove schedule"));
     m_layout->place(m_PlusMinusControl2, QRect(395, 474, 54, 26), LB, m_PagePanel1);
     applySettings(m_PlusMinusControl2, plusMinusSettings);
     m_ListboxDatum->setFooterHeight(m_PlusMinusControl2->height());
@@ -364,6 +372,7 @@ void Window1::createPages() {
     colourText(m_Label2, 0x000000);
 
     m_ListboxBlockedApps = named(new ListBoxNSScroll(pages[ProtectedAppsPage]), "ListboxBlockedApps");
+    m_ListboxBlockedApps->setAccessibleName(QStringLiteral("Protected applications"));
     m_layout->place(m_ListboxBlockedApps, QRect(395, 25, 417, 475), LTRB, m_PagePanel1);
     ControlSettingList appListSettings = plainListSettings;
     for (auto& [name, value] : appListSettings) {
@@ -380,6 +389,8 @@ void Window1::createPages() {
             [this] { ListboxBlockedApps_Change(m_ListboxBlockedApps); });
 
     m_PlusMinusControl1 = named(new PlusMinusControl(pages[ProtectedAppsPage]), "PlusMinusControl1");
+    m_PlusMinusControl1->CanvasPlus()->setAccessibleName(QStringLiteral("Add application"));
+    m_PlusMinusControl1->CanvasMinus()->setAccessibleName(QStringLiteral("Remove application"));
     m_layout->place(m_PlusMinusControl1, QRect(395, 474, 54, 26), LB, m_PagePanel1);
     applySettings(m_PlusMinusControl1, plusMinusSettings);
     m_ListboxBlockedApps->setFooterHeight(m_PlusMinusControl1->height());
@@ -431,7 +442,7 @@ void Window1::createSettingsColumn() {
 
     m_Label10 = named(new QLabel(QStringLiteral("Hotkey Ctrl+Alt+Super+I"), m_content), "Label10");
     m_layout->place(m_Label10, QRect(42, 200, 233, 24), LT);
-    m_Label10->setFont(systemFont(8));
+    m_Label10->setFont(systemFont(8, m_scale));
     colourText(m_Label10, 0x000000);
 
     m_PrefStatusMenu = checkBox("PrefStatusMenu", Translations::t_HideStatusMenu(), QRect(20, 184, 363, 18));
@@ -446,9 +457,9 @@ void Window1::createSettingsColumn() {
     m_Canvas2 = named(new Canvas(m_content), "Canvas2");
     m_layout->place(m_Canvas2, QRect(-8, 51, 391, 32), LT);
 
-    m_LabelChangePW = named(new QLabel(Translations::t_ChangePassword(), m_content), "LabelChangePW");
+    m_LabelChangePW = named(new LinkLabel(Translations::t_ChangePassword(), m_content), "LabelChangePW");
     m_layout->place(m_LabelChangePW, QRect(56, 137, 225, 20), LT);
-    m_LabelChangePW->setFont(systemFont(10));
+    m_LabelChangePW->setFont(systemFont(10, m_scale));
     colourText(m_LabelChangePW, 0x0432FF, QPalette::Link);
     m_LabelChangePW->setAttribute(Qt::WA_Hover);
     m_LabelChangePW->installEventFilter(this);
@@ -536,7 +547,7 @@ void Window1::setPasswordVerifier(const QString& verifier) {
 }
 
 void Window1::finishFirstRun() {
-    setContentSize(contentSize().width(), kDesignHeight);
+    setContentSize(contentSize().width(), designSize().height());
     const bool visible = isVisible();
     // New flags re-create the native window, which hides it; it comes back as it was.
     setWindowFlags(windowFlags() | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
@@ -627,6 +638,29 @@ SENTREL_MENU_ITEM(FileMenu)
 SENTREL_MENU_ITEM(FileQuit)
 #undef SENTREL_MENU_ITEM
 
+int Window1::scaled(int designLength) const {
+    return LayoutScale::scaled(designLength, m_scale);
+}
+
+QSize Window1::designSize() const {
+    return scaledToScreen(QSize(kDesignWidth, kDesignHeight));
+}
+
+QSize Window1::scaledToScreen(QSize designContent) const {
+    const QSize content = LayoutScale::scaled(designContent, m_scale);
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr || content == designContent) {
+        return content;
+    }
+    // A window manager's frame, the same whether or not the window is shown yet, so that the window keeps one
+    // size for each page: a title bar and borders.
+    const QSize frame(8, 32);
+    // The menu bar and the toolbar lie above the content; the toolbar counts before it is attached too.
+    int bars = menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0;
+    bars += MainToolbar != nullptr ? MainToolbar->sizeHint().height() : NSToolbarMain().sizeHint().height();
+    return content.boundedTo(screen->availableGeometry().size() - QSize(0, bars) - frame).expandedTo(designContent);
+}
+
 QRect Window1::controlRect(QWidget* control) const {
     return m_layout->windowRect(control);
 }
@@ -687,7 +721,7 @@ void Window1::TakePhotoThread1_Run(TakePhotoThread* thread) {
 void Window1::cocoaListbox_Open(ListBoxTV* list) {
     list->TableView()->setAllowsEmptySelection(true);
     list->TableView()->setAllowsTypeSelect(false);
-    list->TableView()->setRowHeight(22);
+    list->TableView()->setRowHeight(scaled(22));
 }
 
 bool Window1::ListboxDatum_SortColumn(Listbox*, qint64) {
@@ -700,8 +734,10 @@ void Window1::ListboxDatum_Open(Listbox* list) {
     }
 }
 
-bool Window1::ListboxDatum_CellBackgroundPaint(Listbox*, QPainter&, qint64, qint64) {
-    return true;
+bool Window1::ListboxDatum_CellBackgroundPaint(Listbox* list, QPainter&, qint64 row, qint64) {
+    // Rows have no background of their own; the selected one shows the selection, so the keyboard's choice
+    // is seen.
+    return row >= list->ListCount() || !list->Selected(int(row));
 }
 
 void Window1::ListboxDatum_Change(Listbox* list) {

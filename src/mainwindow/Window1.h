@@ -44,6 +44,8 @@ public:
     // The window's content size as designed; control rectangles refer to it.
     static constexpr int kDesignWidth = 812;
     static constexpr int kDesignHeight = 500;
+    // The height of the rows of the protected applications and of the schedules, as designed.
+    static constexpr int kDesignRowHeight = 50;
 
     // The main window, built on first use; the program's start-up (app/StartupSequence) opens it.
     static Window1* instance();
@@ -135,6 +137,18 @@ public:
     QAction* EditUndo() const;
     QAction* FileMenu() const;
     QAction* FileQuit() const;
+
+    // How much the design is scaled up for the user's font (LayoutScale), fixed when the window is built.
+    double layoutScale() const { return m_scale; }
+    // A length of the design at that scale.
+    int scaled(int designLength) const;
+    // The designed content size at that scale, as far as the screen has room for it: the window's size at
+    // start and on the protected-applications page.
+    QSize designSize() const;
+    // A content size of the design at the window's scale, made small enough for the window to fit the
+    // screen's free area with its menu bar, toolbar and a window manager's frame, but never smaller than
+    // drawn: only what the scale adds gives way to the screen.
+    QSize scaledToScreen(QSize designContent) const;
 
     // Where a control lies in window content coordinates for the current content size.
     QRect controlRect(QWidget* control) const;
@@ -228,6 +242,7 @@ private:
 
     static QPointer<Window1> s_instance;
 
+    double m_scale = 1.0;
     QWidget* m_content = nullptr;
     EdgeLayout* m_layout = nullptr;
     // Waits for the log list's first showing to build it.

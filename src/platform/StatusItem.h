@@ -18,6 +18,9 @@ public:
 
 signals:
     void activated();
+    // The desktop's tray went away or came back while the item is up: with no tray the item is out of
+    // the user's reach.
+    void availabilityChanged(bool available);
 };
 
 } // namespace platform

@@ -22,7 +22,7 @@ public:
     bool Valid() const;
     void setCallEvents(bool on);
 
-    // The computer is about to sleep: with "Close all Protected Apps when waking from sleep" on and no
+    // The computer is about to sleep: with "Close all Protected Apps before sleep" on and no
     // lock window up, every protected application is asked to quit. Returns within the delay the
     // system grants before it sleeps.
     void Event_SleepDemand();

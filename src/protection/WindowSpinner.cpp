@@ -15,6 +15,7 @@
 #include "protection/IntruderPhoto.h"
 #include "protection/MyLAContextMBS.h"
 #include "protection/Shell.h"
+#include "widgets/LayoutScale.h"
 #include "widgets/effects/NSVisualEffectView.h"
 
 #include <QAccessible>
@@ -48,10 +49,28 @@ constexpr int kShakeDistance = 8;
 constexpr int kShakePeriodMs = 30;
 constexpr int kIconSourceSize = 256;
 
-// Places a control given in window coordinates inside `parent`, which lies at `parentOrigin`.
-template <typename Control> Control* placed(Control* control, const QRect& windowRect, QPoint parentOrigin = {}) {
-    control->setGeometry(windowRect.translated(-parentOrigin));
+// How often the compositing manager is looked for while the window is up: one may stop or start meanwhile.
+constexpr int kCompositorCheckMs = 250;
+// A move that leaves the window partly off the screens is undone once the moves have come to rest.
+constexpr int kOffScreenSettleMs = 300;
+
+// Places a control given in the design's window coordinates inside `parent`, which lies at `parentOrigin`,
+// both at `scale`.
+template <typename Control>
+Control* placed(Control* control, double scale, const QRect& windowRect, QPoint parentOrigin = {}) {
+    const QRect parent = LayoutScale::scaled(QRect(parentOrigin, QSize(1, 1)), scale);
+    control->setGeometry(LayoutScale::scaled(windowRect, scale).translated(-parent.topLeft()));
     return control;
+}
+
+// Whether `area` lies whole on one of the screens.
+bool onScreen(const QRect& area) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().contains(area)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 template <typename Control> Control* named(Control* control, const char* name) {
@@ -124,7 +143,7 @@ WindowSpinner* WindowSpinner::existingInstance() {
     return s_instance;
 }
 
-WindowSpinner::WindowSpinner() {
+WindowSpinner::WindowSpinner() : m_scale(LayoutScale::current()) {
     setObjectName(QStringLiteral("WindowSpinner"));
     static const bool accessibleInstalled = (QAccessible::installFactory(lockWindowAccessible), true);
     Q_UNUSED(accessibleInstalled);
@@ -133,6 +152,14 @@ WindowSpinner::WindowSpinner() {
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_appQuitting = true; });
     m_lockEnd = platform::ProcessExitWatcher::create(this);
     connect(m_lockEnd.get(), &platform::ProcessExitWatcher::exited, this, &WindowSpinner::lockProcessEnded);
+
+    m_compositorCheck = new QTimer(this);
+    m_compositorCheck->setInterval(kCompositorCheckMs);
+    connect(m_compositorCheck, &QTimer::timeout, this, &WindowSpinner::followCompositor);
+    m_offScreenCheck = new QTimer(this);
+    m_offScreenCheck->setSingleShot(true);
+    m_offScreenCheck->setInterval(kOffScreenSettleMs);
+    connect(m_offScreenCheck, &QTimer::timeout, this, &WindowSpinner::bringOnScreen);
 }
 
 WindowSpinner::~WindowSpinner() = default;
@@ -145,7 +172,7 @@ void WindowSpinner::Layout() {
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QString());
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(LayoutScale::scaled(QSize(kWidth, kHeight), m_scale));
     setVisible(false);
 }
 
@@ -157,21 +184,21 @@ void WindowSpinner::CreateControls() {
 }
 
 void WindowSpinner::_CreateControls0() {
-    m_Canvas3 = named(placed(new NSVisualEffectView(this), QRect(49, 49, 544, 102)), "Canvas3");
+    m_Canvas3 = named(placed(new NSVisualEffectView(this), m_scale, QRect(49, 49, 544, 102)), "Canvas3");
     m_Canvas3->setMaterial(2); // dark
     m_Canvas3->setState(1);    // always active
     m_Canvas3->setBlending(1); // within the window
 
-    m_Canvas5 = named(placed(new Canvas(m_Canvas3), QRect(130, 65, 412, 26), kBackdropOrigin), "Canvas5");
+    m_Canvas5 = named(placed(new Canvas(m_Canvas3), m_scale, QRect(130, 65, 412, 26), kBackdropOrigin), "Canvas5");
     connect(m_Canvas5, &Canvas::Paint, this, &WindowSpinner::Canvas5_Paint);
 
-    m_Canvas1 = named(placed(new Canvas(m_Canvas3), QRect(566, 56, 15, 15), kBackdropOrigin), "Canvas1");
+    m_Canvas1 = named(placed(new Canvas(m_Canvas3), m_scale, QRect(566, 56, 15, 15), kBackdropOrigin), "Canvas1");
     connect(m_Canvas1, &Canvas::Paint, this, &WindowSpinner::Canvas1_Paint);
     m_Canvas1->installEventFilter(this);
     m_Canvas1->setAccessibleName(QStringLiteral("Close"));
 
     m_EnterPassword =
-        named(placed(new QLineEdit(m_Canvas3), QRect(174, 108, 330, 22), kBackdropOrigin), "EnterPassword");
+        named(placed(new QLineEdit(m_Canvas3), m_scale, QRect(174, 108, 330, 22), kBackdropOrigin), "EnterPassword");
     m_EnterPassword->setEchoMode(QLineEdit::Password);
     m_EnterPassword->setFrame(false);
     m_EnterPassword->setAlignment(Qt::AlignCenter);
@@ -180,7 +207,7 @@ void WindowSpinner::_CreateControls0() {
     m_EnterPassword->setAccessibleName(Translations::t_EnterPassword());
 
     // The placeholder pill lies over the field; clicks go through to the field.
-    m_Canvas2 = named(placed(new Canvas(m_Canvas3), QRect(163, 104, 352, 26), kBackdropOrigin), "Canvas2");
+    m_Canvas2 = named(placed(new Canvas(m_Canvas3), m_scale, QRect(163, 104, 352, 26), kBackdropOrigin), "Canvas2");
     m_Canvas2->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(m_Canvas2, &Canvas::Paint, this, &WindowSpinner::Canvas2_Paint);
 
@@ -194,7 +221,7 @@ void WindowSpinner::_CreateControls0() {
     m_TimerClose->setSingleShot(true);
     connect(m_TimerClose, &QTimer::timeout, this, [this] { TimerClose_Action(m_TimerClose); });
 
-    m_Canvas4 = named(placed(new Canvas(this), QRect(0, 1, 128, 128)), "Canvas4");
+    m_Canvas4 = named(placed(new Canvas(this), m_scale, QRect(0, 1, 128, 128)), "Canvas4");
     connect(m_Canvas4, &Canvas::Paint, this, &WindowSpinner::Canvas4_Paint);
 }
 
@@ -331,7 +358,9 @@ void WindowSpinner::showForLock() {
     // native window before it is mapped.
     platform::WindowChrome& chrome = platform::Services::windowChrome();
     chrome.keepAboveOnAllDesktops(quintptr(winId()));
-    fitToDesktop(chrome.compositing(quintptr(winId())));
+    m_compositing = chrome.compositing(quintptr(winId()));
+    fitToDesktop(m_compositing);
+    m_compositorCheck->start();
     setAccessibleName(titleText()); // the title is only painted
     if (QWindow* handle = windowHandle()) {
         handle->removeEventFilter(this);
@@ -362,6 +391,37 @@ void WindowSpinner::fitToDesktop(bool compositing) {
     setMask(shape);
 }
 
+void WindowSpinner::followCompositor() {
+    if (!isVisible() || !testAttribute(Qt::WA_WState_Created)) {
+        m_compositorCheck->stop();
+        return;
+    }
+    const bool compositing = platform::Services::windowChrome().compositing(quintptr(internalWinId()));
+    if (compositing != m_compositing) {
+        m_compositing = compositing;
+        fitToDesktop(compositing);
+        update();
+    }
+}
+
+QPoint WindowSpinner::restingPlace() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return pos();
+    }
+    const QRect area = screen->geometry();
+    return QPoint(area.left() + (area.width() - width()) / 2, area.top() + area.height() / 3);
+}
+
+void WindowSpinner::bringOnScreen() {
+    if (!isVisible() || !m_lock || m_WiggleTimer->isActive() || QGuiApplication::mouseButtons() != Qt::NoButton) {
+        return;
+    }
+    if (!onScreen(frameGeometry())) {
+        move(restingPlace());
+    }
+}
+
 void WindowSpinner::loadIcon() {
     const QString path = m_lock ? m_shown.iconSource() : GlobalProperties::CurrentappPath;
     if (displayIcon.isNull() && !path.isEmpty()) {
@@ -376,14 +436,12 @@ void WindowSpinner::closeRequest() {
 }
 
 void WindowSpinner::Canvas5_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
-    QFont font = g.font();
-    font.setPixelSize(17);
-    g.setFont(font);
+    g.setFont(LayoutScale::sized(g.font(), 17, false, m_scale));
     g.setPen(QColor(0xFF, 0xFF, 0xFF));
     if (GlobalProperties::AppLabel.isEmpty()) {
         GlobalProperties::AppLabel = QStringLiteral("Application");
     }
-    drawCentred(g, titleText(), canvas->width(), 14);
+    drawCentred(g, titleText(), canvas->width(), LayoutScale::scaled(14, m_scale));
 }
 
 QString WindowSpinner::titleText() const {
@@ -495,7 +553,7 @@ void WindowSpinner::Canvas2_Paint(Canvas* canvas, QPainter& g, const QList<QRect
     g.drawRoundedRect(QRectF(0, 0, canvas->width(), canvas->height()), 4, 4);
     if (m_EnterPassword->text().isEmpty()) {
         g.setPen(QColor(0xCC, 0xCC, 0xCC));
-        drawCentred(g, Translations::t_EnterPassword(), canvas->width(), 16);
+        drawCentred(g, Translations::t_EnterPassword(), canvas->width(), LayoutScale::scaled(16, m_scale));
     }
 }
 
@@ -524,15 +582,12 @@ void WindowSpinner::Canvas4_Paint(Canvas*, QPainter& g, const QList<QRect>&) {
     loadIcon();
     if (!displayIcon.isNull()) {
         g.setRenderHint(QPainter::SmoothPixmapTransform);
-        g.drawPixmap(QRect(0, 0, 128, 128), displayIcon);
+        g.drawPixmap(m_Canvas4->rect(), displayIcon);
     }
 }
 
 void WindowSpinner::Event_Open() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + area.height() / 3);
-    }
+    move(restingPlace());
     if (AppServices* app = App()) {
         app->setFrontmost(true);
     }
@@ -620,6 +675,15 @@ void WindowSpinner::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     Event_Close();
+}
+
+void WindowSpinner::moveEvent(QMoveEvent* event) {
+    if (isVisible() && m_lock && !onScreen(frameGeometry())) {
+        // Something moved it off the screens (a drag too far, another program): the lock must stay in
+        // reach, so it goes back where it rests once the moves have come to an end.
+        m_offScreenCheck->start();
+    }
+    QWidget::moveEvent(event);
 }
 
 void WindowSpinner::hideEvent(QHideEvent* event) {

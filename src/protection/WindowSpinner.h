@@ -107,6 +107,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -137,8 +138,20 @@ private:
     void scheduleKeepUp();
     // The window's native window was destroyed behind Qt's back.
     bool nativeWindowLost() const;
+    // While the window is up, a compositing manager that stops or starts is followed: without one the
+    // window is cut to what it draws.
+    void followCompositor();
+    // Where the window rests: centred across the main screen, a third of the way down.
+    QPoint restingPlace() const;
+    // Puts the window back where it rests when it lies partly off the screens.
+    void bringOnScreen();
 
     static QPointer<WindowSpinner> s_instance;
+
+    double m_scale = 1.0; // the design's scale for the user's font (LayoutScale)
+    QTimer* m_compositorCheck = nullptr;
+    bool m_compositing = true;
+    QTimer* m_offScreenCheck = nullptr;
 
     std::optional<LockRecord> m_lock;
     ShownApplication m_shown; // the lock's application as the user knows it

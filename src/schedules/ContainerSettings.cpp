@@ -6,22 +6,21 @@
 #include "schedules/ClockTimePicker.h"
 #include "schedules/ScheduleChange.h"
 #include "schedules/StepperTimePicker.h"
+#include "widgets/LayoutScale.h"
+#include "widgets/NamedComboBox.h"
 #include "widgets/lists/CaptionFit.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
-template <typename T> T* placed(T* control, const char* name, QRect rect) {
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(rect);
-    return control;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, QRect rect, Qt::Alignment alignment) {
-    auto* control = placed(new QLabel(text, parent), name, rect);
+QLabel* label(QLabel* control, const QString& text, Qt::Alignment alignment) {
+    control->setText(text);
     control->setAlignment(alignment | Qt::AlignVCenter);
     control->setTextInteractionFlags(Qt::NoTextInteraction);
     control->setWordWrap(false);
@@ -30,9 +29,15 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect rect
 
 } // namespace
 
-ContainerSettings::ContainerSettings(QWidget* parent) : QWidget(parent) {
+template <typename T> T* ContainerSettings::placed(T* control, const char* name, QRect rect) {
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(LayoutScale::scaled(rect, m_scale));
+    return control;
+}
+
+ContainerSettings::ContainerSettings(QWidget* parent) : QWidget(parent), m_scale(LayoutScale::current()) {
     setObjectName(QStringLiteral("ContainerSettings"));
-    resize(kWidth, kHeight);
+    resize(LayoutScale::scaled(QSize(kWidth, kHeight), m_scale));
     setAutoFillBackground(false);
     createControls();
     openPickers();
@@ -44,25 +49,35 @@ void ContainerSettings::createControls() {
     m_PickerEndTime = placed(new StepperTimePicker(this), "PickerEndTime", QRect(270, 106, 70, 27));
     m_PickerEndTimeClock = placed(new ClockTimePicker(this), "PickerEndTimeClock", QRect(240, 133, 128, 128));
 
-    m_PopupMenuDay = placed(new QComboBox(this), "PopupMenuDay", QRect(132, 49, 235, 20));
+    m_PopupMenuDay = placed(new NamedComboBox(this), "PopupMenuDay", QRect(132, 49, 235, 20));
     m_PopupMenuDay->addItems({Translations::t_Every(), Translations::t_Sunday(), Translations::t_Monday(),
                               Translations::t_Tuesday(), Translations::t_Wednessday(), Translations::t_Thursday(),
                               Translations::t_Friday(), Translations::t_Saterday()});
     m_PopupMenuDay->setCurrentIndex(0);
-    m_PopupMenuApp = placed(new QComboBox(this), "PopupMenuApp", QRect(132, 20, 236, 20));
+    m_PopupMenuApp = placed(new NamedComboBox(this), "PopupMenuApp", QRect(132, 20, 236, 20));
     m_PopupMenuApp->addItem(QStringLiteral("All Protected Apps"));
     m_PopupMenuApp->setCurrentIndex(0);
 
-    m_Label1 = label(this, "Label1", Translations::t_AllowAccessFrom(), QRect(20, 80, 128, 20), Qt::AlignHCenter);
-    m_Label2 = label(this, "Label2", Translations::t_AllowAccessTo2(), QRect(240, 80, 128, 20), Qt::AlignHCenter);
-    m_Label3 = label(this, "Label3", QStringLiteral("Day"), QRect(0, 46, 120, 20), Qt::AlignRight);
-    m_Label4 = label(this, "Label4", QStringLiteral("Application"), QRect(0, 18, 120, 20), Qt::AlignRight);
+    m_Label1 = label(placed(new QLabel(this), "Label1", QRect(20, 80, 128, 20)), Translations::t_AllowAccessFrom(),
+                     Qt::AlignHCenter);
+    m_Label2 = label(placed(new QLabel(this), "Label2", QRect(240, 80, 128, 20)), Translations::t_AllowAccessTo2(),
+                     Qt::AlignHCenter);
+    m_Label3 = label(placed(new QLabel(this), "Label3", QRect(0, 46, 120, 20)), QStringLiteral("Day"), Qt::AlignRight);
+    m_Label4 =
+        label(placed(new QLabel(this), "Label4", QRect(0, 18, 120, 20)), QStringLiteral("Application"), Qt::AlignRight);
 
     m_PushButton1 = placed(new QPushButton(Translations::t_Set(), this), "PushButton1", QRect(140, 271, 127, 20));
     m_PushButton1->setDefault(true);
     m_PushButton1->setAutoDefault(true);
 
     fitCaptions(this);
+    // A time of a longer format ("12:00 AM") needs more than the design's width: the field grows, centred
+    // over its clock.
+    for (const auto& [field, clock] : {std::pair<QWidget*, QWidget*>{m_PickerStartTime, m_PickerStartTimeClock},
+                                       std::pair<QWidget*, QWidget*>{m_PickerEndTime, m_PickerEndTimeClock}}) {
+        const int width = std::min(clock->width(), std::max(field->width(), field->sizeHint().width()));
+        field->setGeometry(clock->geometry().center().x() - width / 2, field->y(), width, field->height());
+    }
 
     // Tab runs as the editor reads: application, day, then the start and end times, then Set.
     QWidget::setTabOrder(m_PopupMenuApp, m_PopupMenuDay);
@@ -79,6 +94,9 @@ void ContainerSettings::createControls() {
     m_Label2->setBuddy(m_PickerEndTime);
     m_PickerStartTimeClock->setAccessibleName(m_Label1->text());
     m_PickerEndTimeClock->setAccessibleName(m_Label2->text());
+    // The pop-ups are named by what they choose, their rows are their values.
+    m_PopupMenuApp->setAccessibleName(m_Label4->text());
+    m_PopupMenuDay->setAccessibleName(m_Label3->text());
 
     connect(m_PickerStartTime, &StepperTimePicker::Action, this, [this] { PickerStartTime_Action(m_PickerStartTime); });
     connect(m_PickerStartTimeClock, &ClockTimePicker::Action, this,

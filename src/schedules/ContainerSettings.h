@@ -21,6 +21,9 @@ public:
 
     explicit ContainerSettings(QWidget* parent = nullptr);
 
+    // The design's scale for the user's font (LayoutScale): places and size grow with it.
+    double layoutScale() const { return m_scale; }
+
     // The pickers' views, set when each picker opens.
     StepperTimePicker* StartTimeSelector = nullptr;
     ClockTimePicker* StartTimeClock = nullptr;
@@ -67,8 +70,11 @@ signals:
 
 private:
     void createControls();
+    // Places `control` at the design's `rect`, scaled.
+    template <typename T> T* placed(T* control, const char* name, QRect rect);
     void openPickers();
 
+    double m_scale = 1.0;
     StepperTimePicker* m_PickerStartTime = nullptr;
     ClockTimePicker* m_PickerStartTimeClock = nullptr;
     StepperTimePicker* m_PickerEndTime = nullptr;

@@ -13,15 +13,19 @@
 #include "schedules/StepperTimePicker.h"
 #include "schedules/WindowSchedules.h"
 #include "widgets/Canvas.h"
+#include "widgets/LayoutScale.h"
 #include "widgets/lists/Appearance.h"
 #include "widgets/lists/Listbox.h"
 
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 
@@ -38,19 +42,27 @@ bool darkAppearance(const QWidget* widget) {
     return isDarkAppearance(widget->palette());
 }
 
-QFont headerFont() {
+QFont headerFont(double scale) {
     QFont font(QStringLiteral("Helvetica Neue"));
     font.setWeight(QFont::Thin);
     if (!QFontInfo(font).exactMatch()) {
         font = QFont();
         font.setWeight(QFont::Light);
     }
-    font.setPixelSize(14);
-    return font;
+    return LayoutScale::sized(font, 14, false, scale);
 }
 
 QString shortTime(const QDateTime& value) {
     return QLocale().toString(value.time(), StepperTimePicker::hourMinuteFormat());
+}
+
+// "On Monday"; every day reads as itself, since no language puts "on" before it ("Am Jeden Tag").
+QString dayText(qint64 day) {
+    DateProbe names;
+    if (day == 0) {
+        return names.getDayNameString(day);
+    }
+    return Translations::t_On() + QLatin1Char(' ') + names.getDayNameString(day);
 }
 
 // The row's check box, drawn by the window's never-seen template box in the entry's state, sharp at the
@@ -64,7 +76,11 @@ QPixmap checkBoxPicture(QCheckBox* box, bool checked, qreal pixelRatio) {
     QPixmap picture(size * pixelRatio);
     picture.setDevicePixelRatio(pixelRatio);
     picture.fill(Qt::transparent);
-    box->render(&picture, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
+    // The box alone: the template's caption shows where a larger font makes the template wider than it.
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    box->render(&picture, QPoint(0, 0), QRegion(indicator), QWidget::DrawChildren);
     return picture;
 }
 
@@ -107,77 +123,114 @@ void editSchedule(const DateProbe& entry) {
 namespace SchedulesPage {
 
 void prepareList(Listbox* list) {
-    QPalette noHighlight = list->palette();
-    noHighlight.setColor(QPalette::Highlight, Qt::transparent);
-    list->setPalette(noHighlight);
+    list->setRowActions({
+        {QAccessibleActionInterface::toggleAction(),
+         {Qt::Key_Space},
+         [list](int row) {
+             switchRow(list, row);
+         }},
+        {QStringLiteral("Edit"),
+         {Qt::Key_Return, Qt::Key_Enter},
+         [list](int row) {
+             editRow(row);
+             // Set rebuilds the rows; the keyboard goes on from the row it edited.
+             if (row < list->ListCount()) {
+                 list->setListIndex(row);
+             }
+         }},
+    });
 }
 
-bool cellClick(Listbox* list, qint64 row, qint64 x) {
+void switchRow(Listbox* list, qint64 row) {
+    using GlobalProperties::DatumCluster;
+    if (row < 0 || row >= qint64(DatumCluster.size())) {
+        return;
+    }
+    ScheduleChange change;
+    DateProbe& entry = *DatumCluster[size_t(row)];
+    entry.Enabled = !entry.Enabled;
+    change.save();
+    // Undone when it could not be saved; the row's switch, as screen readers read it, follows either way.
+    if (row < list->ListCount()) {
+        list->setCellCheck(int(row), 0, DatumCluster[size_t(row)]->Enabled);
+    }
+    list->viewport()->update();
+}
+
+void editRow(qint64 row) {
+    using GlobalProperties::DatumCluster;
+    if (row < 0 || row >= qint64(DatumCluster.size())) {
+        return;
+    }
+    GlobalProperties::rowValue = row;
+    editSchedule(*DatumCluster[size_t(row)]);
+}
+
+bool cellClick(Listbox* list, qint64 row, qint64 x, double scale) {
     using GlobalProperties::DatumCluster;
     if (row < 0 || row >= qint64(DatumCluster.size())) {
         return false;
     }
-    if (x < kCheckZoneWidth) {
-        ScheduleChange change;
-        DateProbe& entry = *DatumCluster[size_t(row)];
-        entry.Enabled = !entry.Enabled;
-        change.save();
-        list->viewport()->update();
+    if (x < LayoutScale::scaled(kCheckZoneWidth, scale)) {
+        switchRow(list, row);
         return false;
     }
     GlobalProperties::rowValue = row;
-    if (x > rowWidth(list) - kEditZoneWidth) {
-        editSchedule(*DatumCluster[size_t(row)]);
+    if (x > rowWidth(list) - LayoutScale::scaled(kEditZoneWidth, scale)) {
+        editRow(row);
     }
     return false;
 }
 
-bool paintRow(Listbox* list, QCheckBox* checkBox, qreal pixelRatio, QPainter& g, qint64 row) {
+bool paintRow(Listbox* list, QCheckBox* checkBox, qreal pixelRatio, QPainter& g, qint64 row, double scale) {
     using GlobalProperties::DatumCluster;
     if (row < 0 || row >= qint64(DatumCluster.size())) {
         return true;
     }
     const DateProbe& entry = *DatumCluster[size_t(row)];
     const bool dark = darkAppearance(list);
+    const auto at = [scale](int designLength) {
+        return LayoutScale::scaled(designLength, scale);
+    };
 
-    g.drawPixmap(5, 15, checkBoxPicture(checkBox, entry.Enabled, pixelRatio));
-    g.drawPixmap(rowWidth(list) - 30, 16, dark ? editicon16w() : editicon16());
+    g.drawPixmap(at(5), at(15), checkBoxPicture(checkBox, entry.Enabled, pixelRatio));
+    g.drawPixmap(rowWidth(list) - at(30), at(16), dark ? editicon16w() : editicon16());
 
-    g.setPen(dark ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x22, 0x22, 0x22));
+    const bool selected = row < list->ListCount() && list->Selected(int(row));
+    g.setPen(selected ? list->palette().color(QPalette::HighlightedText)
+             : dark   ? QColor(0xFF, 0xFF, 0xFF)
+                      : QColor(0x22, 0x22, 0x22));
     QFont font = list->font();
     font.setBold(true);
     g.setFont(font);
     // Texts end before the edit icon; on a narrow window the times move left and the day gives way.
-    const int right = rowWidth(list) - kEditZoneWidth - 4;
-    g.drawText(QPointF(40, 18),
+    const int left = at(40);
+    const int right = rowWidth(list) - at(kEditZoneWidth) - at(4);
+    g.drawText(QPointF(left, at(18)),
                g.fontMetrics().elidedText(Translations::t_AllowAccessto() + QLatin1Char(' ') + entry.lockedapp,
-                                          Qt::ElideRight, right - 40));
+                                          Qt::ElideRight, right - left));
 
     font.setBold(false);
     // The row is laid out in logical pixels; a size in points would grow past it on a 96 dpi screen.
-    font.setPixelSize(11);
+    font = LayoutScale::sized(font, 11, false, scale);
     g.setFont(font);
-    DateProbe names;
     const QFontMetrics metrics = g.fontMetrics();
     const QString start = Translations::t_Startat() + QLatin1Char(' ') + shortTime(entry.HourStart);
     const QString end = Translations::t_StartEnd() + QLatin1Char(' ') + shortTime(entry.HourEnd);
-    constexpr int gap = 8;
-    const int endX = qMax(40, qMin(300, right - metrics.horizontalAdvance(end)));
-    const int startX = qMax(40, qMin(200, endX - gap - metrics.horizontalAdvance(start)));
-    g.drawText(QPointF(40, 40),
-               metrics.elidedText(Translations::t_On() + QLatin1Char(' ') + names.getDayNameString(entry.day),
-                                  Qt::ElideRight, startX - gap - 40));
-    g.drawText(QPointF(startX, 40), metrics.elidedText(start, Qt::ElideRight, endX - gap - startX));
-    g.drawText(QPointF(endX, 40), metrics.elidedText(end, Qt::ElideRight, right - endX));
+    const int gap = at(8);
+    const int endX = qMax(left, qMin(at(300), right - metrics.horizontalAdvance(end)));
+    const int startX = qMax(left, qMin(at(200), endX - gap - metrics.horizontalAdvance(start)));
+    g.drawText(QPointF(left, at(40)), metrics.elidedText(dayText(entry.day), Qt::ElideRight, startX - gap - left));
+    g.drawText(QPointF(startX, at(40)), metrics.elidedText(start, Qt::ElideRight, endX - gap - startX));
+    g.drawText(QPointF(endX, at(40)), metrics.elidedText(end, Qt::ElideRight, right - endX));
     return true;
 }
 
 QString describeSchedule(const DateProbe& entry) {
-    DateProbe names;
     return Translations::t_AllowAccessto() + QLatin1Char(' ') + entry.lockedapp + QStringLiteral(", ") +
-           Translations::t_On() + QLatin1Char(' ') + names.getDayNameString(entry.day) + QStringLiteral(", ") +
-           Translations::t_Startat() + QLatin1Char(' ') + shortTime(entry.HourStart) + QStringLiteral(", ") +
-           Translations::t_StartEnd() + QLatin1Char(' ') + shortTime(entry.HourEnd);
+           dayText(entry.day) + QStringLiteral(", ") + Translations::t_Startat() + QLatin1Char(' ') +
+           shortTime(entry.HourStart) + QStringLiteral(", ") + Translations::t_StartEnd() + QLatin1Char(' ') +
+           shortTime(entry.HourEnd);
 }
 
 void removeSelected(Listbox* list) {
@@ -211,15 +264,15 @@ void addSchedule() {
     change.save();
 }
 
-void paintHeader(Canvas* canvas, QPainter& g, bool hasSchedules) {
+void paintHeader(Canvas* canvas, QPainter& g, bool hasSchedules, double scale) {
     const bool dark = darkAppearance(canvas);
     g.fillRect(QRect(0, 0, canvas->width(), canvas->height()), dark ? QColor(0x16, 0x16, 0x16) : QColor(Qt::white));
-    g.setFont(headerFont());
+    g.setFont(headerFont(scale));
     g.setPen(dark ? QColor(Qt::white) : QColor(Qt::black));
     const QString text = hasSchedules ? QStringLiteral("Schedules") : QStringLiteral("No schedules yet");
     canvas->setAccessibleName(text);
     const double x = g.device()->width() * 0.5 - g.fontMetrics().horizontalAdvance(text) * 0.5;
-    g.drawText(QPointF(x, 17), text);
+    g.drawText(QPointF(x, LayoutScale::scaled(17, scale)), text);
 }
 
 } // namespace SchedulesPage

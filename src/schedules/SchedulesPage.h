@@ -14,16 +14,22 @@ class QPainter;
 // their events here.
 namespace SchedulesPage {
 
-// Makes a selected row look like any other: the enabled minus button is the only sign of the selection.
+// Readies the list for the keyboard and screen readers: Space switches the selected row's schedule on or
+// off, Return opens the editor on it, and both are the row's actions for a screen reader.
 void prepareList(Listbox* list);
 
-// A click at `x` in `row`: the check zone switches the row's schedule on or off, the edit zone opens the
-// editor on it.
-bool cellClick(Listbox* list, qint64 row, qint64 x);
+// A click at `x` in `row`: the check-box zone switches the row's schedule on or off, the edit zone opens the
+// editor on it. Zones are the design's, at `scale` (LayoutScale).
+bool cellClick(Listbox* list, qint64 row, qint64 x, double scale = 1.0);
+
+// Switches the schedule of `row` on or off and saves it.
+void switchRow(Listbox* list, qint64 row);
+// Opens the editor on the schedule of `row` and returns when it has closed.
+void editRow(qint64 row);
 
 // Paints `row`: its check box drawn by `checkBox` (a box never shown) at `pixelRatio`, the edit icon and the
-// schedule's texts.
-bool paintRow(Listbox* list, QCheckBox* checkBox, qreal pixelRatio, QPainter& g, qint64 row);
+// schedule's texts, in the places of the design at `scale`; a selected row in the highlight's text colour.
+bool paintRow(Listbox* list, QCheckBox* checkBox, qreal pixelRatio, QPainter& g, qint64 row, double scale = 1.0);
 
 // Removes the schedule of the selected row, if any.
 void removeSelected(Listbox* list);
@@ -32,7 +38,7 @@ void removeSelected(Listbox* list);
 void addSchedule();
 
 // The header strip: "Schedules", or "No schedules yet" while the list is empty.
-void paintHeader(Canvas* canvas, QPainter& g, bool hasSchedules);
+void paintHeader(Canvas* canvas, QPainter& g, bool hasSchedules, double scale = 1.0);
 
 // What a schedules row shows, as one line: the text a screen reader reads for the painted row.
 QString describeSchedule(const DateProbe& entry);

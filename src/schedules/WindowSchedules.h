@@ -4,9 +4,11 @@
 
 class ContainerSettings;
 
-// The schedule editor: a fixed-size modal window hosting ContainerSettings. Set is its only way out:
-// there is no close button, and Escape or the window manager's close do nothing. Closed by Set, it is
-// discarded; the next use builds it afresh. One instance, reached through WindowSchedules::instance().
+// The schedule editor: a fixed-size modal window hosting ContainerSettings, over the main window. Set is its
+// only way out: there is no close button, and Escape or the window manager's close do nothing. Closed by
+// Set, it is discarded; the next use builds it afresh. One instance, reached through
+// WindowSchedules::instance(). While it is open it stays within the user's reach: the main window brings it
+// back when it was minimised, and it comes back when another program destroys its window.
 class WindowSchedules : public QDialog {
     Q_OBJECT
 
@@ -24,8 +26,13 @@ public:
     // Escape and the window manager's close land here, and are refused.
     void reject() override {}
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    WindowSchedules();
+    explicit WindowSchedules(QWidget* parent);
+    // Shows the editor again when it is minimised or unmapped while the main window is being used.
+    void bringBack();
 
     ContainerSettings* m_ContainerSettings1 = nullptr;
 };

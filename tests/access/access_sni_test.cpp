@@ -4,6 +4,7 @@
 
 #include "access/MyCocoaStatusItemMBS.h"
 #include "access/passwordsheet1.h"
+#include "mainwindow/HotKeyShortcut.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -121,4 +122,17 @@ TEST_F(StatusNotifierTray, ActivatingTheItemOpensTheSettingsOnlyBehindThePasswor
     QTest::keyClicks(sheet->TextPW(), QString::fromLatin1(kPassword));
     QTest::keyClick(sheet->TextPW(), Qt::Key_Return);
     EXPECT_TRUE(window->isVisible());
+}
+
+// The StatusNotifier watcher leaving the bus takes the item out of the user's reach: the hot key stands in
+// until a watcher comes back.
+TEST_F(StatusNotifierTray, TheHotKeyStandsInWhileTheWatcherIsGone) {
+    startConfigured(true, false);
+    ASSERT_TRUE(GlobalProperties::eStatusItem);
+    ASSERT_TRUE(GlobalProperties::eStatusItem->isShown());
+    EXPECT_FALSE(GlobalMethodes::hotKeyRegistered());
+
+    m_watcher.terminate();
+    ASSERT_TRUE(m_watcher.waitForFinished());
+    EXPECT_TRUE(waitFor([] { return GlobalMethodes::hotKeyRegistered(); }));
 }

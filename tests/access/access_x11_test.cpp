@@ -6,6 +6,7 @@
 #include "access/MyCocoaStatusItemMBS.h"
 #include "access/passwordsheet1.h"
 #include "core/Pictures.h"
+#include "mainwindow/HotKeyShortcut.h"
 #include "platform/HotKey.h"
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/X11HotKey.h"
@@ -82,6 +83,17 @@ public:
 private:
     xcb_connection_t* m_connection;
 };
+
+// trayer at the top right of the screen, as a panel's tray, once the desktop has its tray.
+void startTrayer(QProcess& trayer) {
+    trayer.setStandardInputFile(QProcess::nullDevice());
+    trayer.start(QStringLiteral("trayer"),
+                 {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+                  QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
+                  QStringLiteral("24")});
+    ASSERT_TRUE(trayer.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
+}
 
 QRect placeOfTrayIcon() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -164,13 +176,7 @@ TEST_F(RealDesktop, ClickingTheTrayIconOpensTheSettingsOnlyBehindThePassword) {
         GTEST_SKIP() << "trayer is missing";
     }
     QProcess trayer;
-    trayer.setStandardInputFile(QProcess::nullDevice());
-    trayer.start(QStringLiteral("trayer"),
-                 {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
-                  QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
-                  QStringLiteral("24")});
-    ASSERT_TRUE(trayer.waitForStarted());
-    ASSERT_TRUE(waitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
+    startTrayer(trayer);
 
     Window1* window = startConfigured(true, false);
     ASSERT_FALSE(window->isVisible());
@@ -193,6 +199,34 @@ TEST_F(RealDesktop, ClickingTheTrayIconOpensTheSettingsOnlyBehindThePassword) {
     restart();
     trayer.kill();
     trayer.waitForFinished();
+}
+
+// The tray going away takes the tray icon out of reach: the hot key takes its place at once, and gives it
+// back when a tray comes again, so that exactly one lasting way into the settings exists throughout.
+TEST_F(RealDesktop, TheHotKeyStandsInWhileTheTrayIsGone) {
+    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty()) {
+        GTEST_SKIP() << "trayer is missing";
+    }
+    QProcess trayer;
+    startTrayer(trayer);
+    Window1* window = startConfigured(true, false);
+    ASSERT_TRUE(GlobalProperties::eStatusItem);
+    EXPECT_FALSE(GlobalMethodes::hotKeyRegistered());
+
+    trayer.kill();
+    trayer.waitForFinished();
+    ASSERT_TRUE(waitFor([] { return GlobalMethodes::hotKeyRegistered(); }));
+    ASSERT_TRUE(pressHotKey());
+    unlock(window);
+    window->close(); // protection is on: hidden again
+
+    QProcess again;
+    startTrayer(again);
+    EXPECT_TRUE(waitFor([] { return !GlobalMethodes::hotKeyRegistered(); }));
+    EXPECT_TRUE(GlobalProperties::eStatusItem->isShown());
+    restart();
+    again.kill();
+    again.waitForFinished();
 }
 
 // Another X client that maps the settings after the owner closed them finds nothing that works: a click on

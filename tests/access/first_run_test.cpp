@@ -7,6 +7,7 @@
 #include "support/StartedWindow.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -145,6 +146,29 @@ TEST_F(FirstRunWindow, QuitSavesNothing) {
     restart();
     startedWindow();
     EXPECT_NE(WindowSetup::existingInstance(), nullptr);
+}
+
+// Tab runs as the window reads, the fields and then the buttons left to right; beside the welcome the window
+// shows the program's own icon, a picture a screen reader knows by name.
+TEST_F(FirstRunWindow, TabRunsAsTheWindowReadsBesideTheProgramsIcon) {
+    WindowSetup* setup = start();
+    ASSERT_NE(setup, nullptr);
+    setup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(setup));
+    setup->TextField1()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([setup] { return setup->TextField1()->hasFocus(); }));
+    const QList<QWidget*> expected = {setup->TextField2(), setup->PushButton6(), setup->PushButton2(),
+                                      setup->TextField1()};
+    for (QWidget* next : expected) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+    ASSERT_FALSE(setup->ImageWell1()->pixmap().isNull());
+    const QImage icon = setup->ImageWell1()->pixmap().toImage();
+    EXPECT_GT(qAlpha(icon.pixel(icon.width() / 2, icon.height() / 2)), 0);
+    EXPECT_EQ(setup->ImageWell1()->accessibleName(), QStringLiteral("Sentrel"));
 }
 
 TEST_F(FirstRunWindow, EmptyFieldsKeepTheirHintWhileFocused) {

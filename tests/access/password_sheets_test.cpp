@@ -3,6 +3,7 @@
 
 #include "access/passwordsheet2.h"
 #include "core/DataFile.h"
+#include "core/Translations.h"
 #include "support/StartedWindow.h"
 
 #include <QAccessible>
@@ -156,6 +157,33 @@ TEST_F(ChangePassword, TheLinkOpensNothingWhileTheSettingsAreLocked) {
 }
 
 // The sheet has no label: the hints are all that says which entry is which.
+// "Change Password" is a link to a screen reader, whose press opens the sheet; the sheet's two buttons stand
+// apart, and Return on Cancel cancels.
+TEST_F(ChangePassword, TheLinkIsALinkAndTheSheetsButtonsStandApart) {
+    Window1* window = startConfigured(false);
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(window->LabelChangePW());
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->role(), QAccessible::Link);
+    EXPECT_EQ(link->text(QAccessible::Name), Translations::t_ChangePassword());
+    ASSERT_NE(link->actionInterface(), nullptr);
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    passwordsheet2* sheet = passwordsheet2::existingInstance();
+    ASSERT_TRUE(sheet != nullptr && sheet->isVisible());
+
+    const QRect cancel = sheet->PushButton2()->geometry();
+    const QRect ok = sheet->PushButton1()->geometry();
+    EXPECT_GE(ok.left() - cancel.right(), 4);
+    EXPECT_EQ(cancel.top(), ok.top());
+
+    fill(sheet, QStringLiteral("abcdef"), QStringLiteral("abcdef"));
+    sheet->activateWindow();
+    sheet->PushButton2()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([sheet] { return sheet->PushButton2()->hasFocus(); }));
+    QTest::keyClick(sheet->PushButton2(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([] { return passwordsheet2::existingInstance() == nullptr; }));
+    EXPECT_TRUE(verifies(QString::fromLatin1(kPassword)));
+}
+
 TEST_F(ChangePassword, EmptyEntriesKeepTheirHintWhileFocused) {
     passwordsheet2* sheet = openSheet(startConfigured(false));
     ASSERT_NE(sheet, nullptr);

@@ -1,21 +1,80 @@
 // Windows under a real window manager (openbox), where frames, minimising and geometry requests behave
 // as on a user's desktop and unlike offscreen.
 #include "access/SettingsGate.h"
+#include "core/Pictures.h"
+#include "mainwindow/NSToolbarMain.h"
+#include "mainwindow/Window1.h"
+#include "platform/Services.h"
+#include "platform/linux/X11WindowChrome.h"
+#include "schedules/ContainerSettings.h"
+#include "schedules/WindowSchedules.h"
 #include "widgets/effects/WindowResize.h"
 
+#include "support/TempHome.h"
 #include "support/X11Session.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
 namespace {
+
+bool xdotool(const QStringList& args) {
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+// Another X client on the test's display, doing what any program may do to a window.
+class OtherClient {
+public:
+    OtherClient() : m_connection(xcb_connect(X11Session::display().constData(), nullptr)) {}
+    ~OtherClient() { xcb_disconnect(m_connection); }
+
+    void destroy(WId window) {
+        xcb_destroy_window(m_connection, xcb_window_t(window));
+        xcb_flush(m_connection);
+    }
+
+    // The window's _NET_WM_ICON: width, height and pixels of each size the window offers.
+    QList<quint32> icon(WId window) {
+        const char* name = "_NET_WM_ICON";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, std::strlen(name), name), nullptr);
+        QList<quint32> values;
+        if (atom == nullptr) {
+            return values;
+        }
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, xcb_window_t(window), atom->atom, XCB_ATOM_CARDINAL, 0, 1 << 20),
+            nullptr);
+        if (reply != nullptr && reply->format == 32) {
+            const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
+            values = QList<quint32>(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        std::free(atom);
+        return values;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+};
 
 class WindowManager : public ::testing::Test {
 protected:
@@ -64,6 +123,144 @@ TEST_F(WindowManager, AWindowHiddenDuringAResizeDoesNotDrift) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(200);
         EXPECT_EQ(window.geometry().top(), top) << "after round " << round;
+    }
+}
+
+// The main window as the program builds it, with its toolbar, shown and framed by the window manager; the
+// schedule editor opens over it.
+class MainWindowManaged : public WindowManager {
+protected:
+    void SetUp() override {
+        WindowManager::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        platform::Services::setWindowChrome(std::make_unique<platform::X11WindowChrome>());
+        m_window = Window1::instance();
+        m_window->Event_Open();
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->windowHandle()->frameMargins().isNull(); }, 10000));
+        QTest::qWait(200);
+    }
+
+    void TearDown() override {
+        delete Window1::existingInstance();
+        platform::Services::reset();
+        WindowManager::TearDown();
+    }
+
+    // Runs `whileOpen` once the editor is up inside its modal run; an editor still open after it is closed
+    // by the test, so that a failure never hangs. The result says whether it had to be.
+    static bool runWhileEditorOpen(const std::function<void(WindowSchedules*)>& whileOpen) {
+        bool stillOpen = false;
+        QTimer::singleShot(0, [&] {
+            WindowSchedules* editor = WindowSchedules::existingInstance();
+            if (editor != nullptr && QTest::qWaitForWindowExposed(editor)) {
+                whileOpen(editor);
+            }
+            if (WindowSchedules* left = WindowSchedules::existingInstance(); left != nullptr && left->isVisible()) {
+                stillOpen = true;
+                left->done(QDialog::Rejected);
+            }
+        });
+        WindowSchedules::instance()->exec();
+        delete WindowSchedules::existingInstance();
+        return stillOpen;
+    }
+
+    // A click in the middle of the main window, as the user gives it.
+    bool clickMainWindow() {
+        const QPoint centre = m_window->mapToGlobal(m_window->rect().center());
+        return xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+                        QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    TempHome m_home;
+    Window1* m_window = nullptr;
+};
+
+// Fifty switches between the pages, of odd remembered sizes too, leave the window where it was.
+TEST_F(MainWindowManaged, FiftyPageSwitchesLeaveTheWindowWhereItWas) {
+    m_window->widthCache = 1001;
+    m_window->HeightCache = 551;
+    m_window->widthCache1 = 877;
+    m_window->HeightCache1 = 533;
+    const QRect start = m_window->geometry();
+    const QRect startFrame = m_window->frameGeometry();
+    NSToolbarMain* toolbar = m_window->MainToolbar;
+    const QList<QAction*> visits = {toolbar->BtLogItem, toolbar->BtLockToolItem, toolbar->BtGeneralItem,
+                                    toolbar->BtLogItem, toolbar->BtGeneralItem};
+    for (int round = 0; round < 10; ++round) {
+        for (QAction* item : visits) {
+            item->trigger();
+        }
+        EXPECT_EQ(m_window->geometry(), start) << "after " << (round + 1) * visits.size() << " switches";
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(m_window->geometry(), start);
+    EXPECT_EQ(m_window->frameGeometry(), startFrame);
+}
+
+// A minimised editor comes back as soon as the user turns to the main window it blocks (from a task bar, a
+// pager, a click): the window manager keeps the two together, and the main window is never left up and
+// blocked behind nothing.
+TEST_F(MainWindowManaged, AMinimisedEditorComesBackWithTheMainWindow) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        GTEST_SKIP() << "xdotool is missing";
+    }
+    bool minimised = false;
+    bool cameBack = false;
+    const bool stillOpen = runWhileEditorOpen([&](WindowSchedules* editor) {
+        ASSERT_TRUE(
+            xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), QString::number(editor->winId())}));
+        minimised = QTest::qWaitFor([editor] { return !editor->windowHandle()->isExposed(); }, 5000);
+        ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QString::number(m_window->winId())}));
+        cameBack = QTest::qWaitFor([editor] { return editor->windowHandle()->isExposed(); }, 5000);
+        ASSERT_TRUE(clickMainWindow());
+        QTest::qWait(300);
+        cameBack = cameBack && editor->windowHandle()->isExposed() && m_window->windowHandle()->isExposed();
+        editor->ContainerSettings1()->PushButton1()->click();
+    });
+    EXPECT_TRUE(minimised);
+    EXPECT_TRUE(cameBack);
+    EXPECT_FALSE(stillOpen);
+}
+
+// Another client destroying the editor's window does not leave the main window blocked behind nothing: the
+// editor comes back with a window of its own, and Set still ends it.
+TEST_F(MainWindowManaged, AnEditorDestroyedByAnotherClientComesBack) {
+    bool cameBack = false;
+    const bool stillOpen = runWhileEditorOpen([&](WindowSchedules* editor) {
+        const WId lost = editor->winId();
+        OtherClient().destroy(lost);
+        cameBack = QTest::qWaitFor(
+            [editor, lost] { return editor->internalWinId() != lost && editor->windowHandle()->isExposed(); }, 5000);
+        editor->ContainerSettings1()->PushButton1()->click();
+    });
+    EXPECT_TRUE(cameBack);
+    EXPECT_FALSE(stillOpen);
+}
+
+// Every window carries Sentrel's own icon, so a window manager shows it in place of a generic one (which
+// openbox would write into the window itself).
+TEST_F(MainWindowManaged, WindowsCarryTheProgramsIcon) {
+    const QList<quint32> icon = OtherClient().icon(m_window->winId());
+    ASSERT_GE(icon.size(), 2);
+    const int width = int(icon[0]);
+    const int height = int(icon[1]);
+    ASSERT_GT(width * height, 0);
+    ASSERT_GE(icon.size(), 2 + width * height);
+    const QImage own = applicationIcon().pixmap(width, height).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(own.size(), QSize(width, height));
+    for (const QPoint at :
+         {QPoint(width / 2, height / 2), QPoint(width / 4, height / 4), QPoint(width / 2, height / 8)}) {
+        const QColor shown = QColor::fromRgba(icon[2 + at.y() * width + at.x()]);
+        const QColor drawn = own.pixelColor(at);
+        EXPECT_LE(std::abs(shown.red() - drawn.red()) + std::abs(shown.green() - drawn.green()) +
+                      std::abs(shown.blue() - drawn.blue()),
+                  24)
+            << at.x() << "," << at.y();
     }
 }
 

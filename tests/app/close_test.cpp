@@ -1,3 +1,4 @@
+#include "app/CloseSequence.h"
 #include "core/GlobalProperties.h"
 #include "mainwindow/Window1.h"
 #include "platform/Paths.h"
@@ -5,18 +6,24 @@
 #include "platform/fake/FakeLoginItems.h"
 #include "platform/linux/SignalProcessControl.h"
 #include "protection/WindowSpinner.h"
+#include "schedules/WindowSchedules.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QWidget>
 #include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,19 +40,25 @@ protected:
         platform::Services::setProcessControl(nullptr);
     }
 
-    // Closes the main window while the program's event loop runs; true when the close ended that loop.
-    bool closeQuits() {
+    // Runs the program's event loop until something ends it, or for `ms` at the most; the loop's exit code, or
+    // -1 when the time ran out.
+    static int runLoop(int ms) {
         bool timedOut = false;
-        QTimer::singleShot(0, m_window, [this] { m_window->close(); });
         QTimer timeout;
         timeout.setSingleShot(true);
         QObject::connect(&timeout, &QTimer::timeout, [&] {
             timedOut = true;
             QCoreApplication::exit(1);
         });
-        timeout.start(3000);
-        QCoreApplication::exec();
-        return !timedOut;
+        timeout.start(ms);
+        const int code = QCoreApplication::exec();
+        return timedOut ? -1 : code;
+    }
+
+    // Closes the main window while the program's event loop runs; true when the close ended that loop.
+    bool closeQuits() {
+        QTimer::singleShot(0, m_window, [this] { m_window->close(); });
+        return runLoop(3000) != -1;
     }
 
     QString settingsFile() const {
@@ -101,6 +114,46 @@ TEST_F(CloseSequence, EndsOnlyThePendingLocksOwnProcess) {
     EXPECT_FALSE(WindowSpinner::instance()->lock().has_value());
     namesake.kill();
     namesake.waitForFinished();
+}
+
+// A termination request (a logout's SIGTERM) ends the program whatever window is open: neither a modal
+// window nor a main window that protection keeps may hold it back.
+TEST_F(CloseSequence, ATerminationRequestEndsTheProgramWhateverWindowIsOpen) {
+    GlobalMethodes::listenForTerminationSignals(QCoreApplication::instance());
+    QWidget trayWindow;
+    trayWindow.resize(24, 24);
+    const struct {
+        const char* open;
+        std::function<void()> show;
+    } cases[] = {
+        {"the schedule editor",
+         [] {
+             WindowSchedules::instance()->exec();
+         }},
+        {"a message box",
+         [this] {
+             QMessageBox box(QMessageBox::Information, QString(), QStringLiteral("Note"), QMessageBox::Ok, m_window);
+             box.exec();
+         }},
+        // An XEmbed tray icon is a top-level window of its own that never closes.
+        {"the settings beside a tray icon, with protection on",
+         [this, &trayWindow] {
+             m_window->show();
+             trayWindow.show();
+         }},
+    };
+    for (const auto& [open, show] : cases) {
+        SCOPED_TRACE(open);
+        GlobalProperties::QuenorEnabled = true;
+        QFile::remove(settingsFile());
+        QTimer::singleShot(0, m_window, show);
+        QTimer::singleShot(50, m_window, [] { ::kill(::getpid(), SIGTERM); });
+        EXPECT_EQ(runLoop(5000), 0);
+        EXPECT_TRUE(QFile::exists(settingsFile()));
+        delete WindowSchedules::existingInstance();
+        m_window->hide();
+        trayWindow.hide();
+    }
 }
 
 TEST_F(CloseSequence, SwitchingProtectionSetsTheLoginHelper) {

@@ -21,8 +21,11 @@ private:
 
 TEST(Translations, EnglishDefaultsWhenTheLanguageHasNoTable) {
     LocaleGuard english(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(Translations::t_Saterday(), "Saterday");
-    EXPECT_EQ(Translations::t_Wednessday(), "Wednessday");
+    // The keys keep the design's spelling; the texts are spelt right.
+    EXPECT_EQ(Translations::t_Saterday(), "Saturday");
+    EXPECT_EQ(Translations::t_Wednessday(), "Wednesday");
+    // The option acts before the computer sleeps, as the German text says.
+    EXPECT_EQ(Translations::t_Closewhenwakingsleep(), "Close all Protected Apps before sleep");
     EXPECT_EQ(Translations::t_enablequenor(), "Enable Sentrel!");
     EXPECT_EQ(Translations::t_applicationalreadyprotected(),
               "This application is already password protected by Sentrel!.");

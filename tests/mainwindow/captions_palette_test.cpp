@@ -10,11 +10,14 @@
 #include "schedules/ContainerSettings.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
+#include "widgets/LayoutScale.h"
 #include "widgets/lists/Listbox.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,11 +26,16 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -160,6 +168,49 @@ QRect inkOf(QWidget* control) {
         .translated(control->pos());
 }
 
+// Where a field, pop-up or time field shows its value, in its own coordinates, and the value it shows.
+std::pair<QRect, QString> valueRoom(QWidget* control) {
+    if (auto* box = qobject_cast<QComboBox*>(control)) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        return {box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box),
+                box->currentText()};
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
+        QStyleOptionSpinBox option;
+        option.initFrom(spin);
+        option.buttonSymbols = spin->buttonSymbols();
+        option.frame = spin->hasFrame();
+        option.subControls =
+            QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+        return {spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, spin),
+                spin->text()};
+    }
+    auto* field = static_cast<QLineEdit*>(control);
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth =
+        field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    const QString shown = field->text().isEmpty() ? field->placeholderText() : field->text();
+    return {field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field), shown};
+}
+
+// The fields, pop-ups and time fields of `root` a user can see, not those inside another control.
+QList<QWidget*> visibleValues(QWidget* root) {
+    QList<QWidget*> found;
+    for (QWidget* control : root->findChildren<QWidget*>()) {
+        const bool value = qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
+                           (qobject_cast<QLineEdit*>(control) && !qobject_cast<QComboBox*>(control->parentWidget()) &&
+                            !qobject_cast<QAbstractSpinBox*>(control->parentWidget()));
+        const QRect inRoot(control->mapTo(root, QPoint(0, 0)), control->size());
+        if (value && control->isVisibleTo(root) && root->rect().contains(inRoot)) {
+            found.append(control);
+        }
+    }
+    return found;
+}
+
 struct FontCase {
     const char* name;
     qreal pointSize; // 0: the desktop's own
@@ -169,6 +220,7 @@ struct FontCase {
 class CaptionsFit : public OtherDesktops, public ::testing::WithParamInterface<FontCase> {};
 
 TEST_P(CaptionsFit, EachCaptionIsWholeOrElidedWithItsTextAsTip) {
+    // A larger font grows the windows as a whole; in English no caption needs to give way then.
     const FontCase c = GetParam();
     if (c.pointSize > 0) {
         QFont font = QApplication::font();
@@ -178,7 +230,10 @@ TEST_P(CaptionsFit, EachCaptionIsWholeOrElidedWithItsTextAsTip) {
     QLocale::setDefault(QLocale(QLatin1String(c.language)));
 
     Windows windows;
-    windows.main.setContentSize(Window1::kDesignWidth, Window1::kDesignHeight);
+    // The designed size at the window's scale, whether or not this display's screen would hold it.
+    const QSize design =
+        LayoutScale::scaled(QSize(Window1::kDesignWidth, Window1::kDesignHeight), windows.main.layoutScale());
+    windows.main.setContentSize(design.width(), design.height());
     int elided = 0;
     for (QWidget* root : windows.roots()) {
         for (QWidget* control : visibleCaptions(root)) {
@@ -205,6 +260,16 @@ TEST_P(CaptionsFit, EachCaptionIsWholeOrElidedWithItsTextAsTip) {
             }
         }
     }
+    // Fields, pop-ups and time fields show their whole value (or hint), a line high.
+    for (QWidget* root : windows.roots()) {
+        for (QWidget* control : visibleValues(root)) {
+            const auto [room, value] = valueRoom(control);
+            const std::string where =
+                (root->objectName() + "/" + control->objectName() + " \"" + value + "\"").toStdString();
+            EXPECT_LE(control->fontMetrics().horizontalAdvance(value), room.width()) << where;
+            EXPECT_LE(control->fontMetrics().height(), room.height() + 1) << where;
+        }
+    }
     // Wrapped texts keep every line inside their label.
     for (const QLabel* label : {windows.setup->Label5(), windows.setup->Label9()}) {
         EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->objectName().toStdString();
@@ -215,8 +280,10 @@ TEST_P(CaptionsFit, EachCaptionIsWholeOrElidedWithItsTextAsTip) {
     if (photo->text() != Translations::t_TakePhoto()) {
         EXPECT_EQ(photo->toolTip(), Translations::t_TakePhoto());
     }
-    if (c.pointSize >= 12 || QLatin1String(c.language) == QLatin1String("de")) {
+    if (QLatin1String(c.language) == QLatin1String("de")) {
         EXPECT_GT(elided, 0);
+    } else {
+        EXPECT_EQ(elided, 0);
     }
 }
 
@@ -227,6 +294,60 @@ INSTANTIATE_TEST_SUITE_P(Desktops, CaptionsFit,
                          [](const ::testing::TestParamInfo<FontCase>& testInfo) {
                              return std::string(testInfo.param.name);
                          });
+
+// Texts the design gives a fixed size (the link, the hot-key line, the gate's sentence, the welcome) grow with
+// the user's font as the windows do, and so do the painted rows' texts.
+TEST_F(OtherDesktops, FixedTextSizesFollowTheUsersFont) {
+    struct Sizes {
+        qreal link, hotKey, sentence, welcome;
+        int rowInk; // the height of a painted schedule row's ink
+    };
+    auto measure = [] {
+        Windows windows;
+        auto entry = std::make_shared<DateProbe>();
+        entry->lockedapp = QStringLiteral("All Protected Apps");
+        entry->HourStart = QDateTime(QDate(2026, 3, 10), QTime(12, 0));
+        entry->HourEnd = QDateTime(QDate(2026, 3, 10), QTime(18, 0));
+        GlobalProperties::DatumCluster = {entry};
+        Listbox* list = windows.main.ListboxDatum();
+        QImage row(1200, 200, QImage::Format_RGB32);
+        row.fill(Qt::white);
+        {
+            QPainter g(&row);
+            windows.main.ListboxDatum_CellTextPaint(list, g, 0, 0, 0, 0);
+        }
+        GlobalProperties::DatumCluster.clear();
+        int top = row.height();
+        int bottom = -1;
+        for (int y = 0; y < row.height(); ++y) {
+            for (int x = 40; x < 600; ++x) {
+                if (qGray(row.pixel(x, y)) < 160) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        auto size = [](const QWidget* label) {
+            return QFontInfo(label->font()).pixelSize() > 0 ? qreal(QFontInfo(label->font()).pixelSize()) : 0.0;
+        };
+        return Sizes{size(windows.main.LabelChangePW()), size(windows.main.Label10()), size(windows.askSheet->Label1()),
+                     size(windows.setup->Label5()), bottom - top};
+    };
+    const Sizes standard = measure();
+    QFont font = QApplication::font();
+    font.setPointSizeF(15);
+    QApplication::setFont(font);
+    const Sizes large = measure();
+    const qreal grown = LayoutScale::current();
+    ASSERT_GT(grown, 1.3);
+    for (const auto& [name, before, after] :
+         {std::tuple{"link", standard.link, large.link}, std::tuple{"hot-key line", standard.hotKey, large.hotKey},
+          std::tuple{"gate sentence", standard.sentence, large.sentence},
+          std::tuple{"welcome", standard.welcome, large.welcome},
+          std::tuple{"schedule row", qreal(standard.rowInk), qreal(large.rowInk)}}) {
+        EXPECT_GE(after, before * grown * 0.85) << name << ": " << before << " -> " << after;
+    }
+}
 
 TEST_F(OtherDesktops, CaptionFollowsItsNewTextAndSize) {
     Window1 window;

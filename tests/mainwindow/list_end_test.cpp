@@ -6,6 +6,7 @@
 #include "platform/Workspace.h"
 
 #include "support/TempHome.h"
+#include "widgets/LayoutScale.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/Listbox.h"
@@ -26,6 +27,7 @@
 namespace {
 
 struct Layout {
+    // The window's content size in the design's points, grown with the font as the window's places are.
     int width;
     int height;
     int fontPointSize; // 0: the application's own font
@@ -106,7 +108,9 @@ protected:
         m_window->cocoaListbox()->open();
         m_window->ListboxDatum()->open();
         m_window->ListboxBlockedApps()->open();
-        m_window->setContentSize(GetParam().width, GetParam().height);
+        // The sizes are the design's: a larger font grows the window with its places.
+        const QSize size = LayoutScale::scaled(QSize(GetParam().width, GetParam().height), m_window->layoutScale());
+        m_window->setContentSize(size.width(), size.height());
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     }

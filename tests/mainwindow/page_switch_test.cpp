@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 // The main window with its toolbar, at its designed size on the protected-applications page, with the
@@ -53,11 +55,12 @@ TEST_F(PageSwitching, EachItemShowsItsPageAtItsRememberedSize) {
     // window that drifts moves by a title bar's height.
     EXPECT_LE(std::abs(m_window.geometry().x() + 950 / 2 - centre), 3);
 
-    // The user makes the log page larger; it comes back at that size.
+    // The user makes the log page larger; it comes back at that size. The protected applications come back
+    // at the size the window started at.
     m_window.setContentSize(1100, 700);
     m_toolbar->BtGeneralItem->trigger();
     EXPECT_EQ(page(), 0);
-    EXPECT_EQ(size(), QSize(950, 500));
+    EXPECT_EQ(size(), QSize(812, 500));
     EXPECT_EQ(m_window.widthCache, 1100);
     EXPECT_EQ(m_window.HeightCache, 700);
 
@@ -75,6 +78,34 @@ TEST_F(PageSwitching, EachItemShowsItsPageAtItsRememberedSize) {
     EXPECT_EQ(page(), 1);
     EXPECT_EQ(size(), QSize(800, 600));
     QTRY_COMPARE_WITH_TIMEOUT(FadeModule::opacity(m_window.PagePanel1()), 1.0, 5000);
+}
+
+// Switching back and forth leaves the window where it was: the centre stays however the halves of odd
+// sizes round, and each page comes back at its own size.
+TEST_F(PageSwitching, TheWindowKeepsItsCentreAndEachPagesSize) {
+    m_window.widthCache = 1001;
+    m_window.HeightCache = 611;
+    m_window.widthCache1 = 877;
+    m_window.HeightCache1 = 533;
+    // Where every page fits left of and above the screen's edge, which this platform would push it over.
+    m_window.move(100, 150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window.pos() == QPoint(100, 150); }));
+    const QRect start = m_window.geometry();
+    const struct {
+        QAction* item;
+        QSize size;
+    } visits[] = {{m_toolbar->BtLogItem, {1001, 611}},     {m_toolbar->BtGeneralItem, {812, 500}},
+                  {m_toolbar->BtLockToolItem, {877, 533}}, {m_toolbar->BtLogItem, {1001, 611}},
+                  {m_toolbar->BtLockToolItem, {877, 533}}, {m_toolbar->BtGeneralItem, {812, 500}}};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [item, expected] : visits) {
+            item->trigger();
+            EXPECT_EQ(size(), expected) << item->text().toStdString();
+            EXPECT_LE(std::abs(m_window.geometry().center().x() - start.center().x()), 1);
+            EXPECT_LE(std::abs(m_window.geometry().center().y() - start.center().y()), 1);
+        }
+        EXPECT_EQ(m_window.geometry(), start) << "after round " << round;
+    }
 }
 
 TEST_F(PageSwitching, TheShownPagesItemChangesNothing) {

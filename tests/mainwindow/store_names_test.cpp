@@ -221,3 +221,20 @@ TEST_F(ApplicationNames, AddedApplicationLooksTheSameAfterARestart) {
     EXPECT_EQ(column(1), names);
     EXPECT_EQ(iconSources(), sources);
 }
+
+// While protection is off, the message after an addition sends the user to the protection button by the
+// name the button has in the current language.
+TEST_F(ApplicationNames, TheMessageAfterAnAdditionNamesTheButtonAsItReads) {
+    GlobalProperties::QuenorEnabled = false;
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString fresh = installed->program("fresh");
+    probe->results.insert(fresh, {fresh, "fresh", {}});
+    ASSERT_TRUE(window->addProtectedApplications({fresh}));
+    const QStringList messages = takeMessages();
+    const QString button = Translations::t_enablequenor();
+    QLocale::setDefault(saved);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(button, QString::fromUtf8("Sentrel! einschalten"));
+    EXPECT_TRUE(messages.first().contains("'" + button + "'")) << messages.first().toStdString();
+}

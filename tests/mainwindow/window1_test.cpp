@@ -1,4 +1,6 @@
 #include "mainwindow/Window1.h"
+#include "mainwindow/NSToolbarButtons.h"
+#include "mainwindow/NSToolbarMain.h"
 
 #include "app/StartupSequence.h"
 #include "core/GlobalProperties.h"
@@ -184,6 +186,33 @@ TEST(Window1, EscapeClicksTheViewButton) {
     // The button shows the intruders' photos in the desktop's file manager.
     EXPECT_EQ(OpenedUrls::take(), QList<QUrl>{QUrl::fromLocalFile(
                                       QDir(platform::Paths::appDataFolder()).filePath(QStringLiteral("Stills")))});
+}
+
+// A keyboard user presses the button in focus with Return as with Space: push buttons and the toolbar's
+// page buttons alike. A check box keeps Space alone.
+TEST(Window1, ReturnPressesTheFocusedButton) {
+    TempHome home;
+    Window1 window;
+    window.attachToolbar();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(window.PushButton7()),
+                                    static_cast<QAbstractButton*>(window.MainToolbar->BtLock)}) {
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus()) << button->objectName().toStdString();
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(clicked.count(), 1) << button->objectName().toStdString();
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(clicked.count(), 2) << button->objectName().toStdString();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.PagePanel1()->currentIndex() == 1; }));
+    OpenedUrls::take();
+
+    window.PrefTakePhoto()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.PrefTakePhoto(), Qt::Key_Return);
+    EXPECT_FALSE(window.PrefTakePhoto()->isChecked());
 }
 
 TEST(Window1, MenuItemsAreFoundByName) {

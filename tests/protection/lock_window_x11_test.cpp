@@ -2,11 +2,16 @@
 // unmap it) never ends the lock without its outcome. The test's own X connection plays the window manager.
 #include "lock_window_fixture.h"
 
+#include "platform/linux/FingerprintPrompt.h"
 #include "platform/linux/X11WindowChrome.h"
 #include "support/X11Session.h"
 
-#include <QGuiApplication>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -44,12 +49,37 @@ protected:
 
     xcb_window_t window() const { return xcb_window_t(lockWindow->winId()); }
 
-    bool mapped() {
+    bool mapped() { return mapped(window()); }
+
+    bool mapped(xcb_window_t window) {
         xcb_get_window_attributes_reply_t* reply =
-            xcb_get_window_attributes_reply(m_wm, xcb_get_window_attributes(m_wm, window()), nullptr);
+            xcb_get_window_attributes_reply(m_wm, xcb_get_window_attributes(m_wm, window), nullptr);
         const bool viewable = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(reply);
         return viewable;
+    }
+
+    // What `xdotool windowmove` does: the window is put elsewhere, here without a window manager to ask.
+    void moveTo(xcb_window_t window, int x, int y) {
+        const uint32_t place[] = {uint32_t(x), uint32_t(y)};
+        xcb_configure_window(m_wm, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+        xcb_flush(m_wm);
+    }
+
+    // A compositing manager announces itself by owning this selection; the test's connection plays one.
+    void claimCompositing() {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_wm)).data->root;
+        m_compositor = xcb_generate_id(m_wm);
+        xcb_create_window(m_wm, XCB_COPY_FROM_PARENT, m_compositor, root, -10, -10, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(m_wm, m_compositor, atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+        xcb_flush(m_wm);
+    }
+
+    // The compositing manager stops: its selection goes with its window.
+    void stopCompositing() {
+        xcb_destroy_window(m_wm, m_compositor);
+        xcb_flush(m_wm);
     }
 
     // What a window manager sends on Alt+F4 or a click on a close button.
@@ -87,6 +117,33 @@ protected:
         xcb_flush(m_wm);
     }
 
+    // Another program's window behind the lock window, all in `colour`; the program's own windows (the
+    // first-run window of this fresh home) are put out of the way.
+    std::unique_ptr<QWidget> windowBehind(const QColor& colour) {
+        auto behind = std::make_unique<QWidget>();
+        behind->setWindowFlags(Qt::FramelessWindowHint);
+        behind->setAutoFillBackground(true);
+        QPalette palette = behind->palette();
+        palette.setColor(QPalette::Window, colour);
+        behind->setPalette(palette);
+        behind->setGeometry(lockWindow->geometry().adjusted(-20, -20, 20, 20));
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            top->hide();
+        }
+        behind->show();
+        return behind;
+    }
+
+    // Whether every pixel of `pixels` (32 bits each: blue, green, red, pad) is `colour`.
+    static bool allOf(const QByteArray& pixels, const QColor& colour) {
+        for (qsizetype i = 0; i + 3 < pixels.size(); i += 4) {
+            if (QColor(quint8(pixels[i + 2]), quint8(pixels[i + 1]), quint8(pixels[i])) != colour) {
+                return false;
+            }
+        }
+        return !pixels.isEmpty();
+    }
+
     // The screen's pixels in `area` (global coordinates), as the user sees them.
     QByteArray screenPixels(const QRect& area) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_wm)).data->root;
@@ -104,6 +161,7 @@ protected:
     }
 
     xcb_connection_t* m_wm = nullptr;
+    xcb_window_t m_compositor = XCB_WINDOW_NONE;
 };
 
 // This display runs no compositing manager, so whatever the window leaves see-through shows black
@@ -112,27 +170,11 @@ TEST_F(WindowManagerRequests, WithoutACompositorOnlyTheBandCoversTheDesktop) {
     platform::Services::setWindowChrome(std::make_unique<platform::X11WindowChrome>());
     // Another program's window behind the lock window, in a colour of its own.
     const QColor behindColour(200, 40, 120);
-    QWidget behind;
-    behind.setWindowFlags(Qt::FramelessWindowHint);
-    behind.setAutoFillBackground(true);
-    QPalette palette = behind.palette();
-    palette.setColor(QPalette::Window, behindColour);
-    behind.setPalette(palette);
-    behind.setGeometry(lockWindow->geometry().adjusted(-20, -20, 20, 20));
-    // The program's own windows (the first-run window of this fresh home) would lie over it.
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        top->hide();
-    }
-    behind.show();
+    const std::unique_ptr<QWidget> behind = windowBehind(behindColour);
     const QPoint origin = lockWindow->pos();
     const QRect corner = QRect(560, 5, 16, 16).translated(origin); // right of the icon, above the band
     const auto showsBehind = [&](const QByteArray& pixels) {
-        for (qsizetype i = 0; i + 3 < pixels.size(); i += 4) { // 32 bits a pixel: blue, green, red, pad
-            if (QColor(quint8(pixels[i + 2]), quint8(pixels[i + 1]), quint8(pixels[i])) != behindColour) {
-                return false;
-            }
-        }
-        return !pixels.isEmpty();
+        return allOf(pixels, behindColour);
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return showsBehind(screenPixels(corner)); }, 5000));
 
@@ -227,6 +269,78 @@ TEST_F(WindowManagerRequests, DestroyedWindowRefusesItsLockAndTheNextGetsANewOne
     EXPECT_FALSE(secondStillUp);
     EXPECT_TRUE(second.reaches('T', false));
     EXPECT_EQ(second.process().state(), QProcess::Running);
+}
+
+// A compositing manager that stops while the lock is up takes the see-through corners with it: the window
+// follows and is cut to what it draws, rather than leave a black box over the desktop.
+TEST_F(WindowManagerRequests, ACompositorThatStopsWhileTheLockIsUpLeavesNoBlackBox) {
+    platform::Services::setWindowChrome(std::make_unique<platform::X11WindowChrome>());
+    const QColor behindColour(40, 160, 90);
+    const std::unique_ptr<QWidget> behind = windowBehind(behindColour);
+    const QRect corner = QRect(560, 5, 16, 16).translated(lockWindow->pos()); // right of the icon, above the band
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allOf(screenPixels(corner), behindColour); }, 5000));
+    claimCompositing();
+
+    bool coveredWhileCompositing = false;
+    bool seenThroughAfterwards = false;
+    const bool stillUp = runWhileShown(LockRecord{QStringLiteral("editor"), 700, QString()}, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mapped(); }, 5000));
+        // The selection alone makes no real compositor: the see-through corner shows black meanwhile.
+        coveredWhileCompositing = QTest::qWaitFor([&] { return !allOf(screenPixels(corner), behindColour); }, 5000);
+        stopCompositing();
+        seenThroughAfterwards = QTest::qWaitFor([&] { return allOf(screenPixels(corner), behindColour); }, 5000);
+        press(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(stillUp);
+    EXPECT_TRUE(coveredWhileCompositing);
+    EXPECT_TRUE(seenThroughAfterwards);
+}
+
+// Moved off the screen by another program (`xdotool windowmove <id> 5000 5000`), the lock window comes back
+// where it rests, whole on the screen, still serving its lock.
+TEST_F(WindowManagerRequests, AWindowMovedOffTheScreenComesBack) {
+    const QPoint rest = lockWindow->pos();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_TRUE(screen.contains(lockWindow->frameGeometry()));
+    bool movedAway = false;
+    bool cameBack = false;
+    const bool stillUp = runWhileShown(LockRecord{QStringLiteral("editor"), 700, QString()}, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mapped(); }, 5000));
+        moveTo(window(), 5000, 5000);
+        movedAway = QTest::qWaitFor([&] { return lockWindow->pos() == QPoint(5000, 5000); }, 5000);
+        cameBack = QTest::qWaitFor([&] { return lockWindow->pos() == rest; }, 5000) &&
+                   screen.contains(lockWindow->frameGeometry());
+        EXPECT_TRUE(lockWindow->lock().has_value());
+        press(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(stillUp);
+    EXPECT_TRUE(movedAway);
+    EXPECT_TRUE(cameBack);
+}
+
+// The fingerprint prompt stands in for the lock window while the reader is asked: destroyed by another client,
+// it comes back with a window of its own, and its answer still settles the launch.
+TEST_F(WindowManagerRequests, AFingerprintPromptDestroyedByAnotherClientComesBack) {
+    platform::Services::setWindowChrome(std::make_unique<platform::X11WindowChrome>());
+    QPointer<platform::FingerprintPrompt> prompt =
+        new platform::FingerprintPrompt(QStringLiteral(" open editor"), QStringLiteral("Enter Password"));
+    QSignalSpy cancelled(prompt.data(), &platform::FingerprintPrompt::cancelled);
+    prompt->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt));
+    const xcb_window_t lost = xcb_window_t(prompt->winId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mapped(lost); }, 5000));
+    xcb_destroy_window(m_wm, lost);
+    xcb_flush(m_wm);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return prompt && prompt->internalWinId() != lost && prompt->internalWinId() != 0 &&
+                   mapped(xcb_window_t(prompt->internalWinId()));
+        },
+        5000));
+    ASSERT_TRUE(prompt);
+    prompt->cancelButton()->click();
+    EXPECT_EQ(cancelled.count(), 1);
+    delete prompt.data();
 }
 
 } // namespace

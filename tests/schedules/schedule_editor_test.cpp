@@ -112,10 +112,12 @@ TEST_F(ScheduleEditor, TwinPickersStayInStepWithoutEchoes) {
 
 TEST_F(ScheduleEditor, SetIsTheOnlyWayOut) {
     haveSchedules({entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0))});
-    edit(0, [](ContainerSettings* c) {
+    edit(0, [this](ContainerSettings* c) {
         QWidget* editor = c->window();
         EXPECT_FALSE(editor->windowFlags() & Qt::WindowCloseButtonHint);
-        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Untitled"));
+        // Named for what it does: a screen reader and the window list read the title.
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Edit Schedule"));
+        EXPECT_EQ(editor->parentWidget(), window); // over the main window, which window managers keep it with
         EXPECT_EQ(editor->size(), QSize(386, 300));
         QTest::keyClick(editor, Qt::Key_Escape);
         EXPECT_FALSE(editor->close());

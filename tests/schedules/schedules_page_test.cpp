@@ -3,8 +3,11 @@
 #include "widgets/Canvas.h"
 #include "core/ScheduleStore.h"
 #include "schedules/ContainerSettings.h"
+#include "core/Translations.h"
+#include "access/WindowSetup.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -176,6 +179,94 @@ TEST_F(SchedulesPage, AFailedSaveIsShownAndUndone) {
     EXPECT_EQ(schedulesFile(), saved);
 }
 
+// Keyboard only: Tab reaches the list, an arrow selects even the only row, Space switches its schedule off
+// and Return opens the editor on it. A screen reader hears the row, its switch and its selection, and can do
+// the same; on a page that is not shown the row is neither showing nor focused.
+TEST_F(SchedulesPage, TheKeyboardSwitchesAndEditsARowAndAScreenReaderHearsIt) {
+    haveSchedules({entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0))});
+    delete WindowSetup::existingInstance(); // this fresh home's first run is not what the test is about
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->PushButton7()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->PushButton7(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(list()->ListIndex(), 0);
+    EXPECT_TRUE(window->PlusMinusControl2()->minusEnabled());
+
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list());
+    ASSERT_NE(table, nullptr);
+    QAccessibleInterface* row = table->child(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_TRUE(row->text(QAccessible::Name).contains(QStringLiteral("All Protected Apps")));
+    EXPECT_TRUE(row->state().focused);
+    EXPECT_TRUE(row->state().selected);
+    EXPECT_FALSE(row->state().invisible);
+    EXPECT_TRUE(row->state().checkable);
+    EXPECT_TRUE(row->state().checked);
+
+    QTest::keyClick(list(), Qt::Key_Space);
+    EXPECT_FALSE(GlobalProperties::DatumCluster[0]->Enabled);
+    expectFileMatchesMemory();
+    EXPECT_FALSE(row->state().checked);
+    ASSERT_NE(row->actionInterface(), nullptr);
+    row->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(GlobalProperties::DatumCluster[0]->Enabled);
+    QTest::keyClick(list(), Qt::Key_Space);
+    EXPECT_FALSE(GlobalProperties::DatumCluster[0]->Enabled);
+
+    bool opened = false;
+    whenEditorShown([&](WindowSchedules* editor) {
+        opened = true;
+        ContainerSettings* c = editor->ContainerSettings1();
+        auto name = [](QObject* control) {
+            return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+        };
+        EXPECT_EQ(name(c->PopupMenuApp()), QStringLiteral("Application"));
+        EXPECT_EQ(name(c->PopupMenuDay()), QStringLiteral("Day"));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(c->PopupMenuDay())->text(QAccessible::Value),
+                  Translations::t_Every());
+        EXPECT_EQ(name(editor), QStringLiteral("Edit Schedule"));
+        c->PopupMenuDay()->setFocus();
+        QTest::keyClick(c->PopupMenuDay(), Qt::Key_Down);
+        QTest::keyClick(c->PopupMenuDay(), Qt::Key_Return); // Set is the editor's default button
+    });
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(WindowSchedules::existingInstance(), nullptr);
+    EXPECT_EQ(GlobalProperties::DatumCluster[0]->day, 1);
+    EXPECT_TRUE(GlobalProperties::DatumCluster[0]->Enabled); // Set switches it on
+    expectFileMatchesMemory();
+    EXPECT_EQ(list()->ListIndex(), 0);
+    QTest::keyClick(list(), Qt::Key_Space);
+    EXPECT_FALSE(GlobalProperties::DatumCluster[0]->Enabled);
+
+    window->PagePanel1()->setCurrentIndex(0);
+    row = table->child(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->state().invisible);
+    EXPECT_FALSE(row->state().focused);
+}
+
+// A row reads as the language says it: "every day" takes no "on" before it.
+TEST_F(SchedulesPage, RowsReadRightInGerman) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    haveSchedules({entry("Alle", "", true, 0, QTime(12, 0), QTime(18, 0)),
+                   entry("Alle", "", true, 2, QTime(12, 0), QTime(18, 0))});
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list());
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->childCount(), 2);
+    const QString everyDay = table->child(0)->text(QAccessible::Name);
+    const QString monday = table->child(1)->text(QAccessible::Name);
+    QLocale::setDefault(saved);
+    EXPECT_TRUE(everyDay.contains(QStringLiteral(", Jeden Tag,"))) << everyDay.toStdString();
+    EXPECT_FALSE(everyDay.contains(QStringLiteral("Am Jeden"))) << everyDay.toStdString();
+    EXPECT_TRUE(monday.contains(QStringLiteral(", Am Montag,"))) << monday.toStdString();
+}
+
 // The rows are the page's own drawing: the check box follows the schedule, the texts the appearance.
 TEST_F(SchedulesPage, RowsAreDrawnFromTheSchedules) {
     haveSchedules({entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0)),
@@ -204,7 +295,12 @@ TEST_F(SchedulesPage, RowsAreDrawnFromTheSchedules) {
     const QImage off = rowPicture(1);
     list()->setListIndex(0);
     list()->setFocus();
-    EXPECT_EQ(rowPicture(0), on); // no highlight for the selected row
+    // The selected row shows the selection, so that the keyboard's choice is seen.
+    const QRect blank(QPointF(406 * ratio, 44 * ratio).toPoint(), QSizeF(4 * ratio, 4 * ratio).toSize());
+    const QImage selected = rowPicture(0);
+    EXPECT_EQ(selected.pixelColor(blank.center()), list()->palette().color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(on.pixelColor(blank.center()), list()->palette().color(QPalette::Base));
+    list()->setListIndex(-1);
     EXPECT_NE(on.copy(checkBox), off.copy(checkBox));
     EXPECT_EQ(on.copy(firstLine), off.copy(firstLine));
     EXPECT_EQ(extremeGrey(on, firstLine, true), 0x222222);
@@ -242,8 +338,9 @@ TEST_F(SchedulesPage, ThePaintedPageReachesAScreenReader) {
 
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list());
     ASSERT_NE(table, nullptr);
-    ASSERT_NE(table->tableInterface(), nullptr);
-    QAccessibleInterface* cell = table->tableInterface()->cellAt(0, 0);
+    EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Schedules"));
+    ASSERT_EQ(table->childCount(), 1);
+    QAccessibleInterface* cell = table->child(0);
     ASSERT_NE(cell, nullptr);
     const QString row = cell->text(QAccessible::Name);
     for (const char* part : {"All Protected Apps", "12", "18"}) {
@@ -253,8 +350,8 @@ TEST_F(SchedulesPage, ThePaintedPageReachesAScreenReader) {
     QAccessibleInterface* pair = QAccessible::queryAccessibleInterface(window->PlusMinusControl2());
     ASSERT_NE(pair, nullptr);
     ASSERT_EQ(pair->childCount(), 2);
-    EXPECT_EQ(pair->child(0)->text(QAccessible::Name), QStringLiteral("Add"));
-    EXPECT_EQ(pair->child(1)->text(QAccessible::Name), QStringLiteral("Remove"));
+    EXPECT_EQ(pair->child(0)->text(QAccessible::Name), QStringLiteral("Add schedule"));
+    EXPECT_EQ(pair->child(1)->text(QAccessible::Name), QStringLiteral("Remove schedule"));
 
     EXPECT_TRUE(named(window->Canvas2(), "Welcome to Sentrel!"));
 }

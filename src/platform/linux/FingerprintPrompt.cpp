@@ -1,5 +1,7 @@
 #include "platform/linux/FingerprintPrompt.h"
 
+#include "platform/WindowKeeper.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +16,9 @@ FingerprintPrompt::FingerprintPrompt(const QString& reason, const QString& fallb
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Fingerprint"));
+    // The held launch waits for this window's answer: another client destroying it must not leave the
+    // launch without one.
+    WindowKeeper::keep(this, [this] { destroy(); });
 
     QString message = QStringLiteral("Touch the fingerprint reader to%1").arg(reason);
     if (!message.endsWith(QLatin1Char('.')) && !message.endsWith(QLatin1Char('!'))) {

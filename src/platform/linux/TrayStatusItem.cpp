@@ -1,10 +1,16 @@
 #include "platform/linux/TrayStatusItem.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace {
+
+const QString kStatusNotifierWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 
 // Platforms that can hold a tray icon at all; elsewhere (offscreen, minimal) Qt has none to offer.
 bool platformHasTray() {
@@ -69,10 +75,59 @@ bool TrayStatusItem::create(const QPixmap& image) {
     m_icon->setIcon(QIcon(panelPicture(image)));
     // Shown even without a tray yet: an XEmbed tray that starts later still picks the icon up.
     m_icon->show();
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    followTray();
+    return m_available;
+}
+
+// Qt picks the protocol once, by whether a StatusNotifierItem watcher is on the bus; the item follows the
+// tray of that protocol.
+void TrayStatusItem::followTray() {
+    if (m_watcher != nullptr || m_trayCheck != nullptr) {
+        return;
+    }
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    m_statusNotifier = bus.isConnected() && bus.interface() != nullptr &&
+                       bus.interface()->isServiceRegistered(kStatusNotifierWatcher).value();
+    if (m_statusNotifier) {
+        m_watcher = new QDBusServiceWatcher(
+            kStatusNotifierWatcher, bus,
+            QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
+        connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, &TrayStatusItem::checkTray);
+        connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &TrayStatusItem::checkTray);
+    } else {
+        // Asking Qt costs nothing here: its X11 connection keeps the tray's window up to date.
+        m_trayCheck = new QTimer(this);
+        m_trayCheck->setInterval(kTrayCheckMs);
+        connect(m_trayCheck, &QTimer::timeout, this, &TrayStatusItem::checkTray);
+        m_trayCheck->start();
+    }
+    m_available = trayAvailable();
+}
+
+bool TrayStatusItem::trayAvailable() const {
+    if (!m_statusNotifier) {
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    }
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.interface() != nullptr && bus.interface()->isServiceRegistered(kStatusNotifierWatcher).value();
+}
+
+void TrayStatusItem::checkTray() {
+    if (!m_icon) {
+        return;
+    }
+    const bool available = trayAvailable();
+    if (available != m_available) {
+        m_available = available;
+        emit availabilityChanged(available);
+    }
 }
 
 void TrayStatusItem::close() {
+    delete m_watcher;
+    m_watcher = nullptr;
+    delete m_trayCheck;
+    m_trayCheck = nullptr;
     if (m_icon) {
         m_icon->hide();
         m_icon.reset();

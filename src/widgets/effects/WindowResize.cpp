@@ -6,10 +6,35 @@
 #include "widgets/effects/MoveTask.h"
 
 #include <QEventLoop>
+#include <QPointF>
+#include <QRect>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
+#include <cmath>
+
 namespace GlobalMethodes {
+namespace {
+
+// Where the last resize put the window, and the exact centre it kept.
+const char* const kResizedTo = "sentrelResizedTo";
+const char* const kResizeCentre = "sentrelResizeCentre";
+
+QRect rectOf(const AnimationKit::Rect& rect) {
+    return QRect(int(rect.Left), int(rect.Top), int(rect.Width), int(rect.Height));
+}
+
+// The centre to keep: the one the last resize kept while the window still stands where that resize put
+// it, else the window's own.
+QPointF centreOf(const QWidget* window, const AnimationKit::Rect& current) {
+    if (window->property(kResizedTo).toRect() == rectOf(current)) {
+        return window->property(kResizeCentre).toPointF();
+    }
+    return QPointF(current.Left + current.Width / 2.0, current.Top + current.Height / 2.0);
+}
+
+} // namespace
 
 bool ResizeWindow(QWidget* window, qint64 width, qint64 height) {
     using namespace AnimationKit;
@@ -19,12 +44,17 @@ bool ResizeWindow(QWidget* window, qint64 width, qint64 height) {
     }
     GlobalProperties::animGedaan = false;
 
+    const QPointF centre = centreOf(window, *current);
+    const QRect target(int(std::floor(centre.x() - double(width) / 2.0)),
+                       int(std::floor(centre.y() - double(height) / 2.0)), int(width), int(height));
+    window->setProperty(kResizedTo, target);
+    window->setProperty(kResizeCentre, centre);
+
     auto task = std::make_shared<MoveTask>(window);
     task->setCurve(Curve::CreateEaseInOut());
     task->DurationInSeconds = kResizeSeconds;
-    const qint64 widthChange = width - qint64(current->Width);
-    task->setLeft(qint64(current->Left - double(widthChange) * 0.5));
-    task->setTop(qint64(current->Top));
+    task->setLeft(target.left());
+    task->setTop(target.top());
     task->setWidth(width);
     task->setHeight(height);
 

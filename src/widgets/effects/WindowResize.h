@@ -11,9 +11,10 @@ inline constexpr double kResizeSeconds = 0.25;
 // animation, so only a clock that stands still or a stalled event loop ever meets it.
 inline constexpr int kResizeWaitLimitMs = 3000;
 
-// Animates the window to the new size in a quarter of a second around its horizontal centre, its top
-// edge fixed, and returns when that animation has ended: true when it ran to its end, false when it was
-// dropped (the window went away) or outlived the wait limit (the window is then put on its size).
+// Animates the window to the new size in a quarter of a second around its centre, and returns when that
+// animation has ended: true when it ran to its end, false when it was dropped (the window went away) or
+// outlived the wait limit (the window is then put on its size). The centre is kept exactly from resize to
+// resize, however the halves of odd sizes round, for as long as nothing else moves or sizes the window.
 bool ResizeWindow(QWidget* window, qint64 width, qint64 height);
 
 } // namespace GlobalMethodes

@@ -9,6 +9,7 @@
 #include "widgets/lists/ListDrawCellHandler.h"
 #include "widgets/lists/ListKeys.h"
 #include "widgets/lists/NativeTableView.h"
+#include "widgets/lists/RowListAccessible.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,6 +17,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -69,6 +71,7 @@ Qt::DropActions dropActionsFromMask(int mask) {
 } // namespace
 
 ListBoxTV::ListBoxTV(QWidget* parent) : QTableView(parent) {
+    RowListAccessible::install();
     mSelfRef = this;
     mDataSource = std::make_shared<ListBoxTVStaticDataSource>(mSelfRef);
     mTableView = std::make_unique<NativeTableView>(*this);
@@ -1236,6 +1239,36 @@ void ListBoxTV::paintEvent(QPaintEvent* event) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.drawLine(0, y, viewport()->width(), y);
     }
+    painter.end();
+    drawFocusFrame(*this);
+}
+
+void ListBoxTV::keyPressEvent(QKeyEvent* event) {
+    QTableView::keyPressEvent(event);
+    if (const int row = rowToChooseAfterMove(*this, event->key(), ListIndex() >= 0); row >= 0) {
+        setListIndex(row);
+    }
+}
+
+void ListBoxTV::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void ListBoxTV::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    viewport()->update();
+}
+
+// Screen readers are told of rows: the table view's own notices count cells.
+void ListBoxTV::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QAbstractItemView::currentChanged(current, previous);
+    RowListAccessible::currentRowChanged(this, current);
+}
+
+void ListBoxTV::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QAbstractItemView::selectionChanged(selected, deselected);
+    RowListAccessible::selectionChanged(this, selected, deselected);
 }
 
 // ---- Resizing ----------------------------------------------------------------------------------------

@@ -24,7 +24,10 @@
 // Drag and drop: EnableDrag, EnableDragReorder, AcceptTextDrop(), AcceptFileDrop(type),
 //   AcceptRawDataDrop(type), AcceptMacDataDrop(type), AcceptPictureDrop().
 // TableView(): the table settings the control does not wrap (NativeTableView).
-// Keys: Home and End go to the first and the last row (ListKeys).
+// Keys: Home and End go to the first and the last row (ListKeys); an arrow key selects the current row when
+//   none is selected, the only row too.
+// Focus: the list shows a frame inside its edge while it has the keyboard focus, an empty one too.
+// Screen readers meet the list as a list of its rows (RowListAccessible), named by accessibleName.
 // Events with a result are std::function hooks (unset = answered false); the others are signals.
 // Rows or columns out of range throw std::out_of_range.
 
@@ -330,6 +333,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     friend class NativeTableView;

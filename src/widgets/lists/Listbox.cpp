@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int CheckRole = Qt::UserRole + 1;
+constexpr int CheckRole = RowListAccessible::kRowCheckedRole;
 constexpr int CellTagRole = Qt::UserRole + 2;
 constexpr int RowTagRole = Qt::UserRole + 3;
 constexpr int textInset = 4;
@@ -116,6 +116,7 @@ QString keyText(const QKeyEvent& event) {
 } // namespace
 
 Listbox::Listbox(QWidget* parent) : QTableWidget(parent) {
+    RowListAccessible::install();
     QTableWidget::setColumnCount(1);
     setItemDelegate(new ListboxCellPainter(*this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -548,6 +549,76 @@ void Listbox::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QTableWidget::mousePressEvent(event);
+}
+
+QStringList Listbox::rowActionNames(int) const {
+    QStringList names;
+    for (const RowAction& action : m_rowActions) {
+        names << action.name;
+    }
+    return names;
+}
+
+void Listbox::runRowAction(int row, const QString& name) {
+    if (row < 0 || row >= rowCount()) {
+        return;
+    }
+    for (const RowAction& action : m_rowActions) {
+        if (action.name == name && action.run) {
+            // As a click on the row would, the action selects the row it acts on.
+            if (ListIndex() != row) {
+                setListIndex(row);
+            }
+            action.run(row);
+            return;
+        }
+    }
+}
+
+void Listbox::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier) {
+        for (const RowAction& action : std::as_const(m_rowActions)) {
+            const int row = ListIndex() >= 0 ? ListIndex() : currentIndex().row();
+            if (action.keys.contains(event->key()) && row >= 0 && row < rowCount()) {
+                event->accept();
+                if (!event->isAutoRepeat()) {
+                    runRowAction(row, action.name);
+                }
+                return;
+            }
+        }
+    }
+    QTableWidget::keyPressEvent(event);
+    if (const int row = rowToChooseAfterMove(*this, event->key(), ListIndex() >= 0); row >= 0) {
+        setListIndex(row);
+    }
+}
+
+void Listbox::paintEvent(QPaintEvent* event) {
+    QTableWidget::paintEvent(event);
+    drawFocusFrame(*this);
+}
+
+void Listbox::focusInEvent(QFocusEvent* event) {
+    QTableWidget::focusInEvent(event);
+    viewport()->update();
+}
+
+void Listbox::focusOutEvent(QFocusEvent* event) {
+    QTableWidget::focusOutEvent(event);
+    viewport()->update();
+}
+
+// Screen readers are told of rows: the table view's own notices count cells.
+void Listbox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QAbstractItemView::currentChanged(current, previous);
+    RowListAccessible::currentRowChanged(this, current);
+}
+
+void Listbox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QAbstractItemView::selectionChanged(selected, deselected);
+    RowListAccessible::selectionChanged(this, selected, deselected);
 }
 
 void Listbox::keyReleaseEvent(QKeyEvent* event) {

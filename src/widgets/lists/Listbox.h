@@ -20,7 +20,10 @@
 //   RowHeight(), HeaderHeight(), ColumnWidthActual(col), verticalScrollOffset/setVerticalScrollOffset (pixels, for a
 //   list that scrolls per pixel).
 // Signals: Open(), Change() (selection changed), DropObject(item, action), KeyUp(key).
-// Keys: Home and End go to the first and the last row (ListKeys).
+// Keys: Home and End go to the first and the last row (ListKeys); an arrow key selects the current row when
+//   none is selected, the only row too. Row actions (setRowActions) run on the selected row by their keys.
+// Focus: a list that has the keyboard focus shows a frame inside its edge, an empty one too.
+// Screen readers meet the list as a list of its rows (RowListAccessible), named by accessibleName.
 // Hooks (std::function, unset = false):
 //   CellClick(row, col, x, y) -> true consumes the click (x, y relative to the cell)
 //   CellTextPaint(g, row, col, x, y) -> true skips the list's own text; g is translated to the
@@ -31,6 +34,7 @@
 // Rows or columns out of range throw std::out_of_range.
 
 #include "widgets/lists/DragItem.h"
+#include "widgets/lists/RowListAccessible.h"
 
 #include <QHash>
 #include <QStringList>
@@ -39,7 +43,7 @@
 
 #include <functional>
 
-class Listbox : public QTableWidget {
+class Listbox : public QTableWidget, public RowActionSource {
     Q_OBJECT
     Q_PROPERTY(int ColumnCount READ ColumnCount WRITE setColumnCount)
     Q_PROPERTY(QString ColumnWidths READ ColumnWidths WRITE setColumnWidths)
@@ -164,6 +168,17 @@ public:
     // MIME type ("application/x-desktop"), a suffix pattern ("*.desktop") or "*" for any file.
     static bool fileMatchesTypes(const QString& path, const QStringList& types);
 
+    // Something a row offers besides being selected: named for screen readers, run by any of its keys
+    // (without modifiers) on the selected row, or on the current row when none is selected.
+    struct RowAction {
+        QString name;
+        QList<int> keys;
+        std::function<void(int row)> run;
+    };
+    void setRowActions(QList<RowAction> actions) { m_rowActions = std::move(actions); }
+    QStringList rowActionNames(int row) const override;
+    void runRowAction(int row, const QString& name) override;
+
     std::function<bool(int row, int column, int x, int y)> CellClick;
     std::function<bool(QPainter& g, int row, int column, int x, int y)> CellTextPaint;
     std::function<bool(int column)> SortColumn;
@@ -182,7 +197,13 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -225,4 +246,5 @@ private:
     QHash<int, int> m_headerTypes;
     QStringList m_dropFileTypes;
     bool m_acceptsFiles = false;
+    QList<RowAction> m_rowActions;
 };

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 struct ResizeCase {
@@ -33,7 +35,7 @@ class ResizeKeepsCentre : public ::testing::TestWithParam<ResizeCase> {};
 
 } // namespace
 
-TEST_P(ResizeKeepsCentre, AroundTheHorizontalCentreWithTheTopFixed) {
+TEST_P(ResizeKeepsCentre, AroundTheCentre) {
     const ResizeCase& c = GetParam();
     QWidget window;
     window.setGeometry(c.left, 40, c.width, 300);
@@ -44,17 +46,31 @@ TEST_P(ResizeKeepsCentre, AroundTheHorizontalCentreWithTheTopFixed) {
     EXPECT_TRUE(GlobalProperties::animGedaan);
     EXPECT_EQ(window.size(), QSize(c.newWidth, 450));
     EXPECT_EQ(window.x(), c.expectedLeft + frameLeft);
-    EXPECT_EQ(window.y(), start.y());
+    EXPECT_EQ(window.y(), start.y() - 75); // half of the 150 it grew, above and below
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ResizeKeepsCentre,
                          ::testing::Values(ResizeCase{100, 813, 950, 31}, ResizeCase{100, 1100, 950, 175},
-                                           ResizeCase{10, 701, 950, -114}, ResizeCase{200, 600, 600, 200}));
+                                           ResizeCase{10, 701, 950, -115}, ResizeCase{200, 600, 600, 200}));
+
+// Halves of odd changes cannot both be whole pixels; the window still comes back where it was, however often
+// it goes back and forth, and neither drifts aside nor grows downward only.
+TEST(ResizeWindow, BackAndForthEndsWhereItBegan) {
+    QWidget window;
+    window.setGeometry(100, 101, 813, 501);
+    const QRect start = window.geometry();
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(GlobalMethodes::ResizeWindow(&window, 950, 500));
+        EXPECT_LE(std::abs(window.geometry().center().y() - start.center().y()), 1) << "round " << round;
+        ASSERT_TRUE(GlobalMethodes::ResizeWindow(&window, 813, 501));
+        EXPECT_EQ(window.geometry(), start) << "after round " << round;
+    }
+}
 
 // Left edge and width change in one request per frame: sent apart, the far edge jumps back and forth.
 TEST(ResizeWindow, EdgesMoveOnlyTheWayTheWindowGrows) {
     QWidget window;
-    window.setGeometry(100, 40, 813, 300);
+    window.setGeometry(100, 140, 813, 300);
     window.show();
     QList<QRect> seen;
     struct Recorder : QObject {
@@ -76,10 +92,11 @@ TEST(ResizeWindow, EdgesMoveOnlyTheWayTheWindowGrows) {
     for (const QRect& step : seen) {
         EXPECT_LE(step.left(), last.left());
         EXPECT_GE(step.right(), last.right());
-        EXPECT_EQ(step.top(), start.top());
+        EXPECT_LE(step.top(), last.top());
+        EXPECT_GE(step.bottom(), last.bottom());
         last = step;
     }
-    EXPECT_EQ(window.geometry(), QRect(31, 40, 950, 400));
+    EXPECT_EQ(window.geometry(), QRect(31, 90, 950, 400));
 }
 
 TEST(ResizeWindow, TakesAQuarterSecondEvenWithoutAChangeOfSize) {

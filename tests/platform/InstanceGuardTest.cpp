@@ -6,10 +6,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -42,6 +51,46 @@ private:
     bool m_wasSet;
     QByteArray m_old;
 };
+
+// A connection made as a local program would make it, that then says nothing; closed when it goes.
+class IdleConnection {
+public:
+    explicit IdleConnection(const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd >= 0 && ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~IdleConnection() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    IdleConnection(const IdleConnection&) = delete;
+    IdleConnection& operator=(const IdleConnection&) = delete;
+
+    bool connected() const { return m_fd >= 0; }
+
+    // True when the other end closed the connection within `ms`.
+    bool closedByPeer(int ms) const {
+        pollfd entry{m_fd, POLLIN, 0};
+        char byte = 0;
+        return ::poll(&entry, 1, ms) == 1 && ::recv(m_fd, &byte, 1, MSG_DONTWAIT) == 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// How many descriptors a process has open.
+int openDescriptors(qint64 pid) {
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::System).size());
+}
 
 // Runs instance_probe programs against one private runtime folder.
 class InstanceGuardProcesses : public ::testing::Test {
@@ -106,6 +155,52 @@ TEST_F(InstanceGuardProcesses, SecondStartAsksTheFirstToReopen) {
 
     expectSecondaryReopens(primary);
     expectSecondaryReopens(primary);
+    EXPECT_EQ(primary.state(), QProcess::Running);
+}
+
+// Anything running as the user can connect and say nothing. However many do, with the running instance short
+// of descriptors or not, its socket stays and a second start still reaches it; a connection that says nothing
+// is dropped after a short time.
+TEST_F(InstanceGuardProcesses, IdleConnectionsNeitherSilenceNorEndTheRunningInstance) {
+    const struct {
+        const char* label;
+        int spareDescriptors; // beyond those the probe has open once it listens
+    } cases[] = {{"descriptors to spare", 200}, {"two descriptors to spare", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QProcess& primary = startProbe();
+        ASSERT_EQ(nextLine(primary), "primary");
+        const int listening = openDescriptors(primary.processId());
+        const rlimit limit{rlim_t(listening + c.spareDescriptors), rlim_t(listening + c.spareDescriptors)};
+        ASSERT_EQ(::prlimit(pid_t(primary.processId()), RLIMIT_NOFILE, &limit, nullptr), 0);
+
+        std::vector<std::unique_ptr<IdleConnection>> flood;
+        for (int i = 0; i < 300; ++i) {
+            flood.push_back(std::make_unique<IdleConnection>(socketPath()));
+            ASSERT_TRUE(flood.back()->connected()) << i;
+        }
+        EXPECT_TRUE(flood.front()->closedByPeer(10000));
+        EXPECT_TRUE(QFileInfo::exists(socketPath()));
+        expectSecondaryReopens(primary);
+        EXPECT_LT(openDescriptors(primary.processId()), listening + 20) << "only a few connections are held";
+        const IdleConnection late(socketPath());
+        EXPECT_TRUE(late.closedByPeer(10000));
+
+        primary.kill();
+        primary.waitForFinished();
+    }
+}
+
+// The running instance's lock, not its socket, says that it runs: a second start never becomes a second
+// instance, also when the socket has gone.
+TEST_F(InstanceGuardProcesses, SecondStartNeverBecomesASecondInstance) {
+    QProcess& primary = startProbe();
+    ASSERT_EQ(nextLine(primary), "primary");
+    ASSERT_TRUE(QFile::remove(socketPath()));
+
+    QProcess& secondary = startProbe();
+    ASSERT_TRUE(secondary.waitForFinished(30000));
+    EXPECT_EQ(secondary.readAllStandardOutput().trimmed(), "secondary");
     EXPECT_EQ(primary.state(), QProcess::Running);
 }
 

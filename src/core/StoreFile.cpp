@@ -124,15 +124,20 @@ bool isHeldUnread(const QString& path) {
     return unreadInPlace().contains(cleanPath(path));
 }
 
-QString keepAside(const QString& path) {
+QString moveAside(const QString& path, const QString& why) {
     const QString stamp = Clock::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString base = path + QStringLiteral(".damaged-") + stamp;
+    const QString base = path + QLatin1Char('.') + why + QLatin1Char('-') + stamp;
     QString aside = base;
     for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
         aside = base + QLatin1Char('-') + QString::number(n);
     }
     // A directory rename: it moves a file, a folder or a symbolic link itself alike.
-    if (!QDir().rename(path, aside)) {
+    return QDir().rename(path, aside) ? aside : QString();
+}
+
+QString keepAside(const QString& path) {
+    const QString aside = moveAside(path, QStringLiteral("damaged"));
+    if (aside.isEmpty()) {
         damagedInPlace().insert(cleanPath(path));
         return {};
     }

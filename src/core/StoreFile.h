@@ -48,4 +48,8 @@ bool isHeldUnread(const QString& path);
 // later read or move succeeds, writeAtomically() then refuses to write over it.
 QString keepAside(const QString& path);
 
+// Moves a store that is whole out of the way under "<name>.<why>-<stamp>", so that a new one can start in its
+// place. Returns the new path, or an empty text when it could not be moved.
+QString moveAside(const QString& path, const QString& why);
+
 } // namespace StoreFile

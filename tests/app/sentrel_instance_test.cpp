@@ -1,3 +1,4 @@
+#include "support/SilentConnection.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -14,9 +15,6 @@
 #include <vector>
 
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #ifndef SENTREL_EXECUTABLE
 #error "SENTREL_EXECUTABLE must name the built program"
@@ -37,32 +35,6 @@ QProcessEnvironment programEnvironment(const TempHome& home, const QString& runt
 bool waitFor(const std::function<bool()>& condition, int ms = 15000) {
     return QTest::qWaitFor(condition, ms);
 }
-
-// A connection to the running program's socket that says nothing; closed when it goes.
-class SilentConnection {
-public:
-    explicit SilentConnection(const QString& path) {
-        const QByteArray name = QFile::encodeName(path);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        m_connected = m_fd >= 0 && ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~SilentConnection() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    SilentConnection(const SilentConnection&) = delete;
-    SilentConnection& operator=(const SilentConnection&) = delete;
-
-    bool connected() const { return m_connected; }
-
-private:
-    int m_fd = -1;
-    bool m_connected = false;
-};
 
 // The soft limit on open files of a running process, from /proc.
 qint64 openFilesLimit(qint64 pid) {

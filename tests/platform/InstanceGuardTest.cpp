@@ -1,24 +1,18 @@
 #include "platform/InstanceGuard.h"
 
+#include "support/SilentConnection.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include <cerrno>
-#include <cstring>
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace platform;
 
@@ -50,41 +44,6 @@ private:
     const char* m_name;
     bool m_wasSet;
     QByteArray m_old;
-};
-
-// A connection made as a local program would make it, that then says nothing; closed when it goes.
-class IdleConnection {
-public:
-    explicit IdleConnection(const QString& path) {
-        const QByteArray name = QFile::encodeName(path);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (m_fd >= 0 && ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~IdleConnection() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    IdleConnection(const IdleConnection&) = delete;
-    IdleConnection& operator=(const IdleConnection&) = delete;
-
-    bool connected() const { return m_fd >= 0; }
-
-    // True when the other end closed the connection within `ms`.
-    bool closedByPeer(int ms) const {
-        pollfd entry{m_fd, POLLIN, 0};
-        char byte = 0;
-        return ::poll(&entry, 1, ms) == 1 && ::recv(m_fd, &byte, 1, MSG_DONTWAIT) == 0;
-    }
-
-private:
-    int m_fd = -1;
 };
 
 // How many descriptors a process has open.
@@ -161,7 +120,7 @@ TEST_F(InstanceGuardProcesses, SecondStartAsksTheFirstToReopen) {
 // Anything running as the user can connect and say nothing. However many do, with the running instance short
 // of descriptors or not, its socket stays and a second start still reaches it; a connection that says nothing
 // is dropped after a short time.
-TEST_F(InstanceGuardProcesses, IdleConnectionsNeitherSilenceNorEndTheRunningInstance) {
+TEST_F(InstanceGuardProcesses, SilentConnectionsNeitherSilenceNorEndTheRunningInstance) {
     const struct {
         const char* label;
         int spareDescriptors; // beyond those the probe has open once it listens
@@ -174,16 +133,16 @@ TEST_F(InstanceGuardProcesses, IdleConnectionsNeitherSilenceNorEndTheRunningInst
         const rlimit limit{rlim_t(listening + c.spareDescriptors), rlim_t(listening + c.spareDescriptors)};
         ASSERT_EQ(::prlimit(pid_t(primary.processId()), RLIMIT_NOFILE, &limit, nullptr), 0);
 
-        std::vector<std::unique_ptr<IdleConnection>> flood;
+        std::vector<std::unique_ptr<SilentConnection>> flood;
         for (int i = 0; i < 300; ++i) {
-            flood.push_back(std::make_unique<IdleConnection>(socketPath()));
+            flood.push_back(std::make_unique<SilentConnection>(socketPath()));
             ASSERT_TRUE(flood.back()->connected()) << i;
         }
         EXPECT_TRUE(flood.front()->closedByPeer(10000));
         EXPECT_TRUE(QFileInfo::exists(socketPath()));
         expectSecondaryReopens(primary);
         EXPECT_LT(openDescriptors(primary.processId()), listening + 20) << "only a few connections are held";
-        const IdleConnection late(socketPath());
+        const SilentConnection late(socketPath());
         EXPECT_TRUE(late.closedByPeer(10000));
 
         primary.kill();

@@ -79,12 +79,19 @@ Answer askToReopen(const QString& socketPath) {
     return answered ? Answer::Reopening : Answer::NoAnswer;
 }
 
-// The instance that holds the lock may still be on its way to listening; it is asked until it answers or
-// the wait is over. Either way this start leaves.
+// The instance that holds the lock may still be on its way to listening, or, under a flood of connections,
+// may have let this one go before its request came in; it is asked until it answers or the wait is over.
+// Either way this start leaves.
 void askTheLockHolder(const QString& socketPath) {
     const QDeadlineTimer deadline(kStartingWaitMs);
-    while (askToReopen(socketPath) == Answer::NoServer && !deadline.hasExpired()) {
-        QThread::msleep(kStartingPollMs);
+    for (;;) {
+        const Answer answer = askToReopen(socketPath);
+        if (answer == Answer::Reopening || deadline.hasExpired()) {
+            return;
+        }
+        if (answer == Answer::NoServer) {
+            QThread::msleep(kStartingPollMs);
+        }
     }
 }
 

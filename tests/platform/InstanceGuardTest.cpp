@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -46,9 +47,25 @@ private:
     QByteArray m_old;
 };
 
-// How many descriptors a process has open.
-int openDescriptors(qint64 pid) {
-    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::System).size());
+// The descriptors a process has open, by number.
+QSet<int> openDescriptors(qint64 pid) {
+    QSet<int> open;
+    const QStringList entries = QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                                    .entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files | QDir::Dirs);
+    for (const QString& entry : entries) {
+        open.insert(entry.toInt());
+    }
+    return open;
+}
+
+// The limit on open files that leaves a process exactly `spare` more descriptors.
+rlim_t limitLeaving(qint64 pid, int spare) {
+    const QSet<int> open = openDescriptors(pid);
+    int number = 0;
+    for (int free = 0; free < spare; ++number) {
+        free += open.contains(number) ? 0 : 1;
+    }
+    return rlim_t(number);
 }
 
 // Runs instance_probe programs against one private runtime folder.
@@ -124,13 +141,14 @@ TEST_F(InstanceGuardProcesses, SilentConnectionsNeitherSilenceNorEndTheRunningIn
     const struct {
         const char* label;
         int spareDescriptors; // beyond those the probe has open once it listens
-    } cases[] = {{"descriptors to spare", 200}, {"two descriptors to spare", 2}};
+    } cases[] = {{"descriptors to spare", 200}, {"one descriptor to spare", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         QProcess& primary = startProbe();
         ASSERT_EQ(nextLine(primary), "primary");
-        const int listening = openDescriptors(primary.processId());
-        const rlimit limit{rlim_t(listening + c.spareDescriptors), rlim_t(listening + c.spareDescriptors)};
+        const qsizetype listening = openDescriptors(primary.processId()).size();
+        const rlim_t leaving = limitLeaving(primary.processId(), c.spareDescriptors);
+        const rlimit limit{leaving, leaving};
         ASSERT_EQ(::prlimit(pid_t(primary.processId()), RLIMIT_NOFILE, &limit, nullptr), 0);
 
         std::vector<std::unique_ptr<SilentConnection>> flood;
@@ -141,7 +159,7 @@ TEST_F(InstanceGuardProcesses, SilentConnectionsNeitherSilenceNorEndTheRunningIn
         EXPECT_TRUE(flood.front()->closedByPeer(10000));
         EXPECT_TRUE(QFileInfo::exists(socketPath()));
         expectSecondaryReopens(primary);
-        EXPECT_LT(openDescriptors(primary.processId()), listening + 20) << "only a few connections are held";
+        EXPECT_LT(openDescriptors(primary.processId()).size(), listening + 20) << "only a few connections are held";
         const SilentConnection late(socketPath());
         EXPECT_TRUE(late.closedByPeer(10000));
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -93,6 +94,11 @@ void askTheLockHolder(const QString& socketPath) {
             QThread::msleep(kStartingPollMs);
         }
     }
+}
+
+bool connectionWaiting(int listening) {
+    pollfd entry{listening, POLLIN, 0};
+    return ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN) != 0;
 }
 
 bool peerIsSameUser(int descriptor) {
@@ -219,12 +225,14 @@ void InstanceGuard::acceptConnections() {
             if (errno == EINTR || errno == ECONNABORTED) {
                 continue;
             }
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // The kernel finds no descriptor before it looks for a connection: with none to spare, accept()
+            // fails whether or not one waits.
+            if (errno == EAGAIN || errno == EWOULDBLOCK || !connectionWaiting(m_listenFd)) {
                 return;
             }
-            // No descriptor (or memory) to spare. The oldest connection gives its own up for the waiting
-            // one, which may be a real request; with none of ours to give, the waiting one stays queued and
-            // the socket stays: the notifier, which would fire again at once, rests meanwhile.
+            // No descriptor (or memory) to spare for a waiting connection. The oldest connection gives its own
+            // up for it, as it may be a real request; with none of ours to give, it stays queued and the
+            // socket stays: the notifier, which would fire again at once, rests meanwhile.
             if (!gaveOneUp && !m_connections.isEmpty()) {
                 drop(m_connections.first());
                 gaveOneUp = true;

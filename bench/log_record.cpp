@@ -1,10 +1,12 @@
-// What recording one attempt into the access log costs with a large log, beside a small one.
+// What the access log costs with a large log, beside a small one: recording one attempt, and showing the log
+// page.
 //
-// For each log it writes the file (days of a thousand password attempts each, as the program writes them),
-// starts the log as the program's start-up does, and times append_Log over a number of attempts: the lock
-// window's key handler waits for exactly this call. Both logs are measured the same way; the figures are
-// the start-up's log step, the median and the first record (the first one learns the file), and how much
-// the process grew meanwhile.
+// For each log it writes the file (days of a thousand password attempts each, as the program writes them) and
+// starts the log as the program's start-up does. It then shows the log page, as the user opens it, and waits
+// until every row is listed, timing how long that took and the longest time the window's event loop was held
+// up meanwhile (a timer that should fire every millisecond measures it), then scrolls to the end. Last it times
+// append_Log over a number of attempts: the lock window's key handler waits for exactly this call. The memory
+// figures are how much the process grew with the page shown, and the highest it went meanwhile.
 //
 //   log_record [--megabytes N] [--records N]
 #include "app/Sentrel.h"
@@ -24,19 +26,22 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <utility>
 #include <vector>
 
 namespace {
 
 // A log of about `bytes` bytes (at least one day): days of a thousand attempts each, oldest first.
-QByteArray makeLog(qint64 bytes) {
+QByteArray makeLog(qint64 bytes, int& days) {
     LogObject log;
     const QString event = QStringLiteral("10:15 - Application \"gedit\" password entry failed.!!!");
     const QString day = event.repeated(1000);
@@ -45,52 +50,100 @@ QByteArray makeLog(qint64 bytes) {
     for (qint64 n = 0; n == 0 || n * perDay < bytes; ++n) {
         log.setValue(first.addDays(n).toString(Qt::RFC2822Date), day);
     }
+    days = log.count();
     return log.toJson();
 }
 
-double residentMb() {
+// A line of /proc/self/status, in megabytes.
+double statusMb(const QByteArray& key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
         return 0;
     }
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+        if (line.startsWith(key + ':')) {
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
         }
     }
     return 0;
 }
 
+// Sets the process's peak back to what it holds now, so that the next peak is this measurement's.
+void resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+    }
+}
+
 struct Figures {
     double startMs = 0;
+    double pageMs = 0;
+    double longestHoldMs = 0;
+    double pageGrowthMb = 0;
+    double pagePeakMb = 0;
     std::vector<double> recordMs;
-    double growthMb = 0;
 };
 
 Figures measure(qint64 bytes, int records) {
     QDir(platform::Paths::appDataFolder()).removeRecursively();
     QDir().mkpath(platform::Paths::appDataFolder());
+    int days = 0;
     {
         QFile file(platform::Paths::appDataFolder() + QStringLiteral("/SentrelDatabase.plist"));
         if (file.open(QIODevice::WriteOnly)) {
-            file.write(makeLog(bytes));
+            file.write(makeLog(bytes, days));
         }
     }
-    Window1::instance()->cocoaListbox()->DeleteAllRows();
+    const int rows = days * 1001;
+    // What making the log took goes back to the system, so that it is not counted as free room later.
+    ::malloc_trim(0);
+    Window1* window = Window1::instance();
+    window->hide();
+    window->cocoaListbox()->DeleteAllRows();
     GlobalProperties::LogDictionary = std::make_shared<LogObject>();
 
     Figures figures;
-    const double residentBefore = residentMb();
     QElapsedTimer timer;
     timer.start();
     GlobalMethodes::load_logdatabase();
     figures.startMs = timer.nsecsElapsed() / 1e6;
+
+    QCoreApplication::processEvents();
+    resetPeak();
+    const double residentBefore = statusMb("VmRSS");
+    // A tick every millisecond while the page is shown: the longest gap is the longest hold-up.
+    QElapsedTimer sinceTick;
+    qint64 longestGapNs = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    });
+    ticks.start(1);
+    timer.restart();
+    sinceTick.start();
+    window->PagePanel1()->setCurrentIndex(2);
+    window->show();
+    longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
+    sinceTick.restart();
+    while (window->cocoaListbox()->ListCount() < rows) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    figures.pageMs = timer.nsecsElapsed() / 1e6;
+    window->cocoaListbox()->scrollToBottom();
+    QCoreApplication::processEvents();
+    ticks.stop();
+    figures.longestHoldMs = longestGapNs / 1e6;
+    figures.pageGrowthMb = statusMb("VmRSS") - residentBefore;
+    figures.pagePeakMb = statusMb("VmHWM") - residentBefore;
+
     for (int i = 0; i < records; ++i) {
         timer.restart();
         GlobalMethodes::append_Log(QStringLiteral("gedit"), QStringLiteral("password entry failed."), false, false);
         figures.recordMs.push_back(timer.nsecsElapsed() / 1e6);
     }
-    figures.growthMb = residentMb() - residentBefore;
     return figures;
 }
 
@@ -127,10 +180,11 @@ int main(int argc, char** argv) {
 
     const Figures small = measure(0, records);
     const Figures large = measure(qint64(megabytes) << 20, records);
-    std::printf("log          start-up step   record: median       first   memory growth\n");
+    std::printf("log       start-up     page: listed   longest hold   growth     peak   record: median     first\n");
     for (const auto& [label, figures] : {std::pair{"small", small}, std::pair{"large", large}}) {
-        std::printf("%-8s   %10.2f ms   %12.3f ms   %7.3f ms   %10.1f MB\n", label, figures.startMs,
-                    median(figures.recordMs), figures.recordMs.front(), figures.growthMb);
+        std::printf("%-6s %8.2f ms %12.1f ms %11.1f ms %6.1f MB %6.1f MB %14.3f ms %6.3f ms\n", label, figures.startMs,
+                    figures.pageMs, figures.longestHoldMs, figures.pageGrowthMb, figures.pagePeakMb,
+                    median(figures.recordMs), figures.recordMs.front());
     }
     std::printf("(large: %d MB)\n", megabytes);
     GlobalProperties::resetAll();

@@ -120,6 +120,7 @@ void enter(Way way) {
         show = !fingerprintChosen(window);
         break;
     case Way::Reopen:
+    case Way::Start:
         show = false;
         break;
     }

@@ -6,7 +6,9 @@ class QWidget;
 // while a master password is set the window appears only after the password (or a fingerprint) is given.
 namespace SettingsGate {
 
-enum class Way { StatusItem, HotKey, Reopen };
+// Start: the start-up itself, when the settings would show at once but the settings file, which holds the
+// protection switch, could not be read.
+enum class Way { StatusItem, HotKey, Reopen, Start };
 
 // The common steps of a way in: acts only while the main window is hidden and no gate is already waiting
 // for its answer; brings the program forward, disables the protection switch and the change-password

@@ -8,6 +8,7 @@
 #include "core/GlobalProperties.h"
 #include "mainwindow/Window1.h"
 #include "platform/InstanceGuard.h"
+#include "platform/ProcessLimits.h"
 
 #include "Version.h"
 
@@ -22,6 +23,7 @@ const char* const kInstanceName = "sentrel";
 }
 
 int _Main(int& argc, char** argv) {
+    platform::ProcessLimits::raiseOpenFileLimit();
     _EarlyStartup(argc, argv);
     std::unique_ptr<Sentrel> app(Sentrel::instance());
 

@@ -3,9 +3,11 @@
 
 #include "access/CarbonHotKeyMBS.h"
 #include "access/MyEvents.h"
+#include "access/SettingsGate.h"
 #include "app/Sentrel.h"
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
+#include "core/MasterPassword.h"
 #include "core/StoreFile.h"
 #include "core/DataStore.h"
 #include "mainwindow/HotKeyShortcut.h"
@@ -109,10 +111,15 @@ void run(Window1& window) {
         GlobalMethodes::showStatusItem();
     }
 
-    if (!QuenorEnabled) {
+    // Settings that could not be read say nothing of the protection switch, so a master password keeps them.
+    const bool settingsGated = GlobalMethodes::settingsLeftUnread() && GlobalMethodes::hasMasterPassword();
+    if (!QuenorEnabled && !settingsGated) {
         window.show();
     } else {
         window.lockSettings();
+    }
+    if (settingsGated) {
+        SettingsGate::enter(SettingsGate::Way::Start);
     }
 
     wn = std::make_shared<Sleeping>();

@@ -80,12 +80,21 @@ bool Load_Data() {
         return true;
     }
     QByteArray bytes;
-    switch (StoreFile::read(path, StoreFile::kSmallStoreCap, bytes)) {
+    QString why;
+    switch (StoreFile::read(path, StoreFile::kSmallStoreCap, bytes, &why)) {
     case StoreFile::ReadResult::Missing:
         showFirstRunWindow();
         return true;
     case StoreFile::ReadResult::Damaged:
         startOverFromDamagedFile(path);
+        return true;
+    case StoreFile::ReadResult::Unreadable:
+        // The file holds a master password all the same: no first run may set another one over it.
+        StoreMessage::leftUnread(path,
+                                 QStringLiteral("The list of protected applications and the master password could "
+                                                "not be read, so no application is protected until Sentrel is "
+                                                "started again."),
+                                 why);
         return true;
     case StoreFile::ReadResult::Read:
         break;

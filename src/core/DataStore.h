@@ -13,9 +13,9 @@ namespace GlobalMethodes {
 bool Save_Data();
 
 // Reads the file into the application arrays, the protected-applications list and PrefPassword. Opens
-// the first-run window when the file is missing or sets no master password. A file that cannot be read
-// or understood is kept aside, the user is told where, and the program goes on as on a first start.
-// Always true.
+// the first-run window when the file is missing or sets no master password. A file that cannot be
+// understood is kept aside, the user is told where, and the program goes on as on a first start; one that
+// cannot be opened is told and left as it is, and nothing is protected meanwhile. Always true.
 bool Load_Data();
 
 } // namespace GlobalMethodes

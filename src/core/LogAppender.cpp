@@ -34,10 +34,16 @@ LogAppender::Result LogAppender::append(const QString& day, const QString& text)
         learn(log, bytes.size());
         return Result::Appended;
     }
+    if (!info.isFile()) {
+        return Result::NeedsRewrite;
+    }
+    if (info.size() > m_cap) {
+        return Result::Full;
+    }
     QFile file(m_path);
     // Unbuffered, so that a write that does not fit fails here and can be undone.
-    if (!info.isFile() || !file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        return Result::NeedsRewrite;
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        return Result::Failed;
     }
     const qint64 size = file.size();
     if (!m_layout || size != m_size) {
@@ -67,6 +73,9 @@ LogAppender::Result LogAppender::append(const QString& day, const QString& text)
                 LogObject::jsonOf(text);
     }
     bytes += '}';
+    if (at + bytes.size() > m_cap) {
+        return Result::Full;
+    }
     if (!file.seek(at) || file.write(bytes) != bytes.size() || ::fdatasync(file.handle()) != 0) {
         // Cut off what got in and put the end back, so the file is the log it was.
         file.resize(size);

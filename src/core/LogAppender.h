@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LogObject.h"
+#include "core/StoreFile.h"
 
 #include <QString>
 
@@ -16,10 +17,13 @@ public:
     enum class Result {
         Appended,
         NeedsRewrite, // the file is left as it was
-        Failed,       // the file could not be written; it is left as it was
+        Full,         // the file is, or would grow, larger than the cap; it is left as it was
+        Failed,       // the file could not be opened or written; it is left as it was
     };
 
-    explicit LogAppender(QString path = {}) : m_path(std::move(path)) {}
+    // `cap`: the size the log's reader takes, which the file never passes here.
+    explicit LogAppender(QString path = {}, qint64 cap = StoreFile::kLargeStoreCap)
+        : m_path(std::move(path)), m_cap(cap) {}
 
     const QString& path() const { return m_path; }
 
@@ -32,6 +36,7 @@ public:
 
 private:
     QString m_path;
+    qint64 m_cap;
     // What the file held when it was last scanned or written here; looked at again when its size differs.
     std::optional<LogObject::Layout> m_layout;
     qint64 m_size = -1;

@@ -1,16 +1,24 @@
 #include "core/LogStore.h"
 
+#include "core/AppServices.h"
 #include "core/Clock.h"
 #include "core/GlobalProperties.h"
 #include "core/LogAppender.h"
+#include "core/LogListing.h"
 #include "core/LogObject.h"
 #include "core/MainWindowServices.h"
 #include "core/StoreFile.h"
 #include "core/StoreMessage.h"
 #include "core/Translations.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -18,6 +26,11 @@
 namespace {
 
 const QString kSeparator = QStringLiteral("!!!");
+constexpr qint64 kLogCap = StoreFile::kLargeStoreCap;
+// A log up to this size is listed before its page shows; a larger one in steps of kReadStep, between which
+// the program goes on with its other events.
+constexpr qint64 kReadAtOnce = qint64(1) << 20;
+constexpr qint64 kReadStep = qint64(1) << 20;
 
 QString logFilePath() {
     return platform::Paths::appDataFolder() + QStringLiteral("/SentrelDatabase.plist");
@@ -32,12 +45,16 @@ LogObject& logDictionary() {
 
 using LogRow = MainWindowServices::LogRow;
 
-// Only the outcome after the quoted name counts, since a name may hold the word as well; a text that is no
-// event of ours counts whole.
-LogRow eventRow(const QString& eventText) {
-    const qsizetype nameEnd = eventText.lastIndexOf(QLatin1String("\" "));
-    return eventText.mid(nameEnd < 0 ? 0 : nameEnd).contains(Translations::t_failed()) ? LogRow::Refused
-                                                                                       : LogRow::Allowed;
+LogRow rowOf(LogListing::Row row) {
+    switch (row) {
+    case LogListing::Row::Day:
+        return LogRow::Day;
+    case LogListing::Row::Allowed:
+        return LogRow::Allowed;
+    case LogListing::Row::Refused:
+        break;
+    }
+    return LogRow::Refused;
 }
 
 // An application's name as one line of an event: a line break, or the separator of events, would split the
@@ -61,8 +78,7 @@ struct Entry {
 // start-up, or by a test) starts from nothing.
 struct LogState {
     std::weak_ptr<LogObject> owner;
-    bool wholeLog = false; // LogDictionary holds the whole log, not only the events of this run
-    QList<Entry> unsaved;  // in LogDictionary, not yet in the file
+    QList<Entry> unsaved; // in LogDictionary, not yet in the file
     bool toldUnsaved = false;
     LogAppender appender;
 };
@@ -71,52 +87,93 @@ LogState& state() {
     static LogState current;
     logDictionary();
     if (current.owner.lock() != GlobalProperties::LogDictionary || current.appender.path() != logFilePath()) {
-        current = LogState{GlobalProperties::LogDictionary, false, {}, false, LogAppender(logFilePath())};
+        current = LogState{GlobalProperties::LogDictionary, {}, false, LogAppender(logFilePath(), kLogCap)};
     }
     return current;
 }
+
+// Counts the listings begun: a step of one that a later listing, or a Clear, has replaced goes no further.
+int g_listings = 0;
 
 void join(LogObject& log, const Entry& entry) {
     log.setValue(entry.day, LogObject::textOf(log.value(entry.day)) + entry.text);
 }
 
-// Replaces LogDictionary by the log file, with the events that are not yet in it.
-void readWholeLog(LogState& current) {
-    LogObject& log = logDictionary();
-    log.clear();
+const char kStartsEmpty[] = "The access log could not be read, so it starts empty.";
+
+// The messages below may meet the lock window: they must not wait in front of it.
+void keepDamagedLogAside(const QString& path) {
+    StoreMessage::keepDamagedAside(path, QString::fromLatin1(kStartsEmpty), Qt::NonModal);
+}
+
+// The full log goes aside whole, readable where it was kept, and a new one starts in its place.
+bool keepFullLogAside(const QString& path) {
+    const QString aside = StoreFile::moveAside(path, QStringLiteral("full"));
+    if (aside.isEmpty()) {
+        return false;
+    }
+    if (AppServices* app = App()) {
+        app->showWarning(QStringLiteral("The access log has reached %1 MB, the most Sentrel keeps in one log, so a "
+                                        "new log was started.\n\nThe earlier entries were kept in \u201C%2\u201D.")
+                             .arg(kLogCap >> 20)
+                             .arg(QDir::toNativeSeparators(aside)),
+                         Qt::NonModal);
+    }
+    return true;
+}
+
+bool isOverCap(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > kLogCap;
+}
+
+// Writes the whole log anew, for what cannot be added at the end of the file: the file as it stands, read
+// for this write alone, with the events not yet in it.
+bool rewriteLog(LogState& current) {
     const QString path = logFilePath();
-    QByteArray bytes;
-    const StoreFile::ReadResult result = StoreFile::read(path, StoreFile::kLargeStoreCap, bytes);
-    if (result != StoreFile::ReadResult::Missing) {
-        std::optional<LogObject> loaded;
-        if (result == StoreFile::ReadResult::Read) {
-            loaded = LogObject::fromJson(bytes);
+    LogObject log;
+    if (isOverCap(path)) {
+        if (!keepFullLogAside(path)) {
+            return false;
         }
-        if (loaded) {
-            log = std::move(*loaded);
-        } else {
-            // The user's record survives under a name of its own, and the user learns where; an attempt
-            // may have met the damage, so the lock window must not wait behind the message.
-            StoreMessage::keepDamagedAside(
-                path, QStringLiteral("The access log could not be read, so it starts empty."), Qt::NonModal);
+    } else {
+        QByteArray bytes;
+        switch (StoreFile::read(path, kLogCap, bytes)) {
+        case StoreFile::ReadResult::Missing:
+            break;
+        case StoreFile::ReadResult::Unreadable:
+            return false; // never written over while its content is unknown
+        case StoreFile::ReadResult::Read:
+            if (std::optional<LogObject> read = LogObject::fromJson(bytes)) {
+                log = std::move(*read);
+                break;
+            }
+            [[fallthrough]];
+        case StoreFile::ReadResult::Damaged:
+            keepDamagedLogAside(path);
+            break;
         }
     }
     for (const Entry& entry : current.unsaved) {
         join(log, entry);
     }
-    current.wholeLog = true;
-}
-
-bool saveWholeLog(LogState& current) {
-    if (!current.wholeLog) {
-        readWholeLog(current);
+    QByteArray json = log.toJson();
+    if (json.size() > kLogCap) {
+        // The events not yet written start the new log; the full one is kept whole.
+        if (!keepFullLogAside(path)) {
+            return false;
+        }
+        log.clear();
+        for (const Entry& entry : current.unsaved) {
+            join(log, entry);
+        }
+        json = log.toJson();
     }
-    const QByteArray bytes = logDictionary().toJson();
-    if (!StoreFile::writeAtomically(logFilePath(), bytes)) {
+    if (!StoreFile::writeAtomically(path, json)) {
         return false;
     }
     current.unsaved.clear();
-    current.appender.learn(logDictionary(), bytes.size());
+    current.appender.learn(log, json.size());
     return true;
 }
 
@@ -130,7 +187,12 @@ bool saveUnsaved(LogState& current) {
             current.unsaved.removeFirst();
             break;
         case LogAppender::Result::NeedsRewrite:
-            return saveWholeLog(current);
+            return rewriteLog(current);
+        case LogAppender::Result::Full:
+            if (!keepFullLogAside(logFilePath())) {
+                return false;
+            }
+            break; // the next append starts the new log
         case LogAppender::Result::Failed:
             return false;
         }
@@ -138,12 +200,70 @@ bool saveUnsaved(LogState& current) {
     return true;
 }
 
-void buildList() {
-    readWholeLog(state());
-    if (MainWindowServices* window = MainWindow()) {
-        window->clearLogList();
+void readListing(const std::shared_ptr<LogListing>& listing, int run, qint64 step) {
+    if (run != g_listings) {
+        return;
     }
-    GlobalMethodes::fill_Log(logDictionary());
+    const QString path = logFilePath();
+    switch (listing->scan(step)) {
+    case LogListing::State::Reading:
+        QTimer::singleShot(0, QCoreApplication::instance(), [listing, run] { readListing(listing, run, kReadStep); });
+        return;
+    case LogListing::State::Done:
+        GlobalMethodes::fill_Log(listing);
+        return;
+    case LogListing::State::Damaged:
+        // Only the file that was read: an attempt may have written a new one in its place meanwhile.
+        if (platform::Files::isSameFile(listing->file()->handle(), path)) {
+            keepDamagedLogAside(path);
+        }
+        return;
+    case LogListing::State::Unreadable:
+        StoreMessage::leftUnread(path,
+                                 QStringLiteral("The access log could not be read, so its page shows only the "
+                                                "attempts since Sentrel started."),
+                                 listing->error(), Qt::NonModal);
+        return;
+    }
+}
+
+// Shows the log file on the log page, followed by the events not yet in it.
+void buildList() {
+    const int run = ++g_listings;
+    LogState& current = state();
+    MainWindowServices* window = MainWindow();
+    if (window == nullptr) {
+        return;
+    }
+    window->clearLogList();
+    for (const Entry& entry : current.unsaved) {
+        const QString text = entry.text.chopped(kSeparator.size());
+        window->addLogRow(text, rowOf(LogListing::eventRow(text)));
+    }
+    window->reloadLogList();
+
+    const QString path = logFilePath();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        return;
+    }
+    if (!info.isFile()) {
+        keepDamagedLogAside(path);
+        return;
+    }
+    if (info.size() > kLogCap) {
+        keepFullLogAside(path);
+        return;
+    }
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        StoreMessage::leftUnread(path,
+                                 QStringLiteral("The access log could not be read, so its page shows only the "
+                                                "attempts since Sentrel started."),
+                                 file->errorString(), Qt::NonModal);
+        return;
+    }
+    readListing(std::make_shared<LogListing>(std::move(file)), run, kReadAtOnce);
 }
 
 } // namespace
@@ -157,32 +277,15 @@ bool load_logdatabase() {
     return true;
 }
 
-bool fill_Log(const LogObject& log) {
-    MainWindowServices* window = MainWindow();
-    if (window == nullptr) {
-        return true;
+bool fill_Log(std::shared_ptr<const LogListing> log) {
+    if (MainWindowServices* window = MainWindow()) {
+        window->addLogListing(std::move(log));
     }
-    for (int i = 0; i < log.count(); ++i) {
-        window->addLogRow(log.nameAt(i), LogRow::Day);
-
-        const QJsonValue value = log.valueAt(i);
-        const QString text = LogObject::textOf(value);
-        if (value.isObject() || value.isArray()) {
-            window->addLogRow(text, eventRow(text));
-            continue;
-        }
-        const QStringList pieces = text.split(kSeparator);
-        // The last piece follows the last separator: empty for every day the program wrote.
-        for (qsizetype p = 0; p + 1 < pieces.size(); ++p) {
-            window->addLogRow(pieces.at(p), eventRow(pieces.at(p)));
-        }
-    }
-    window->reloadLogList();
     return true;
 }
 
 bool save_logdatabase() {
-    return saveWholeLog(state());
+    return rewriteLog(state());
 }
 
 QDateTime append_Log(const QString& appName, const QString& outcome, bool allowed, bool photo) {
@@ -217,18 +320,23 @@ QDateTime append_Log(const QString& appName, const QString& outcome, bool allowe
 }
 
 bool clearLog() {
+    ++g_listings;
     LogState& current = state();
     if (MainWindowServices* window = MainWindow()) {
         window->clearLogList();
     }
+    const LogObject before = logDictionary();
     const QList<Entry> unsaved = current.unsaved;
     logDictionary().clear();
     current.unsaved.clear();
-    current.wholeLog = true;
-    if (saveWholeLog(current)) {
+    const LogObject empty;
+    const QByteArray json = empty.toJson();
+    if (StoreFile::writeAtomically(logFilePath(), json)) {
+        current.appender.learn(empty, json.size());
         return true;
     }
     // The file still holds the log: show it again, so that the page does not claim it was cleared.
+    logDictionary() = before;
     current.unsaved = unsaved;
     buildList();
     StoreMessage::saveFailed(QStringLiteral("The access log could not be cleared, so it was left as it was."),

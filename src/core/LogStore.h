@@ -3,27 +3,35 @@
 #include <QDateTime>
 #include <QString>
 
-class LogObject;
+#include <memory>
+
+class LogListing;
 
 // The access log: LogDictionary in memory, "SentrelDatabase.plist" (JSON) in the application-data
 // folder, and the log list on the main window's log page.
 //
 // The file is read only when the log list is first shown: a launch held at start-up meets its lock window
-// at once, however large the log. Until then LogDictionary holds the events recorded in this run; from
-// then on, the whole log. Each event is added at the end of the file, not by rewriting it.
+// at once, however large the log. LogDictionary holds the events recorded in this run; the list shows the
+// file through a LogListing, which reads a row's text from the file only when the row is shown, so a large
+// log costs neither the time to read it whole nor the memory to hold it. Each event is added at the end of
+// the file, not by rewriting it.
+//
+// The file never grows past StoreFile::kLargeStoreCap, the most its page reads: an event that would take
+// it past keeps the full log aside under a name of its own ("<name>.full-<stamp>"), tells the user where,
+// and starts a new log. A log found larger than that (written before) is kept aside the same way.
 namespace GlobalMethodes {
 
-// Reads the log file into LogDictionary and builds the log list from it when the list is first shown (at
-// once when it is shown already). A file that cannot be read or parsed is moved aside (its bytes kept), the
-// user is told where, and the log starts empty. Always true.
+// Reads the log file into the log list when the list is first shown (at once when it is shown already). A
+// file that cannot be parsed is moved aside (its bytes kept), the user is told where, and the log starts
+// empty; one that cannot be opened is told and left as it is. Always true.
 bool load_logdatabase();
 
-// Appends the rows of `log` to the log list (a header row per day, then that day's events) and reloads
-// the list. Always true.
-bool fill_Log(const LogObject& log);
+// Puts the rows of `log` (a header row per day, then that day's events) ahead of the rows added since it
+// was read, and reloads the list. Always true.
+bool fill_Log(std::shared_ptr<const LogListing> log);
 
-// Replaces the log file by the whole log (read first if it was not yet). False when the file could not be
-// written.
+// Replaces the log file by the whole log: the file with the events not yet in it. False when the file could
+// not be written.
 bool save_logdatabase();
 
 // Records one attempt on the application the user knows as `appName`: a row in the log list, the event in

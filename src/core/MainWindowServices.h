@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class LogListing;
 class MyAVFoundationMBS;
 class QTimer;
 class QWidget;
@@ -53,6 +55,8 @@ public:
     // Adds a row at the end of the log list; reloadLogList() shows rows added in a batch.
     virtual void addLogRow(const QString& text, LogRow row) = 0;
     virtual void reloadLogList() = 0;
+    // Puts the rows of a log read from its file ahead of the rows added one by one, and reloads the list.
+    virtual void addLogListing(std::shared_ptr<const LogListing> listing) = 0;
     // Rebuilds the schedules rows, and their header, from DatumCluster.
     virtual void showSchedules() = 0;
 

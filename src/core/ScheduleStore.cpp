@@ -14,10 +14,19 @@ bool save_chedulesdatabase() {
 
 bool load_chedulesdatabase() {
     QByteArray bytes;
+    QString why;
     const QString path = ScheduleFile::path();
-    if (StoreFile::read(path, StoreFile::kLargeStoreCap, bytes) == StoreFile::ReadResult::Damaged) {
-        StoreMessage::keepDamagedAside(
-            path, QStringLiteral("The schedules could not be read, so Sentrel starts without them."));
+    const QString withoutThem = QStringLiteral("The schedules could not be read, so Sentrel starts without them.");
+    switch (StoreFile::read(path, StoreFile::kLargeStoreCap, bytes, &why)) {
+    case StoreFile::ReadResult::Damaged:
+        StoreMessage::keepDamagedAside(path, withoutThem);
+        break;
+    case StoreFile::ReadResult::Unreadable:
+        StoreMessage::leftUnread(path, withoutThem, why);
+        break;
+    case StoreFile::ReadResult::Missing:
+    case StoreFile::ReadResult::Read:
+        break;
     }
     GlobalProperties::DatumCluster.clear();
     if (bytes.isEmpty()) {

@@ -37,4 +37,13 @@ Options parse(const QByteArray& bytes) {
     return options;
 }
 
+bool isSettingsText(const QByteArray& bytes) {
+    for (const char* key : kKeys) {
+        if (bytes.contains(key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace SettingsFile

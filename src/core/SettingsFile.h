@@ -26,4 +26,8 @@ QByteArray format(const Options& options);
 // Plain substring tests over the whole text: an option is on exactly when "<key> 1" stands anywhere.
 Options parse(const QByteArray& bytes);
 
+// Whether `bytes` can be read as the settings at all: a text that names none of the keys (an empty file,
+// random bytes) cannot, and reading it as all off would switch protection off unseen.
+bool isSettingsText(const QByteArray& bytes);
+
 } // namespace SettingsFile

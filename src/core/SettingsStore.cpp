@@ -24,6 +24,10 @@ void applyOptions(MainWindowServices& window, const SettingsFile::Options& optio
     window.showSettings(options);
 }
 
+bool g_leftUnread = false;
+
+const char kDefaultsHold[] = "The settings could not be read, so Sentrel starts with its default settings.";
+
 } // namespace
 
 namespace GlobalMethodes {
@@ -44,18 +48,19 @@ bool savePrefsOrRevert() {
     if (window == nullptr) {
         return false;
     }
+    StoreMessage::saveFailed(QStringLiteral("The settings could not be saved, so they were set back to what was "
+                                            "saved before."),
+                             SettingsFile::path());
     // What the next start would read: the file's options, or all off when there is no file it can use.
     QByteArray bytes;
     const bool read =
-        StoreFile::read(SettingsFile::path(), StoreFile::kSmallStoreCap, bytes) == StoreFile::ReadResult::Read;
+        StoreFile::read(SettingsFile::path(), StoreFile::kSmallStoreCap, bytes) == StoreFile::ReadResult::Read &&
+        SettingsFile::isSettingsText(bytes);
     const bool wasEnabled = GlobalProperties::QuenorEnabled;
     applyOptions(*window, read ? SettingsFile::parse(bytes) : SettingsFile::Options{});
     if (GlobalProperties::QuenorEnabled != wasEnabled) {
         window->initialiseLaunchOnBoot();
     }
-    StoreMessage::saveFailed(QStringLiteral("The settings could not be saved, so they were set back to what was "
-                                            "saved before."),
-                             SettingsFile::path());
     return false;
 }
 
@@ -65,16 +70,33 @@ bool Load_Prefs() {
         return true;
     }
     QByteArray bytes;
+    QString why;
     const QString path = SettingsFile::path();
-    const StoreFile::ReadResult result = StoreFile::read(path, StoreFile::kSmallStoreCap, bytes);
-    if (result == StoreFile::ReadResult::Damaged) {
-        StoreMessage::keepDamagedAside(
-            path, QStringLiteral("The settings could not be read, so Sentrel starts with its default settings."));
-    } else if (result == StoreFile::ReadResult::Read) {
-        applyOptions(*window, SettingsFile::parse(bytes));
+    g_leftUnread = true;
+    switch (StoreFile::read(path, StoreFile::kSmallStoreCap, bytes, &why)) {
+    case StoreFile::ReadResult::Missing:
+        g_leftUnread = false;
+        break;
+    case StoreFile::ReadResult::Unreadable:
+        StoreMessage::leftUnread(path, QString::fromLatin1(kDefaultsHold), why);
+        break;
+    case StoreFile::ReadResult::Read:
+        if (SettingsFile::isSettingsText(bytes)) {
+            applyOptions(*window, SettingsFile::parse(bytes));
+            g_leftUnread = false;
+            break;
+        }
+        [[fallthrough]];
+    case StoreFile::ReadResult::Damaged:
+        StoreMessage::keepDamagedAside(path, QString::fromLatin1(kDefaultsHold));
+        break;
     }
     window->setKeyShortCut(window->option(Option::StatusMenu));
     return true;
+}
+
+bool settingsLeftUnread() {
+    return g_leftUnread;
 }
 
 } // namespace GlobalMethodes

@@ -13,7 +13,13 @@ bool Save_Prefs();
 bool savePrefsOrRevert();
 
 // Sets QuenorEnabled, the protection button's caption and the five check boxes from the file (when it can
-// be read), then brings the hot key in line with "Hide Status Menu". Always true.
+// be read), then brings the hot key in line with "Hide Status Menu". A file that is not a settings file is
+// kept aside, one that cannot be opened is left where it is; either way the user is told and the defaults
+// hold. Always true.
 bool Load_Prefs();
+
+// True when the last Load_Prefs() met a settings file it could not use: the defaults say nothing of what the
+// user had chosen, protection included.
+bool settingsLeftUnread();
 
 } // namespace GlobalMethodes

@@ -22,6 +22,12 @@ QSet<QString>& damagedInPlace() {
     return paths;
 }
 
+// Stores that could not be read: no save may write over them either.
+QSet<QString>& unreadInPlace() {
+    static QSet<QString> paths;
+    return paths;
+}
+
 QString cleanPath(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
@@ -48,6 +54,13 @@ bool ensureFolder(const QString& path) {
 }
 
 bool writeAtomically(const QString& path, const QByteArray& bytes) {
+    if (isHeldUnread(path)) {
+        const QFileInfo unread(path);
+        if (unread.exists() || unread.isSymLink()) {
+            return false; // never write over a store whose content was never known
+        }
+        unreadInPlace().remove(cleanPath(path));
+    }
     if (path.isEmpty() || !ensureFolder(QFileInfo(path).absolutePath())) {
         return false;
     }
@@ -72,9 +85,10 @@ bool writeAtomically(const QString& path, const QByteArray& bytes) {
     return file.commit();
 }
 
-ReadResult read(const QString& path, qint64 cap, QByteArray& bytes) {
+ReadResult read(const QString& path, qint64 cap, QByteArray& bytes, QString* why) {
     bytes.clear();
     damagedInPlace().remove(cleanPath(path));
+    unreadInPlace().remove(cleanPath(path));
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
         return ReadResult::Missing;
@@ -83,27 +97,47 @@ ReadResult read(const QString& path, qint64 cap, QByteArray& bytes) {
         return ReadResult::Damaged;
     }
     QFile file(path);
+    const auto unreadable = [&] {
+        bytes.clear();
+        unreadInPlace().insert(cleanPath(path));
+        if (why != nullptr) {
+            *why = file.errorString();
+        }
+        return ReadResult::Unreadable;
+    };
     if (!file.open(QIODevice::ReadOnly)) {
-        return ReadResult::Damaged;
+        return unreadable();
     }
     // One byte over the cap tells a file that grew since it was looked at.
     bytes = file.read(cap + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > cap) {
+    if (file.error() != QFileDevice::NoError) {
+        return unreadable();
+    }
+    if (bytes.size() > cap) {
         bytes.clear();
         return ReadResult::Damaged;
     }
     return ReadResult::Read;
 }
 
-QString keepAside(const QString& path) {
+bool isHeldUnread(const QString& path) {
+    return unreadInPlace().contains(cleanPath(path));
+}
+
+QString moveAside(const QString& path, const QString& why) {
     const QString stamp = Clock::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString base = path + QStringLiteral(".damaged-") + stamp;
+    const QString base = path + QLatin1Char('.') + why + QLatin1Char('-') + stamp;
     QString aside = base;
     for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
         aside = base + QLatin1Char('-') + QString::number(n);
     }
     // A directory rename: it moves a file, a folder or a symbolic link itself alike.
-    if (!QDir().rename(path, aside)) {
+    return QDir().rename(path, aside) ? aside : QString();
+}
+
+QString keepAside(const QString& path) {
+    const QString aside = moveAside(path, QStringLiteral("damaged"));
+    if (aside.isEmpty()) {
         damagedInPlace().insert(cleanPath(path));
         return {};
     }

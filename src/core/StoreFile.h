@@ -27,18 +27,29 @@ inline constexpr qint64 kSmallStoreCap = qint64(1) << 20;  // settings and data 
 inline constexpr qint64 kLargeStoreCap = qint64(64) << 20; // log and schedules
 
 enum class ReadResult {
-    Missing, // nothing stands at the path
-    Read,    // `bytes` holds the whole file
-    Damaged, // something stands there that is not a regular file of at most `cap` bytes that can be read
+    Missing,    // nothing stands at the path
+    Read,       // `bytes` holds the whole file
+    Damaged,    // something stands there that is not a regular file of at most `cap` bytes
+    Unreadable, // a regular file stands there that could not be opened or read: no descriptor to spare, no
+                // permission, an input/output error. Its content is unknown, so it is not damage.
 };
 
 // Reads a store without trusting it: only a regular file (a symbolic link counts by its target), only up
-// to `cap` bytes, and special files (a pipe, a device) are never opened.
-ReadResult read(const QString& path, qint64 cap, QByteArray& bytes);
+// to `cap` bytes, and special files (a pipe, a device) are never opened. For an unreadable file `why` gets
+// the system's reason, and writeAtomically() refuses to write over it until a later read succeeds: what the
+// program holds in its place is not what the file holds.
+ReadResult read(const QString& path, qint64 cap, QByteArray& bytes, QString* why = nullptr);
+
+// True while the store at `path` stands unread after read() found it unreadable.
+bool isHeldUnread(const QString& path);
 
 // Moves a damaged store out of the way under a name of its own ("<name>.damaged-<stamp>"), so that its
 // bytes survive the next save. Returns the new path, or an empty text when it could not be moved; until a
 // later read or move succeeds, writeAtomically() then refuses to write over it.
 QString keepAside(const QString& path);
+
+// Moves a store that is whole out of the way under "<name>.<why>-<stamp>", so that a new one can start in its
+// place. Returns the new path, or an empty text when it could not be moved.
+QString moveAside(const QString& path, const QString& why);
 
 } // namespace StoreFile

@@ -27,7 +27,22 @@ void keepDamagedAside(const QString& path, const QString& whatHappened, Qt::Wind
     warn(whatHappened + QStringLiteral("\n\n") + where, modality);
 }
 
+void leftUnread(const QString& path, const QString& whatHappened, const QString& why, Qt::WindowModality modality) {
+    warn(whatHappened +
+             QStringLiteral("\n\nThe file \u201C%1\u201D could not be opened (%2). It was left as it is, and Sentrel "
+                            "will not write over it until it can be read.")
+                 .arg(QDir::toNativeSeparators(path), why),
+         modality);
+}
+
 void saveFailed(const QString& whatHappened, const QString& path, Qt::WindowModality modality) {
+    if (StoreFile::isHeldUnread(path)) {
+        warn(whatHappened + QStringLiteral("\n\nThe file \u201C%1\u201D could not be read, so Sentrel does not write "
+                                           "over it. Please check that it can be read, then start Sentrel again.")
+                                .arg(QDir::toNativeSeparators(path)),
+             modality);
+        return;
+    }
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     warn(whatHappened + QStringLiteral("\n\nPlease check that the folder \u201C%1\u201D can be written.").arg(folder),
          modality);

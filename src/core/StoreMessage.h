@@ -14,8 +14,15 @@ namespace StoreMessage {
 void keepDamagedAside(const QString& path, const QString& whatHappened,
                       Qt::WindowModality modality = Qt::ApplicationModal);
 
+// Shows a warning whose first sentence is `whatHappened` and whose second says that the store at `path`, which
+// could not be read for the reason `why`, was left as it is and is not written over. Modal as
+// keepDamagedAside().
+void leftUnread(const QString& path, const QString& whatHappened, const QString& why,
+                Qt::WindowModality modality = Qt::ApplicationModal);
+
 // Shows a warning whose first sentences are `whatHappened` and whose last asks the user to check that the
-// folder of the store at `path` can be written. Modal as asked, but does not hold up the caller either.
+// folder of the store at `path` can be written, or, for a store that could not be read, that it can be read.
+// Modal as asked, but does not hold up the caller either.
 void saveFailed(const QString& whatHappened, const QString& path, Qt::WindowModality modality = Qt::ApplicationModal);
 
 } // namespace StoreMessage

@@ -2,6 +2,7 @@
 #include "mainwindow/Window1.h"
 
 #include "core/LogStore.h"
+#include "mainwindow/LogListSource.h"
 #include "core/Pictures.h"
 #include "mainwindow/PageHeader.h"
 #include "widgets/Canvas.h"
@@ -77,5 +78,16 @@ void Window1::addLogRow(const QString& text, LogRow row) {
 }
 
 void Window1::reloadLogList() {
+    m_cocoaListbox->Reload();
+}
+
+void Window1::addLogListing(std::shared_ptr<const LogListing> listing) {
+    auto source = std::dynamic_pointer_cast<LogListSource>(m_cocoaListbox->DataSource());
+    if (!source) {
+        return;
+    }
+    // Header rows keep the colour of the appearance the log was read in.
+    source->setListing(std::move(listing), isDarkAppearance() ? 0x006C6B6Au : 0x00DDDBDEu);
+    m_cocoaListbox->DeselectAll();
     m_cocoaListbox->Reload();
 }

@@ -6,6 +6,7 @@
 #include "core/Translations.h"
 #include "mainwindow/ControlSettings.h"
 #include "mainwindow/EdgeLayout.h"
+#include "mainwindow/LogListSource.h"
 #include "mainwindow/NSToolbarButtons.h"
 #include "mainwindow/NSToolbarMain.h"
 #include "platform/Services.h"
@@ -263,6 +264,7 @@ void Window1::createPages() {
     m_PagePanel1->setCurrentIndex(ProtectedAppsPage);
 
     m_cocoaListbox = named(new ListBoxTV(pages[LogPage]), "cocoaListbox");
+    m_cocoaListbox->setDataSource(std::make_shared<LogListSource>(m_cocoaListbox));
     m_layout->place(m_cocoaListbox, QRect(395, -16, 417, 516), LTRB, m_PagePanel1);
     applySettings(m_cocoaListbox, {
                                       {"ColumnCount", 1},

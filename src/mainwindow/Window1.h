@@ -90,6 +90,7 @@ public:
     void clearLogList() override;
     void addLogRow(const QString& text, LogRow row) override;
     void reloadLogList() override;
+    void addLogListing(std::shared_ptr<const LogListing> listing) override;
     void showSchedules() override;
     QWidget* widget() override { return this; }
     void setSettingsLinksEnabled(bool enabled) override;

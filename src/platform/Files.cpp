@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace platform {
 namespace {
 
@@ -91,6 +93,13 @@ bool isHidden(const QString& path) {
     }
     const std::optional<QByteArray> content = readList(entry.listPath);
     return content && listHas(*content, entry.line);
+}
+
+bool isSameFile(int descriptor, const QString& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(descriptor, &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 } // namespace Files

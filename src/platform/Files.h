@@ -12,5 +12,9 @@ bool hide(const QString& path);
 // True when `.hidden` of the parent folder lists the item.
 bool isHidden(const QString& path);
 
+// True when the file open as `descriptor` is the one at `path` (a symbolic link counts by its target), not
+// one that has replaced it there since it was opened.
+bool isSameFile(int descriptor, const QString& path);
+
 } // namespace Files
 } // namespace platform

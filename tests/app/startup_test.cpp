@@ -1,7 +1,13 @@
+#include "access/SettingsGate.h"
+#include "access/WindowSetup.h"
+#include "access/passwordsheet1.h"
 #include "app/StartupSequence.h"
 #include "core/DataFile.h"
 #include "core/FirstRun.h"
+#include "core/DataStore.h"
 #include "core/GlobalProperties.h"
+#include "core/MasterPassword.h"
+#include "core/SettingsFile.h"
 #include "core/SettingsStore.h"
 #include "core/Translations.h"
 #include "mainwindow/Window1.h"
@@ -24,6 +30,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalBlocker>
 #include <QTest>
 
@@ -244,6 +252,51 @@ TEST_F(StartupSequence, DamagedDataFileIsToldAndTheFirstRunFollows) {
     EXPECT_TRUE(FirstRun::requested);
     EXPECT_TRUE(GlobalProperties::NotificationCenter->hasObserver(
         GlobalProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
+}
+
+// An emptied or garbled settings file says nothing of the protection switch: it is kept aside and the user is
+// told, and while a master password is set the settings appear only behind it.
+TEST_F(StartupSequence, UnreadableSettingsOpenOnlyThroughTheGate) {
+    QByteArray garbage(4096, Qt::Uninitialized);
+    QRandomGenerator generator(32);
+    for (char& byte : garbage) {
+        byte = char(generator.bounded(256));
+    }
+    const QString settings = SettingsFile::path();
+    for (const QByteArray& content : {QByteArray(), garbage}) {
+        SCOPED_TRACE(content.size());
+        startedWindow();
+        delete WindowSetup::existingInstance();
+        ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("right password")));
+        ASSERT_TRUE(GlobalMethodes::Save_Data());
+        restart();
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        takeMessages();
+
+        Window1* window = startedWindow();
+
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(SettingsGate::isPending());
+        const QStringList aside =
+            QDir(QFileInfo(settings).absolutePath()).entryList({QFileInfo(settings).fileName() + ".damaged-*"});
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(QFileInfo(settings).absolutePath() + "/" + aside.first());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), content);
+        kept.remove();
+        const QStringList messages = takeMessages();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().contains(aside.first()));
+        EXPECT_TRUE(QTest::qWaitFor([] {
+            return passwordsheet1::existingInstance() != nullptr && passwordsheet1::existingInstance()->isVisible();
+        }));
+        EXPECT_FALSE(window->isVisible() && window->EnableButton()->isEnabled());
+        delete passwordsheet1::existingInstance();
+        restart();
+    }
 }
 
 TEST_F(StartupSequence, CameraStatusDecidesWhetherPhotosMayBeTaken) {

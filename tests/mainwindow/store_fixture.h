@@ -32,6 +32,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 // For its lifetime no file of this process can grow past `room` bytes, as on a full disk: a write beyond
 // fails, whoever runs the test (root too), while reading goes on as before.
@@ -53,6 +54,26 @@ public:
 private:
     rlimit m_limit{};
     sighandler_t m_signal = nullptr;
+};
+
+// For its lifetime this process can open no file: every descriptor up to its limit is in use, as when
+// something has taken them all.
+class NoDescriptorsLeft {
+public:
+    NoDescriptorsLeft() {
+        ::getrlimit(RLIMIT_NOFILE, &m_limit);
+        // The lowest free number is where the next open() would land: the limit goes just below it.
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        const rlimit none{rlim_t(lowestFree), m_limit.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~NoDescriptorsLeft() { ::setrlimit(RLIMIT_NOFILE, &m_limit); }
+    NoDescriptorsLeft(const NoDescriptorsLeft&) = delete;
+    NoDescriptorsLeft& operator=(const NoDescriptorsLeft&) = delete;
+
+private:
+    rlimit m_limit{};
 };
 
 // Shows the main window on its log page, as the user opens it: the log list is built when first shown.

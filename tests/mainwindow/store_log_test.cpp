@@ -4,12 +4,14 @@
 #include "core/Pictures.h"
 #include "core/Translations.h"
 #include "core/LogStore.h"
+#include "core/StoreFile.h"
 #include "platform/Paths.h"
 #include "widgets/lists/Appearance.h"
 #include "widgets/lists/ListCellTV.h"
 
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -52,6 +54,17 @@ QByteArray logOfDays(const QDate& first, int days) {
         log.setValue(longDate(QDateTime(first.addDays(n), QTime(8, 0))), attempts);
     }
     return log.toJson();
+}
+
+// A log in the program's form of exactly `size` bytes: one day, `day`, of attempts as the program writes
+// them, the first one longer to make up the size.
+QByteArray logOfSize(const QString& day, qint64 size) {
+    const QByteArray attempt = "10:15 - Application \\\"gedit\\\" password entry failed.!!!";
+    const QByteArray head = "{\"" + day.toUtf8() + "\":\"";
+    const qint64 room = size - head.size() - 2;
+    const qint64 count = room / attempt.size() - 1;
+    const QByteArray first = QByteArray(room - count * attempt.size() - 3, 'x') + "!!!";
+    return head + first + attempt.repeated(count) + "\"}";
 }
 
 // The modality of each message shown: one met while the lock window is up must not block it.
@@ -97,9 +110,9 @@ protected:
         openLogPage();
     }
 
-    QStringList keptAside() const {
+    QStringList keptAside(const QString& why = QStringLiteral("damaged")) const {
         return QDir(platform::Paths::appDataFolder())
-            .entryList({QStringLiteral("SentrelDatabase.plist.damaged-*")}, QDir::Files);
+            .entryList({QStringLiteral("SentrelDatabase.plist.") + why + QStringLiteral("-*")}, QDir::Files);
     }
 };
 
@@ -158,9 +171,8 @@ TEST_F(LogStore, StartUpLeavesTheLogUnreadUntilItsPageIsShown) {
     EXPECT_EQ(rows(), QStringList{text});
 
     openLogPage();
-    const auto whole = LogObject::fromJson(rewritten(file, longDate(moment), text));
-    ASSERT_TRUE(whole.has_value());
-    EXPECT_EQ(days(), (QStringList{whole->nameAt(0), whole->nameAt(1), longDate(moment)}));
+    // The page shows the file; LogDictionary keeps only the attempts of this run.
+    EXPECT_EQ(days(), QStringList{longDate(moment)});
     EXPECT_EQ(rows().size(), 3 + 2 * 100 + 1);
     EXPECT_EQ(rows().last(), text);
     EXPECT_EQ(rows().at(rows().size() - 2), longDate(moment));
@@ -219,15 +231,88 @@ TEST_F(LogStore, ClearThatCannotBeSavedLeavesTheLog) {
     const QByteArray file = logOfDays(QDate(2026, 3, 1), 2);
     writeFile(logPath(), file);
     restart();
+    MockClock::install(QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
+    NoRoomForWrites noRoom;
+    // Recorded, and not yet saved.
+    GlobalMethodes::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false);
     const QStringList shown = rows();
-    {
-        NoRoomForWrites noRoom;
-        window->PushButton1()->click();
-    }
+    const QByteArray recorded = GlobalProperties::LogDictionary->toJson();
+    takeMessages();
+
+    window->PushButton1()->click();
+
     EXPECT_EQ(takeMessages().size(), 1);
     EXPECT_EQ(rows(), shown);
-    EXPECT_EQ(GlobalProperties::LogDictionary->toJson(), file);
+    EXPECT_EQ(GlobalProperties::LogDictionary->toJson(), recorded);
     EXPECT_EQ(readFile(logPath()), file);
+}
+
+// The log never grows past what its page reads: an attempt that would take it past keeps the full log aside
+// whole, readable where the user is told it is, and starts a new log; so does the first attempt into a log
+// that grew past it before.
+TEST_F(LogStore, FullLogIsKeptAsideAndANewOneStarted) {
+    const QDateTime moment(QDate(2026, 3, 3), QTime(9, 7));
+    const struct {
+        const char* label;
+        qint64 size;
+    } cases[] = {
+        {"an attempt would take it past its limit", StoreFile::kLargeStoreCap - 10},
+        {"grown past its limit before", StoreFile::kLargeStoreCap + (qint64(1) << 20)},
+    };
+    MockClock::install(moment);
+    for (const auto& c : cases) {
+        QDir(platform::Paths::appDataFolder()).removeRecursively();
+        const QByteArray full = logOfSize(longDate(moment), c.size);
+        writeFile(logPath(), full);
+        const ino_t inode = inodeOf(logPath());
+        GlobalProperties::LogDictionary = std::make_shared<LogObject>(); // a new run
+
+        GlobalMethodes::append_Log("vlc", Translations::t_passwordentryfailed(), false, false);
+
+        const QStringList aside = keptAside(QStringLiteral("full"));
+        ASSERT_EQ(aside.size(), 1) << c.label;
+        const QString asidePath = platform::Paths::appDataFolder() + "/" + aside.first();
+        EXPECT_EQ(inodeOf(asidePath), inode) << c.label;
+        EXPECT_EQ(QFileInfo(asidePath).size(), full.size()) << c.label;
+        EXPECT_EQ(readFile(logPath()),
+                  rewritten("{}", longDate(moment), event(moment, "vlc", Translations::t_passwordentryfailed())))
+            << c.label;
+        EXPECT_EQ(messageModalities(), QList<Qt::WindowModality>{Qt::NonModal}) << c.label;
+        const QStringList messages = takeMessages();
+        ASSERT_EQ(messages.size(), 1) << c.label;
+        EXPECT_TRUE(messages.first().contains(aside.first())) << c.label;
+    }
+}
+
+// A log larger than the page reads at once is listed in steps while the program goes on: attempts recorded
+// meanwhile are written to its end and follow its rows, and nothing of it is taken for damage.
+TEST_F(LogStore, LargeLogIsListedInStepsWhileAttemptsGoOn) {
+    const QDateTime moment(QDate(2026, 3, 3), QTime(9, 7));
+    const QByteArray file = logOfSize(longDate(moment), qint64(3) << 20);
+    const auto whole = LogObject::fromJson(file);
+    ASSERT_TRUE(whole.has_value());
+    const QStringList fileRows = [&] {
+        QStringList events = whole->valueAt(0).toString().split("!!!");
+        events.removeLast();
+        return QStringList{whole->nameAt(0)} + events;
+    }();
+    writeFile(logPath(), file);
+    MockClock::install(moment);
+
+    restart();
+    EXPECT_LT(list()->ListCount(), fileRows.size()) << "read whole before the page showed";
+    GlobalMethodes::append_Log("vlc", Translations::t_passwordentryfailed(), false, false);
+    const QString attempt = event(moment, "vlc", Translations::t_passwordentryfailed());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list()->ListCount() == fileRows.size() + 1; }, 60000));
+    EXPECT_EQ(list()->Cell(0, 0), fileRows.first());
+    EXPECT_EQ(list()->Cell(fileRows.size() - 1, 0), fileRows.last());
+    EXPECT_EQ(list()->Cell(fileRows.size(), 0), attempt);
+    EXPECT_TRUE(showsRefused(fileRows.size()));
+    EXPECT_EQ(list()->CellStyle(0, 0)->BackgroundColor, isDarkAppearance() ? 0x006C6B6Au : 0x00DDDBDEu);
+    EXPECT_EQ(readFile(logPath()), rewritten(file, longDate(moment), attempt));
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_TRUE(keptAside().isEmpty());
 }
 
 TEST_F(LogStore, PicturesTellTheOutcomesApart) {
@@ -286,7 +371,6 @@ TEST_F(LogStore, DaysKeepTheirOrderAcrossARestart) {
 
     restart();
     const QString failed = Translations::t_passwordentryfailed();
-    EXPECT_EQ(days(), (QStringList{longDate(moments[0]), longDate(moments[1]), longDate(moments[2])}));
     EXPECT_EQ(rows(), (QStringList{longDate(moments[0]), event(moments[0], "gedit", failed), longDate(moments[1]),
                                    event(moments[1], "gedit", failed), longDate(moments[2]),
                                    event(moments[2], "gedit", failed)}));

@@ -7,6 +7,7 @@
 #include "platform/fake/FakeLoginItems.h"
 
 #include <QPushButton>
+#include <QRandomGenerator>
 
 #include <functional>
 #include <optional>
@@ -103,6 +104,37 @@ TEST_F(SettingsStore, LoadsTheOptionsFromSubstrings) {
             << c.label;
         EXPECT_FALSE(window->isLoadingPreferences);
     }
+}
+
+// Text that names none of the options (an emptied file, random bytes) is no settings file: reading it as all
+// off would switch protection off unseen, so it is kept aside and told like any damaged store.
+TEST_F(SettingsStore, FileThatIsNoSettingsIsKeptAsideAndTold) {
+    QByteArray garbage(4096, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    for (char& byte : garbage) {
+        byte = char(generator.bounded(256));
+    }
+    for (const QByteArray& content : {QByteArray(), QByteArray(" \r\n"), garbage}) {
+        QDir(platform::Paths::appDataFolder()).removeRecursively();
+        writeFile(settingsPath(), content);
+        setState({true, true, true, true, true, true});
+
+        GlobalMethodes::Load_Prefs();
+
+        EXPECT_TRUE(GlobalMethodes::settingsLeftUnread());
+        EXPECT_EQ(state(), std::vector<bool>({true, true, true, true, true, true})) << "left as they were";
+        const QStringList aside =
+            QDir(platform::Paths::appDataFolder()).entryList({"com.varnok.Sentrel.plist.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << content.size();
+        EXPECT_EQ(readFile(platform::Paths::appDataFolder() + "/" + aside.first()), content);
+        const QStringList messages = takeMessages();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().contains(aside.first()));
+    }
+    writeFile(settingsPath(), kAllOff);
+    GlobalMethodes::Load_Prefs();
+    EXPECT_FALSE(GlobalMethodes::settingsLeftUnread());
+    EXPECT_TRUE(takeMessages().isEmpty());
 }
 
 TEST_F(SettingsStore, LoaderSetsTheBoxesBehindTheLoadingGuard) {

@@ -1,15 +1,19 @@
 #include "platform/InstanceGuard.h"
 
+#include "support/SilentConnection.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/resource.h>
 
 using namespace platform;
 
@@ -42,6 +46,27 @@ private:
     bool m_wasSet;
     QByteArray m_old;
 };
+
+// The descriptors a process has open, by number.
+QSet<int> openDescriptors(qint64 pid) {
+    QSet<int> open;
+    const QStringList entries = QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                                    .entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files | QDir::Dirs);
+    for (const QString& entry : entries) {
+        open.insert(entry.toInt());
+    }
+    return open;
+}
+
+// The limit on open files that leaves a process exactly `spare` more descriptors.
+rlim_t limitLeaving(qint64 pid, int spare) {
+    const QSet<int> open = openDescriptors(pid);
+    int number = 0;
+    for (int free = 0; free < spare; ++number) {
+        free += open.contains(number) ? 0 : 1;
+    }
+    return rlim_t(number);
+}
 
 // Runs instance_probe programs against one private runtime folder.
 class InstanceGuardProcesses : public ::testing::Test {
@@ -106,6 +131,53 @@ TEST_F(InstanceGuardProcesses, SecondStartAsksTheFirstToReopen) {
 
     expectSecondaryReopens(primary);
     expectSecondaryReopens(primary);
+    EXPECT_EQ(primary.state(), QProcess::Running);
+}
+
+// Anything running as the user can connect and say nothing. However many do, with the running instance short
+// of descriptors or not, its socket stays and a second start still reaches it; a connection that says nothing
+// is dropped after a short time.
+TEST_F(InstanceGuardProcesses, SilentConnectionsNeitherSilenceNorEndTheRunningInstance) {
+    const struct {
+        const char* label;
+        int spareDescriptors; // beyond those the probe has open once it listens
+    } cases[] = {{"descriptors to spare", 200}, {"one descriptor to spare", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QProcess& primary = startProbe();
+        ASSERT_EQ(nextLine(primary), "primary");
+        const qsizetype listening = openDescriptors(primary.processId()).size();
+        const rlim_t leaving = limitLeaving(primary.processId(), c.spareDescriptors);
+        const rlimit limit{leaving, leaving};
+        ASSERT_EQ(::prlimit(pid_t(primary.processId()), RLIMIT_NOFILE, &limit, nullptr), 0);
+
+        std::vector<std::unique_ptr<SilentConnection>> flood;
+        for (int i = 0; i < 300; ++i) {
+            flood.push_back(std::make_unique<SilentConnection>(socketPath()));
+            ASSERT_TRUE(flood.back()->connected()) << i;
+        }
+        EXPECT_TRUE(flood.front()->closedByPeer(10000));
+        EXPECT_TRUE(QFileInfo::exists(socketPath()));
+        expectSecondaryReopens(primary);
+        EXPECT_LT(openDescriptors(primary.processId()).size(), listening + 20) << "only a few connections are held";
+        const SilentConnection late(socketPath());
+        EXPECT_TRUE(late.closedByPeer(10000));
+
+        primary.kill();
+        primary.waitForFinished();
+    }
+}
+
+// The running instance's lock, not its socket, says that it runs: a second start never becomes a second
+// instance, also when the socket has gone.
+TEST_F(InstanceGuardProcesses, SecondStartNeverBecomesASecondInstance) {
+    QProcess& primary = startProbe();
+    ASSERT_EQ(nextLine(primary), "primary");
+    ASSERT_TRUE(QFile::remove(socketPath()));
+
+    QProcess& secondary = startProbe();
+    ASSERT_TRUE(secondary.waitForFinished(30000));
+    EXPECT_EQ(secondary.readAllStandardOutput().trimmed(), "secondary");
     EXPECT_EQ(primary.state(), QProcess::Running);
 }
 

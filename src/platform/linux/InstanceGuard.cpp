@@ -1,15 +1,21 @@
 #include "platform/InstanceGuard.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform {
@@ -19,8 +25,12 @@ const QByteArray kRequest = QByteArrayLiteral("reopen\n");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 constexpr int kConnectWaitMs = 1000;
 constexpr int kAnswerWaitMs = 2000;
-constexpr int kLockWaitMs = 5000;
-constexpr int kClientLifetimeMs = 5000; // a peer that says nothing is dropped after this
+constexpr int kStartingWaitMs = 5000; // how long a running instance may take from its lock to its socket
+constexpr int kStartingPollMs = 100;
+constexpr int kIdleMs = 2000;       // a peer that has not asked by then is dropped
+constexpr int kMaxConnections = 8;  // beyond this the oldest is dropped: a real request needs one
+constexpr int kAcceptRetryMs = 200; // when no descriptor was free for a connection
+constexpr int kListenBacklog = 64;
 constexpr qint64 kMaxRequest = 64;
 
 enum class Answer { Reopening, NoAnswer, NoServer };
@@ -70,21 +80,69 @@ Answer askToReopen(const QString& socketPath) {
     return answered ? Answer::Reopening : Answer::NoAnswer;
 }
 
-bool peerIsSameUser(qintptr descriptor) {
+// The instance that holds the lock may still be on its way to listening, or, under a flood of connections,
+// may have let this one go before its request came in; it is asked until it answers or the wait is over.
+// Either way this start leaves.
+void askTheLockHolder(const QString& socketPath) {
+    const QDeadlineTimer deadline(kStartingWaitMs);
+    for (;;) {
+        const Answer answer = askToReopen(socketPath);
+        if (answer == Answer::Reopening || deadline.hasExpired()) {
+            return;
+        }
+        if (answer == Answer::NoServer) {
+            QThread::msleep(kStartingPollMs);
+        }
+    }
+}
+
+bool connectionWaiting(int listening) {
+    pollfd entry{listening, POLLIN, 0};
+    return ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN) != 0;
+}
+
+bool peerIsSameUser(int descriptor) {
     struct ucred peer {};
     socklen_t length = sizeof peer;
-    if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
-        length != sizeof peer) {
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer) {
         return false;
     }
     return peer.uid == ::getuid();
+}
+
+// Held open for the life of the instance; the kernel lets it go however the process ends.
+int takeInstanceLock(const QString& folder, bool& heldElsewhere) {
+    heldElsewhere = false;
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/instance.lock"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        heldElsewhere = errno == EWOULDBLOCK;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
 
 InstanceGuard::InstanceGuard(const QString& name, QObject* parent) : QObject(parent), m_name(name) {}
 
-InstanceGuard::~InstanceGuard() = default;
+InstanceGuard::~InstanceGuard() {
+    delete m_notifier;
+    if (m_listenFd >= 0) {
+        ::close(m_listenFd);
+        // Only the holder of the lock may take the path away: nobody else can have listened there since.
+        if (m_lockFd >= 0) {
+            ::unlink(QFile::encodeName(m_socketPath).constData());
+        }
+    }
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+    }
+}
 
 bool InstanceGuard::claim() {
     if (isListening()) {
@@ -97,66 +155,150 @@ bool InstanceGuard::claim() {
     }
     const QString socketPath = folder + QStringLiteral("/instance");
 
-    // Two starts at the same moment would otherwise both find no server and both listen.
-    QLockFile lock(folder + QStringLiteral("/instance.lock"));
-    if (!lock.tryLock(kLockWaitMs)) {
+    bool heldElsewhere = false;
+    m_lockFd = takeInstanceLock(folder, heldElsewhere);
+    if (heldElsewhere) {
+        askTheLockHolder(socketPath);
         return false;
     }
-    switch (askToReopen(socketPath)) {
-    case Answer::Reopening:
-    case Answer::NoAnswer:
-        return false;
-    case Answer::NoServer:
-        break;
+    if (m_lockFd < 0) {
+        // Without the lock only the socket can tell whether an instance runs.
+        qWarning("InstanceGuard: cannot take the instance lock: %s", std::strerror(errno));
+        if (askToReopen(socketPath) != Answer::NoServer) {
+            return false;
+        }
     }
-
-    // Whatever is left at the path belongs to an instance that ended without cleaning up.
-    QLocalServer::removeServer(socketPath);
-    auto* server = new QLocalServer(this);
-    if (!server->listen(socketPath)) {
-        qWarning("InstanceGuard: cannot listen on %s: %s", qPrintable(socketPath), qPrintable(server->errorString()));
-        delete server;
-        return true;
+    if (!listen(socketPath)) {
+        qWarning("InstanceGuard: cannot listen on %s: %s", qPrintable(socketPath), std::strerror(errno));
     }
-    ::chmod(QFile::encodeName(socketPath).constData(), 0600);
-    m_server = server;
-    connect(m_server, &QLocalServer::newConnection, this, &InstanceGuard::acceptConnections);
     return true;
 }
 
 bool InstanceGuard::isListening() const {
-    return m_server && m_server->isListening();
+    return m_listenFd >= 0;
+}
+
+bool InstanceGuard::listen(const QString& socketPath) {
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof address.sun_path)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return false;
+    }
+    // Whatever is left at the path belongs to an instance that ended without cleaning up.
+    ::unlink(path.constData());
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, kListenBacklog) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    ::chmod(path.constData(), 0600);
+    m_listenFd = fd;
+    m_socketPath = socketPath;
+    m_notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &InstanceGuard::acceptConnections);
+    m_retry = new QTimer(this);
+    m_retry->setSingleShot(true);
+    m_retry->setInterval(kAcceptRetryMs);
+    connect(m_retry, &QTimer::timeout, this, [this] {
+        m_notifier->setEnabled(true);
+        acceptConnections();
+    });
+    return true;
 }
 
 void InstanceGuard::acceptConnections() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+    bool gaveOneUp = false;
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0) {
+            gaveOneUp = false;
+        } else {
+            if (errno == EINTR || errno == ECONNABORTED) {
+                continue;
+            }
+            // The kernel finds no descriptor before it looks for a connection: with none to spare, accept()
+            // fails whether or not one waits.
+            if (errno == EAGAIN || errno == EWOULDBLOCK || !connectionWaiting(m_listenFd)) {
+                return;
+            }
+            // No descriptor (or memory) to spare for a waiting connection. The oldest connection gives its own
+            // up for it, as it may be a real request; with none of ours to give, it stays queued and the
+            // socket stays: the notifier, which would fire again at once, rests meanwhile.
+            if (!gaveOneUp && !m_connections.isEmpty()) {
+                drop(m_connections.first());
+                gaveOneUp = true;
+                continue;
+            }
+            m_notifier->setEnabled(false);
+            m_retry->start();
+            return;
+        }
         // The folder is private already; the peer check also keeps out anyone who got a descriptor to it.
-        if (!peerIsSameUser(socket->socketDescriptor())) {
-            socket->abort();
-            socket->deleteLater();
+        if (!peerIsSameUser(fd)) {
+            ::close(fd);
             continue;
         }
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        QTimer::singleShot(kClientLifetimeMs, socket, [socket] {
-            socket->abort();
-            socket->deleteLater();
-        });
-        readRequest(socket);
+        auto* socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(qintptr(fd))) {
+            ::close(fd);
+            delete socket;
+            continue;
+        }
+        take(socket);
     }
+}
+
+void InstanceGuard::take(QLocalSocket* socket) {
+    if (m_connections.size() >= kMaxConnections) {
+        drop(m_connections.first());
+    }
+    m_connections.append(socket);
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+    QTimer::singleShot(kIdleMs, socket, [this, socket] {
+        if (m_connections.contains(socket)) {
+            drop(socket);
+        } else {
+            socket->abort(); // answered, but the answer was never taken
+            socket->deleteLater();
+        }
+    });
+    readRequest(socket);
+}
+
+void InstanceGuard::drop(QLocalSocket* socket) {
+    if (!m_connections.removeOne(socket)) {
+        return;
+    }
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void InstanceGuard::readRequest(QLocalSocket* socket) {
     if (!socket->canReadLine()) {
         if (socket->bytesAvailable() > kMaxRequest) {
-            socket->abort();
+            drop(socket);
         }
         return;
     }
     if (socket->readLine(kMaxRequest + 1) != kRequest) {
-        socket->abort();
+        drop(socket);
         return;
     }
+    // Answered: the socket goes once the answer is on its way, and counts no more.
+    m_connections.removeOne(socket);
+    socket->disconnect(this);
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     socket->write(kAnswer);
     socket->disconnectFromServer();
     emit reopenRequested();

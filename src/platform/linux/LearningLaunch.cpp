@@ -6,6 +6,7 @@
 #include "ProcReader.h"
 #include "UniqueFd.h"
 #include "platform/OwnLaunches.h"
+#include "platform/ProcessLimits.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -154,6 +155,7 @@ void privateTmp(const ChildPlan& plan) {
     }
     // None of Sentrel's descriptors (its display connection among them) goes to the launch.
     ::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
+    ProcessLimits::restoreOpenFileLimitInChild();
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);

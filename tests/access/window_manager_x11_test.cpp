@@ -45,9 +45,9 @@ public:
     OtherClient() : m_connection(xcb_connect(X11Session::display().constData(), nullptr)) {}
     ~OtherClient() { xcb_disconnect(m_connection); }
 
+    // Waits for the server to have done it: a request still unread when the connection closes may be dropped.
     void destroy(WId window) {
-        xcb_destroy_window(m_connection, xcb_window_t(window));
-        xcb_flush(m_connection);
+        std::free(xcb_request_check(m_connection, xcb_destroy_window_checked(m_connection, xcb_window_t(window))));
     }
 
     // The window's _NET_WM_ICON: width, height and pixels of each size the window offers.

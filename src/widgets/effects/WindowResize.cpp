@@ -5,9 +5,12 @@
 #include "widgets/effects/Curve.h"
 #include "widgets/effects/MoveTask.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointF>
 #include <QRect>
+#include <QThread>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -25,10 +28,24 @@ QRect rectOf(const AnimationKit::Rect& rect) {
     return QRect(int(rect.Left), int(rect.Top), int(rect.Width), int(rect.Height));
 }
 
+// How long the window manager may take to confirm where the last resize put the window: until then the window
+// reports a place the resize passed through.
+constexpr int kSettleMs = 250;
+
 // The centre to keep: the one the last resize kept while the window still stands where that resize put
 // it, else the window's own.
-QPointF centreOf(const QWidget* window, const AnimationKit::Rect& current) {
-    if (window->property(kResizedTo).toRect() == rectOf(current)) {
+QPointF centreOf(QWidget* window, AnimationKit::Rect& current) {
+    const QVariant resizedTo = window->property(kResizedTo);
+    if (resizedTo.isValid() && resizedTo.toRect() != rectOf(current)) {
+        QElapsedTimer waited;
+        waited.start();
+        while (rectOf(current) != resizedTo.toRect() && waited.elapsed() < kSettleMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+            current = AnimationKit::itemRect(window).value_or(current);
+        }
+    }
+    if (resizedTo.toRect() == rectOf(current)) {
         return window->property(kResizeCentre).toPointF();
     }
     return QPointF(current.Left + current.Width / 2.0, current.Top + current.Height / 2.0);
@@ -38,7 +55,7 @@ QPointF centreOf(const QWidget* window, const AnimationKit::Rect& current) {
 
 bool ResizeWindow(QWidget* window, qint64 width, qint64 height) {
     using namespace AnimationKit;
-    const std::optional<Rect> current = itemRect(window);
+    std::optional<Rect> current = itemRect(window);
     if (!current) {
         return false;
     }

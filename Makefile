@@ -23,7 +23,7 @@ build-all: test-deps $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	./$(BUILD_DIR)/bin/sentrel
+	$(abspath $(BUILD_DIR))/bin/sentrel
 
 # The layout and layering rules hold before anything is run.
 check: test-deps

@@ -25,6 +25,19 @@ bool eventually(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, 15000);
 }
 
+// Whether process `holder` has a pidfd of process `pid`, as the Sentrel that holds a launch has.
+bool hasPidFdOf(qint64 holder, qint64 pid) {
+    const QDir fdinfo(QStringLiteral("/proc/%1/fdinfo").arg(holder));
+    const QByteArray line = "\nPid:\t" + QByteArray::number(pid) + "\n";
+    for (const QString& fd : fdinfo.entryList(QDir::Files)) {
+        QFile info(fdinfo.filePath(fd));
+        if (info.open(QIODevice::ReadOnly) && info.readAll().contains(line)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class HeldLaunch : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -109,7 +122,7 @@ TEST_F(HeldLaunch, GetsItsLockFromTheNextSentrelWhenSentrelWasKilled) {
     // The next Sentrel (as the login helper starts it) holds it behind a lock of its own: ending that
     // Sentrel in order refuses it.
     startSentrel();
-    QTest::qWait(1000);
+    ASSERT_TRUE(eventually([&] { return hasPidFdOf(m_sentrel.processId(), app); }));
     EXPECT_TRUE(platform::isHeld(app));
     ::kill(pid_t(m_sentrel.processId()), SIGTERM);
     ASSERT_TRUE(m_sentrel.waitForFinished(15000));

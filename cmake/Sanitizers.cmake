@@ -14,6 +14,11 @@ elseif(NOT SENTREL_SANITIZE STREQUAL "")
 endif()
 add_compile_options(${sanitize_flags})
 add_link_options(${sanitize_flags})
+if(NOT SENTREL_SANITIZE STREQUAL "")
+    # After the build type's flags, so this wins: line tables only compile faster and still give every report
+    # its file and line. The optimisation stays the build type's, whose warnings this build is the gate of.
+    add_compile_options(-g1)
+endif()
 
 # Gives every program the sanitizers' defaults; called once all programs are defined.
 function(sentrel_sanitize_programs)

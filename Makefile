@@ -2,6 +2,11 @@
 # Both install what is missing from Debian's packages first.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# The tests run in builds of their own beside BUILD_DIR: every test with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the tests of the threads that watch and hold launches with ThreadSanitizer.
+ASAN_DIR = $(abspath $(BUILD_DIR))-asan
+TSAN_DIR = $(abspath $(BUILD_DIR))-tsan
+CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: run test check build build-all deps test-deps install bench clean
 
@@ -12,7 +17,7 @@ test-deps:
 	@./scripts/install-deps.sh --tests
 
 $(BUILD_DIR)/build.ninja:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE) -B $(BUILD_DIR)
 
 # The two programs only: running them needs no test framework.
 build: deps $(BUILD_DIR)/build.ninja
@@ -23,15 +28,20 @@ build-all: test-deps $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	./$(BUILD_DIR)/bin/sentrel
+	$(abspath $(BUILD_DIR))/bin/sentrel
 
 # The layout and layering rules hold before anything is run.
 check: test-deps
 	./scripts/check-format.sh
 	python3 scripts/check-layers.py
 
-test: check build-all
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+test: check
+	$(CONFIGURE) -B $(ASAN_DIR) -DSENTREL_BUILD_TESTS=ON -DSENTREL_SANITIZE=address
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(CONFIGURE) -B $(TSAN_DIR) -DSENTREL_BUILD_TESTS=ON -DSENTREL_SANITIZE=thread
+	cmake --build $(TSAN_DIR) --target threaded_tests -j $(JOBS)
+	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen ctest -L threads --output-on-failure -j $(JOBS)
 
 bench: build-all
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
@@ -40,4 +50,4 @@ install: build
 	cmake --install $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR)

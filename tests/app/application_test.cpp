@@ -5,6 +5,7 @@
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 
+#include <QAbstractEventDispatcher>
 #include <QLabel>
 #include <QPushButton>
 #include <QElapsedTimer>
@@ -12,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <time.h>
+#include <functional>
 
 namespace {
 
@@ -85,10 +86,14 @@ TEST(Application, NeverRefusesToQuit) {
 
 namespace {
 
-qint64 threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+// How often the event loop is about to sleep while `wait` runs.
+int blocksDuring(const std::function<void()>& wait) {
+    int blocks = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] { ++blocks; });
+    wait();
+    QObject::disconnect(counting);
+    return blocks;
 }
 
 } // namespace
@@ -99,19 +104,17 @@ TEST(Application, DoEventsWaitsBlockedAndHandlesEventsMeanwhile) {
     QTimer::singleShot(50, [&] { ++fired; });
     QElapsedTimer wall;
     wall.start();
-    const qint64 cpuBefore = threadCpuMs();
-    Sentrel::instance()->DoEvents(300);
-    const qint64 cpu = threadCpuMs() - cpuBefore;
+    const int blocks = blocksDuring([] { Sentrel::instance()->DoEvents(300); });
     EXPECT_GE(wall.elapsed(), 300);
     EXPECT_EQ(fired, 1);
-    // Blocking, not a speed target: a polling wait burns about the whole 300 ms.
-    EXPECT_LT(cpu, 50);
+    // It sleeps until the timer, and again until the end of the wait; a loop that polls never sleeps, or
+    // wakes itself every few milliseconds.
+    EXPECT_GE(blocks, 1);
+    EXPECT_LT(blocks, 50);
 
-    // -1 handles what is pending and returns at once.
+    // -1 handles what is pending and returns without sleeping.
     bool handled = false;
     QTimer::singleShot(0, [&] { handled = true; });
-    wall.restart();
-    Sentrel::instance()->DoEvents(-1);
+    EXPECT_EQ(blocksDuring([] { Sentrel::instance()->DoEvents(-1); }), 0);
     EXPECT_TRUE(handled);
-    EXPECT_LT(wall.elapsed(), 250);
 }

@@ -1131,20 +1131,22 @@ TEST_P(WorkspaceRestart, ALauncherRestartingALetRunStartIsNotLockedAgain) {
     firstProcess->send(restart.settled);
 
     std::optional<QVariantMap> second;
-    const auto secondStarted = [&] {
+    const auto secondNotified = [&] {
         const QList<qint64> pids = notifications.launchedPids();
         if (pids.size() > 1) {
             second = notifications.launchOf(pids.at(1));
         }
-        return second.has_value() || pidInMarker(launcher.marker() + ".second") > 0;
+        return second.has_value();
     };
-    ASSERT_TRUE(eventually(secondStarted));
     if (restart.restartHeld) {
-        ASSERT_TRUE(second);
+        // The restart may write its marker before it is held: what is asserted is its notification.
+        ASSERT_TRUE(eventually(secondNotified));
         EXPECT_EQ(second->value(Workspace::HeldKey), true);
         const qint64 pid = second->value(Workspace::ProcessIdentifierKey).toLongLong();
         EXPECT_TRUE(eventually([&] { return stateOf(pid) == 'T'; }));
     } else {
+        // A notification of the restart, which must not come, ends the wait at once as well.
+        ASSERT_TRUE(eventually([&] { return secondNotified() || pidInMarker(launcher.marker() + ".second") > 0; }));
         const qint64 pid = pidInMarker(launcher.marker() + ".second");
         EXPECT_NE(stateOf(pid), 'T');
         QTest::qWait(kQuietMs);

@@ -26,7 +26,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -75,15 +74,18 @@ protected:
         m_window->PrefQuitBlockedafterSleep()->setChecked(on);
     }
 
-    // A real program under a name of its own, running and protected.
-    QProcess* startProtected(const char* role) {
+    // A real program under a name of its own, running and protected: `sleep 60`, or with `ignoringQuit` a
+    // shell that ignores the request to quit.
+    QProcess* startProtected(const char* role, bool ignoringQuit = false) {
         const QString name = QStringLiteral("%1-%2").arg(QLatin1String(role)).arg(QCoreApplication::applicationPid());
         const QString path = m_bin.filePath(name);
-        QFile::copy(QStringLiteral("/bin/sleep"), path);
+        QFile::copy(ignoringQuit ? QStringLiteral("/bin/sh") : QStringLiteral("/bin/sleep"), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
         auto* process = new QProcess();
         m_processes << process;
-        process->start(path, {QStringLiteral("60")});
+        process->start(path, ignoringQuit ? QStringList{QStringLiteral("-c"),
+                                                        QStringLiteral("trap '' TERM; while :; do sleep 1; done")}
+                                          : QStringList{QStringLiteral("60")});
         EXPECT_TRUE(process->waitForStarted());
         GlobalProperties::blockApps << name;
         GlobalProperties::blockAppsRealName << path;
@@ -113,6 +115,14 @@ protected:
 
     bool inhibitorsBecome(int count) {
         return QTest::qWaitFor([&] { return inhibitors() == count; }, 10000);
+    }
+
+    // How long logind waits for the handler before the machine sleeps all the same.
+    void setSleepDelay(qulonglong usec) {
+        const QDBusMessage reply =
+            m_bus.call(kLogind, kPath, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddProperty"),
+                       {kManager, QStringLiteral("InhibitDelayMaxUSec"), QVariant::fromValue(QDBusVariant(usec))});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
 
     // What logind sends before the machine sleeps (true) and after it wakes (false).
@@ -153,7 +163,11 @@ TEST_F(SleepQuit, SleepEndsEveryProtectedApplicationThenGivesTheSleepBack) {
     EXPECT_TRUE(inhibitorsBecome(1));
 }
 
-TEST_F(SleepQuit, HandlerKeepsTheLaunchObserverAndStaysWithinTheDelay) {
+// The handler has logind's delay, less a margin, for its work: it stops waiting for a program that does not
+// quit and gives the sleep back while that program still runs.
+TEST_F(SleepQuit, HandlerKeepsTheLaunchObserverAndGivesTheSleepBackWithinTheDelay) {
+    setSleepDelay(1'000'000);
+    QProcess* stubborn = startProtected("stubborn", true);
     GlobalProperties::WorkSpaceCenter = std::make_shared<NSWorkspaceMBS>();
     GlobalProperties::NotificationCenter = GlobalProperties::WorkSpaceCenter->notificationCenter();
     GlobalProperties::notifications = std::make_shared<NSWorkSpaceNotifications>();
@@ -181,11 +195,9 @@ TEST_F(SleepQuit, HandlerKeepsTheLaunchObserverAndStaysWithinTheDelay) {
     sleeping.setCallEvents(true);
     ASSERT_TRUE(inhibitorsBecome(1));
 
-    QElapsedTimer clock;
-    clock.start();
     prepareForSleep(true);
     ASSERT_TRUE(inhibitorsBecome(0));
-    EXPECT_LT(clock.elapsed(), platform::SleepNotifier::kDefaultSleepDelayMs);
+    EXPECT_EQ(stubborn->state(), QProcess::Running);
     EXPECT_EQ(heldDuringHandler, 1); // logind waits for the handler
     EXPECT_TRUE(launchObserved);
     EXPECT_FALSE(terminationObserved);

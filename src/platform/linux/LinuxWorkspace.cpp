@@ -30,6 +30,9 @@ WatchLayers workspaceLayers(unsigned bits) {
 LinuxWorkspace::LinuxWorkspace(QObject* parent) : LinuxWorkspace(WatchOptions(), parent) {}
 
 LinuxWorkspace::LinuxWorkspace(const WatchOptions& options, QObject* parent) : Workspace(parent), m_options(options) {
+    // Registered here rather than by the first launch on the watcher's thread, whose registration Qt's lock
+    // keeps safe, but out of ThreadSanitizer's sight.
+    qRegisterMetaType<ProcessHandlePtr>();
     // The watcher's thread hands every event to the main thread through the event queue, which keeps
     // their order.
     m_watcher = std::make_unique<ExecWatcher>([this](ExecWatcher::Event&& event) {

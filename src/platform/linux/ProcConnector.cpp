@@ -1,10 +1,12 @@
 #include "ProcConnector.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <linux/filter.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -22,12 +24,19 @@ constexpr int kReceiveBuffer = 4 * 1024 * 1024;
 // The kernel answers a subscription at once; this only bounds a kernel that never answers.
 constexpr int kAckTimeoutMs = 1000;
 
-const proc_event* eventIn(const nlmsghdr* header) {
+// The event is copied out: in the message it lies on a 4-byte boundary, and proc_event needs 8.
+std::optional<proc_event> eventIn(const nlmsghdr* header) {
+    if (header->nlmsg_len < NLMSG_LENGTH(sizeof(cn_msg))) {
+        return std::nullopt;
+    }
     const auto* message = static_cast<const cn_msg*>(NLMSG_DATA(header));
     if (message->id.idx != CN_IDX_PROC || message->id.val != CN_VAL_PROC) {
-        return nullptr;
+        return std::nullopt;
     }
-    return reinterpret_cast<const proc_event*>(message->data);
+    proc_event event{};
+    std::memcpy(&event, message->data,
+                std::min<size_t>(sizeof event, header->nlmsg_len - NLMSG_LENGTH(sizeof(cn_msg))));
+    return event;
 }
 
 // Keeps, in the kernel, only what the watcher reads: execs, the ends of processes (not of their threads),
@@ -118,7 +127,7 @@ bool ProcConnector::subscribe(bool listen) {
         }
         auto* reply = reinterpret_cast<nlmsghdr*>(buffer);
         for (int left = static_cast<int>(length); NLMSG_OK(reply, left); reply = NLMSG_NEXT(reply, left)) {
-            const proc_event* event = eventIn(reply);
+            const std::optional<proc_event> event = eventIn(reply);
             if (event && event->what == proc_event::PROC_EVENT_NONE) {
                 return event->event_data.ack.err == 0;
             }
@@ -156,7 +165,7 @@ bool ProcConnector::read(const std::function<void(const Event&)>& handler) {
             auto* header = reinterpret_cast<nlmsghdr*>(buffers[i]);
             for (int left = static_cast<int>(messages[i].msg_len); NLMSG_OK(header, left);
                  header = NLMSG_NEXT(header, left)) {
-                const proc_event* event = eventIn(header);
+                const std::optional<proc_event> event = eventIn(header);
                 if (!event) {
                     continue;
                 }

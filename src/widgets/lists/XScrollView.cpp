@@ -68,9 +68,12 @@ void XScrollView::updateRange() {
 }
 
 bool XScrollView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_scrolledControl &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::ContentsRectChange)) {
-        followList();
+    if (event->type() == QEvent::Resize || event->type() == QEvent::ContentsRectChange) {
+        // While the list is destroyed it still sends events (it hides first), as the QWidget it has become by
+        // then: that is no list to follow, nor one to compare through the pointer typed as a list.
+        if (auto* list = qobject_cast<Listbox*>(watched); list != nullptr && list == m_scrolledControl) {
+            followList();
+        }
     }
     return QAbstractScrollArea::eventFilter(watched, event);
 }

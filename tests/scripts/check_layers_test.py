@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""scripts/check-layers.py on small source trees: a tree that keeps the layers passes, and each way of using
+an upper layer (or a folder that serves others only) fails, however it is spelt."""
+import contextlib
+import importlib.util
+import io
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-layers.py")
+
+# A tree that keeps the layers, and allowed uses that look like forbidden ones.
+CLEAN = {
+    "src/platform/Files.h": "#pragma once\nclass Files {};\n",
+    "src/platform/linux/LinuxFiles.h": (
+        '#pragma once\n#include "platform/Files.h"\nclass LinuxFiles : public Files {};\n'
+    ),
+    "src/platform/linux/LinuxFiles.cpp": '#include "LinuxFiles.h"\n#include "../Files.h"\n',
+    "src/platform/Services.cpp": '#include "platform/linux/LinuxFiles.h"\n',
+    "src/platform/fake/FakeFiles.h": '#pragma once\n#include "platform/Files.h"\nclass FakeFiles : public Files {};\n',
+    "src/core/DataStore.h": (
+        "#pragma once\n"
+        '#include <platform/Files.h>\n'
+        "#include <QString>\n"
+        "// Shown by the class Canvas of the widgets; \"class Canvas;\" in a string is no use either.\n"
+        'inline const char* kText = "class Canvas;";\n'
+        "template <class T> class Holder {};\n"
+        "class DataStore {};\n"
+        "enum class Mode : int { On, Off };\n"
+    ),
+    "src/core/Keys.inc": '#include "core/DataStore.h"\n',
+    "src/core/Shared.h": "#pragma once\nstruct Shared {};\n",
+    "src/widgets/Canvas.h": (
+        '#pragma once\n#include "../core/DataStore.h"\n#include "core/Keys.inc"\n'
+        "class DataStore;\nenum class Mode : int;\nclass Canvas final : public Holder<int> {};\n"
+    ),
+    "src/widgets/lists/List.cpp": '#include "../Canvas.h"\n#include "lists/List.h"\n',
+    "src/widgets/lists/List.h": "#pragma once\n",
+    "src/protection/Lock.h": (
+        '#pragma once\n#include "widgets/Canvas.h"\nclass Lock {\n    struct Shared* m_shared;\n};\n'
+    ),
+    # A name two folders define is taken to be the one this folder may use.
+    "src/protection/Shared.h": "#pragma once\nstruct Shared {};\n",
+    "src/access/Gate.h": '#pragma once\n#include "protection/Lock.h"\nclass Gate {};\n',
+    "src/mainwindow/Window1.h": '#pragma once\n#include "access/Gate.h"\nclass Lock;\nclass Window1 {};\n',
+    "src/app/Sentrel.cpp": '#include "mainwindow/Window1.h"\n',
+    "src/helper/App.cpp": '#include "core/DataStore.h"\n#include "Version.h"\n',
+    "src/main.cpp": '#include "app/Sentrel.cpp"\n',
+    "src/CMakeLists.txt": '# #include "app/Sentrel.h"\n',
+    "tests/support/Home.h": "#pragma once\n",
+}
+
+# (what is wrong, files added to the clean tree, what the check must say)
+VIOLATIONS = [
+    ("upward include", {"src/core/Bad.h": '#include "widgets/Canvas.h"\n'},
+     "src/core/Bad.h:1: core may not use widgets/Canvas.h (widgets is above core)"),
+    ("include in angle brackets", {"src/core/Bad.h": "#include <widgets/Canvas.h>\n"},
+     "src/core/Bad.h:1: core may not use widgets/Canvas.h"),
+    ("include spaced out", {"src/core/Bad.h": '  #  include   "protection/Lock.h"\n'},
+     "src/core/Bad.h:1: core may not use protection/Lock.h"),
+    ("relative include", {"src/core/Bad.cpp": '#include "../widgets/Canvas.h"\n'},
+     "src/core/Bad.cpp:1: core may not use ../widgets/Canvas.h"),
+    ("relative include from a sub-folder", {"src/core/deep/Bad.cpp": '#include "../../widgets/Canvas.h"\n'},
+     "src/core/deep/Bad.cpp:1: core may not use ../../widgets/Canvas.h"),
+    ("include in a .inc file", {"src/core/Texts.inc": '\n#include "widgets/Canvas.h"\n'},
+     "src/core/Texts.inc:2: core may not use widgets/Canvas.h"),
+    ("include split over lines", {"src/core/Bad.h": '#include \\\n    "widgets/Canvas.h"\n'},
+     "src/core/Bad.h:1: core may not use widgets/Canvas.h"),
+    ("include through a macro", {"src/core/Bad.h": '#define UP "widgets/Canvas.h"\n#include UP\n'},
+     "src/core/Bad.h:2: an include must name its header: UP"),
+    ("include from outside src/", {"src/core/Bad.h": '#include "../../tests/support/Home.h"\n'},
+     "src/core/Bad.h:1: src/ may not include ../../tests/support/Home.h (outside src/)"),
+    ("forward declaration", {"src/core/Bad.h": "#pragma once\nclass Canvas;\n"},
+     "src/core/Bad.h:2: core may not use Canvas (widgets is above core)"),
+    ("declaration inside a type", {"src/core/Bad.h": "#include <memory>\nstd::shared_ptr<class Lock> g_lock;\n"},
+     "src/core/Bad.h:2: core may not use Lock (protection is above core)"),
+    ("friend declaration", {"src/core/Bad.h": "class Bad {\n    friend struct Window1;\n};\n"},
+     "src/core/Bad.h:2: core may not use Window1 (mainwindow is above core)"),
+    ("opaque enum declaration", {"src/platform/Bad.h": "enum class Mode : int;\n"},
+     "src/platform/Bad.h:1: platform may not use Mode (core is above platform)"),
+    ("Linux backend including a test double",
+     {"src/platform/linux/Bad.cpp": '#include "platform/fake/FakeFiles.h"\n'},
+     "src/platform/linux/Bad.cpp:1: platform/linux may not use platform/fake/FakeFiles.h"
+     " (platform/fake serves only platform/fake)"),
+    ("relative include of a test double", {"src/platform/linux/Bad.cpp": '#include "../fake/FakeFiles.h"\n'},
+     "src/platform/linux/Bad.cpp:1: platform/linux may not use ../fake/FakeFiles.h"
+     " (platform/fake serves only platform/fake)"),
+    ("declaration of a test double", {"src/platform/linux/Bad.h": "class FakeFiles;\n"},
+     "src/platform/linux/Bad.h:1: platform/linux may not use FakeFiles (platform/fake serves only platform/fake)"),
+    ("upper layer including a test double", {"src/app/Bad.cpp": '#include "platform/fake/FakeFiles.h"\n'},
+     "src/app/Bad.cpp:1: app may not use platform/fake/FakeFiles.h"),
+    ("Linux backend outside platform/", {"src/core/Bad.cpp": '#include "platform/linux/LinuxFiles.h"\n'},
+     "src/core/Bad.cpp:1: core may not use platform/linux/LinuxFiles.h (platform/linux serves only platform)"),
+    ("helper using a page", {"src/helper/Bad.cpp": '#include "widgets/Canvas.h"\n'},
+     "src/helper/Bad.cpp:1: helper may not use widgets/Canvas.h (helper may use only core, helper, platform)"),
+    ("folder in no layer", {"src/util/Strings.h": "#pragma once\n"},
+     "src/util/Strings.h: src/util is in no layer"),
+    ("pages in a circle by include", {"src/protection/Bad.cpp": '#include "access/Gate.h"\n'},
+     "folders use each other in a circle: access -> protection -> access"),
+    ("pages in a circle by declaration", {"src/protection/Bad.h": "class Window1;\n"},
+     "folders use each other in a circle: access -> protection -> mainwindow -> access"),
+]
+
+
+def write_tree(root, files):
+    for rel, text in files.items():
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(text)
+
+
+def load_script():
+    spec = importlib.util.spec_from_file_location("check_layers", SCRIPT)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+CHECK_LAYERS = load_script()
+
+
+def check(files):
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, files)
+        output = io.StringIO()
+        with contextlib.redirect_stdout(output):
+            status = CHECK_LAYERS.main(root)
+        return status, output.getvalue()
+
+
+class CheckLayers(unittest.TestCase):
+    def test_a_tree_that_keeps_the_layers_passes(self):
+        self.assertEqual(check(CLEAN), (0, ""))
+
+    def test_each_use_of_an_upper_layer_fails(self):
+        for what, added, said in VIOLATIONS:
+            with self.subTest(what):
+                status, output = check({**CLEAN, **added})
+                self.assertEqual(status, 1, output)
+                self.assertIn(said, output)
+
+    def test_the_repository_passes(self):
+        # The exceptions it knows of are the repository's own, so the real tree is the check of them.
+        run = subprocess.run([sys.executable, SCRIPT], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,5 @@
+int lowValue();
+
+int highValue() {
+    return lowValue() + 1;
+}

@@ -1,0 +1,3 @@
+int lowValue() {
+    return 1;
+}

@@ -1,0 +1,5 @@
+int highValue();
+
+int main() {
+    return highValue() == 2 ? 0 : 1;
+}

@@ -12,12 +12,14 @@
 // Only the C library is used, so that it starts as fast as a small C program does.
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <sys/mman.h>
+#include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -50,23 +52,48 @@ char stateOf(const char* statPath) {
     return close != nullptr && close[1] == ' ' ? close[2] : 0;
 }
 
-// When the child was seen held, or -1 after `timeoutMs`. A parent hears of a stop signal's stop but not of a
-// ptrace stop, so the launcher looks at the child's state between short naps: the same way for the baseline (it
-// stops itself) and for every hold.
-long long waitForStop(pid_t pid, int timeoutMs) {
+// Whether the child is in a hold cgroup, which is frozen before anything moves in.
+bool inHoldCgroup(const char* cgroupPath) {
+    const int fd = open(cgroupPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char text[4096];
+    const ssize_t length = read(fd, text, sizeof text - 1);
+    close(fd);
+    text[length > 0 ? length : 0] = 0;
+    return std::strstr(text, "/sentrel-hold.") != nullptr;
+}
+
+// When the child was seen held, or -1 after `timeoutMs`. A parent hears at once of a stop signal's stop (the
+// child's SIGCHLD ends the nap), but not of a ptrace stop, which the launcher sees by looking at the child's state
+// between naps of 0.1 ms: a frozen hold continues the stopped program a moment after its stop, so the stop is
+// taken from whichever shows it first; a launch frozen before its stop took effect never shows one.
+long long waitForStop(pid_t pid, int timeoutMs, int childSignals) {
     char statPath[64];
     std::snprintf(statPath, sizeof statPath, "/proc/%d/stat", static_cast<int>(pid));
+    char cgroupPath[64];
+    std::snprintf(cgroupPath, sizeof cgroupPath, "/proc/%d/cgroup", static_cast<int>(pid));
     const long long deadline = monotonicNs() + timeoutMs * 1000000LL;
     const timespec nap{0, 100000};
+    pollfd childSignal{childSignals, POLLIN, 0};
     while (monotonicNs() < deadline) {
+        siginfo_t info{};
+        if (waitid(P_PID, pid, &info, WSTOPPED | WCONTINUED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid &&
+            (info.si_code == CLD_STOPPED || info.si_code == CLD_CONTINUED)) {
+            return monotonicNs();
+        }
         const char state = stateOf(statPath);
-        if (state == 'T' || state == 't') {
+        if (state == 'T' || state == 't' || inHoldCgroup(cgroupPath)) {
             return monotonicNs();
         }
         if (state == 0 || state == 'Z') {
             return -1;
         }
-        nanosleep(&nap, nullptr);
+        if (ppoll(&childSignal, 1, &nap, nullptr) > 0) {
+            signalfd_siginfo read{};
+            [[maybe_unused]] const ssize_t length = ::read(childSignals, &read, sizeof read);
+        }
     }
     return -1;
 }
@@ -83,18 +110,25 @@ int launch(int timeoutMs, char** program) {
     if (pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) {
         return 1;
     }
+    // SIGCHLD is taken through a descriptor, so that a stop wakes the launcher from its nap.
+    sigset_t childSignal;
+    sigemptyset(&childSignal);
+    sigaddset(&childSignal, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &childSignal, nullptr);
+    const int childSignals = signalfd(-1, &childSignal, SFD_CLOEXEC | SFD_NONBLOCK);
     const pid_t pid = fork();
-    if (pid < 0) {
+    if (pid < 0 || childSignals < 0) {
         return 1;
     }
     if (pid == 0) {
+        sigprocmask(SIG_UNBLOCK, &childSignal, nullptr);
         dup2(report[1], kMainReport);
         fcntl(kMainReport, F_SETFD, 0);
         *start = monotonicNs();
         execv(program[0], program);
         _exit(127);
     }
-    const long long stop = waitForStop(pid, timeoutMs);
+    const long long stop = waitForStop(pid, timeoutMs, childSignals);
     // The program is stopped (or given up on): whatever main() reported came before the stop.
     long long reachedMain = -1;
     if (read(report[0], &reachedMain, sizeof reachedMain) != sizeof reachedMain) {

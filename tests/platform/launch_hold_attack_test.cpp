@@ -22,8 +22,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -229,6 +231,23 @@ TEST_P(HeldLaunch, LaunchTracedFromItsStartIsRefused) {
     ::kill(tracer, SIGKILL);
     ::waitpid(tracer, nullptr, 0);
     ::kill(pid, SIGKILL);
+}
+
+// Launches caught in their exec, one after the other, are all held, and none is taken for a hold that gave way
+// (a launch frozen before its stop took effect is not frozen for a moment when it is continued in the frozen
+// group).
+TEST_P(HeldLaunch, EveryOneOfManyLaunchesIsHeld) {
+    std::vector<std::unique_ptr<OrphanedLaunch>> launches;
+    for (int i = 0; i < 10; ++i) {
+        launches.push_back(std::make_unique<OrphanedLaunch>(m_program, marker() + QString::number(i), true, "beat",
+                                                            OrphanedLaunch::Launcher::EndsAtOnce));
+        ASSERT_TRUE(heldLaunch(m_launches, launches.back()->pid())) << i;
+    }
+    QTest::qWait(200);
+    for (const auto& launch : launches) {
+        EXPECT_TRUE(launch->isAlive()) << "refused";
+        EXPECT_TRUE(isHeld(launch->pid()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, HeldLaunch, ::testing::Values(Kind::Traced, Kind::Frozen, Kind::Guarded),

@@ -264,6 +264,10 @@ bool FreezeCgroup::waitFor(const std::string& group, const char* line, std::chro
     for (;;) {
         char text[256] = {};
         const ssize_t length = ::pread(events.get(), text, sizeof text - 1, 0);
+        if (length < 0) {
+            // The group was removed meanwhile: nothing is left in it, and nothing is frozen.
+            return std::string_view(line) == "populated 0";
+        }
         reached = length > 0 && std::string_view(text, static_cast<size_t>(length)).find(line) != std::string::npos;
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

@@ -137,11 +137,12 @@ bool StopGuard::guardFrozen(const std::string& group, const std::vector<std::pai
     if (members.empty() || !m_wake) {
         return false;
     }
-    FrozenHold hold{
-        group,
-        UniqueFd(::open((FreezeCgroup::mountPoint() + group + "/cgroup.events").c_str(), O_RDONLY | O_CLOEXEC)),
-        {}};
-    if (!hold.events) {
+    const std::string folder = FreezeCgroup::mountPoint() + group;
+    FrozenHold hold{group,
+                    UniqueFd(::open((folder + "/cgroup.events").c_str(), O_RDONLY | O_CLOEXEC)),
+                    UniqueFd(::open((folder + "/cgroup.freeze").c_str(), O_RDONLY | O_CLOEXEC)),
+                    {}};
+    if (!hold.events || !hold.freeze) {
         return false;
     }
     for (const auto& [pid, pidfd] : members) {
@@ -197,6 +198,7 @@ void StopGuard::run() {
         for (auto it = m_guarded.begin(); it != m_guarded.end();) {
             it = check(it->first, it->second) ? std::next(it) : m_guarded.erase(it);
         }
+        std::vector<FrozenHold> broken;
         for (auto it = m_frozen.begin(); it != m_frozen.end();) {
             const Frozen frozen = look(it->second);
             if (frozen == Frozen::Held) {
@@ -204,9 +206,19 @@ void StopGuard::run() {
                 continue;
             }
             if (frozen == Frozen::Broken) {
-                refuse(it->second);
+                broken.push_back(std::move(it->second));
             }
             it = m_frozen.erase(it);
+        }
+        // Refused without the lock: ending a cgroup's processes may take a moment, and the next hold waits
+        // for nothing meanwhile. (A member being killed thaws its group as it dies, which reads as a thaw:
+        // killing it again changes nothing.)
+        if (!broken.empty()) {
+            lock.unlock();
+            for (const FrozenHold& hold : broken) {
+                refuse(hold);
+            }
+            lock.lock();
         }
     }
 }
@@ -259,10 +271,10 @@ StopGuard::Frozen StopGuard::look(const FrozenHold& hold) const {
     if (ended) {
         return Frozen::Ended;
     }
-    char events[256];
-    const ssize_t length = ::pread(hold.events.get(), events, sizeof events - 1, 0);
-    if (length <= 0 ||
-        std::string_view(events, static_cast<size_t>(length)).find("frozen 1") == std::string_view::npos) {
+    // What is asked of the group, not what it reports: a process joining it, continued in it or dying in it
+    // is not frozen for a moment, while a thaw stays.
+    char freeze[8];
+    if (::pread(hold.freeze.get(), freeze, sizeof freeze, 0) <= 0 || freeze[0] != '1') {
         return Frozen::Broken; // thawed, or the group is gone
     }
     for (const Member& member : hold.members) {

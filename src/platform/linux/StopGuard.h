@@ -60,6 +60,7 @@ private:
     struct FrozenHold {
         std::string group;
         UniqueFd events; // the group's cgroup.events, which signals a change
+        UniqueFd freeze; // its cgroup.freeze: whether it is to be frozen
         std::vector<Member> members;
     };
     enum class Frozen { Held, Broken, Ended };

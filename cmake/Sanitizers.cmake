@@ -6,7 +6,10 @@
 set(SENTREL_SANITIZE "" CACHE STRING "Build with sanitizers: address (with undefined behaviour), thread, or none")
 set_property(CACHE SENTREL_SANITIZE PROPERTY STRINGS "" address thread)
 if(SENTREL_SANITIZE STREQUAL "address")
-    set(sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    # Without the dynamic type check: it reads an object's memory through a pipe, which it cannot open in a
+    # process out of descriptors, and several tests put a process in that state on purpose.
+    set(sanitize_flags -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
 elseif(SENTREL_SANITIZE STREQUAL "thread")
     set(sanitize_flags -fsanitize=thread)
 elseif(NOT SENTREL_SANITIZE STREQUAL "")

@@ -29,8 +29,10 @@ QRect rectOf(const AnimationKit::Rect& rect) {
 }
 
 // How long the window manager may take to confirm where the last resize put the window: until then the window
-// reports a place the resize passed through.
-constexpr int kSettleMs = 250;
+// reports a place the resize passed through. A busy machine's window manager can take most of a second; the
+// wait is over at once in the usual case, and only the first switch after the user moved the window waits it
+// out.
+constexpr int kSettleMs = 1000;
 
 // The centre to keep: the one the last resize kept while the window still stands where that resize put
 // it, else the window's own.

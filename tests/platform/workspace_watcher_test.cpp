@@ -1108,7 +1108,7 @@ TEST_P(WorkspaceRestart, ALauncherRestartingALetRunStartIsNotLockedAgain) {
     workspace.start();
 
     const QString script =
-        QString::fromLatin1(restart.before) + QStringLiteral("; \"$1\" \"$2.first\" exit; \"$1\" \"$2.second\"");
+        QString::fromLatin1(restart.before) + QStringLiteral("; \"$1\" \"$2.first\" linger; \"$1\" \"$2.second\"");
     Fixture launcher({QStringLiteral("/bin/sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), program},
                      home.path() + "/app", home.path(), kSystemPath);
     // Whatever is held or runs of it at the end goes, whatever the test found.

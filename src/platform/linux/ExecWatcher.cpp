@@ -1,6 +1,7 @@
 #include "ExecWatcher.h"
 
 #include "platform/OwnLaunches.h"
+#include "platform/linux/BaseName.h"
 #include "platform/linux/Interpreters.h"
 #include "platform/linux/PidFd.h"
 #include "platform/linux/ProcConnector.h"

@@ -234,7 +234,7 @@ bool ExecWatcher::runTask() {
 
 unsigned ExecWatcher::beginWatching(unsigned layers, std::chrono::milliseconds sweepInterval,
                                     std::chrono::milliseconds restartWindow) {
-    m_restartWindow = restartWindow;
+    m_restarts.setWindow(restartWindow);
     m_askedLayers = layers;
     m_layers = 0;
     const uint64_t taken = takeWatchList();
@@ -1116,10 +1116,7 @@ bool ExecWatcher::inOwnSession(pid_t pid) const {
 }
 
 // Whether a launch that `parent` started is its launcher starting the application again at once after a start
-// of it that was let run ended, as LibreOffice's launcher does when the application ends to finish setting
-// up a new profile: that start was settled, and this one goes on from it. A launcher here is a process
-// that started the application right after it began itself; a shell or file manager the user starts it from
-// again began long before, and its next start is a launch of its own.
+// of it that was let run ended (see LauncherRestarts).
 bool ExecWatcher::restartsLetRunLaunch(pid_t parent, const WatchEntry& entry) {
     if (parent <= 1) {
         return false;
@@ -1134,34 +1131,7 @@ bool ExecWatcher::restartsLetRunLaunch(pid_t parent, const WatchEntry& entry) {
     if (endedJustNow != m_launches.end()) {
         reportExit(endedJustNow->first);
     }
-    const auto now = std::chrono::steady_clock::now();
-    std::erase_if(m_letRunEnds, [&](const LetRunEnd& end) { return now - end.endedAt > m_restartWindow; });
-    if (m_letRunEnds.empty()) {
-        return false;
-    }
-    const std::optional<ProcReader::Stat> parentStat = m_proc.stat(parent);
-    if (!parentStat) {
-        return false;
-    }
-    const auto found = std::find_if(m_letRunEnds.begin(), m_letRunEnds.end(), [&](const LetRunEnd& end) {
-        return end.launcher.pid == parent && end.launcher.start == parentStat->startTime && end.path == entry.path &&
-               end.entryName == entry.name;
-    });
-    if (found == m_letRunEnds.end()) {
-        return false;
-    }
-    m_letRunEnds.erase(found); // the start that goes on is the launcher's one restart
-    return true;
-}
-
-ExecWatcher::Launcher ExecWatcher::launcherOf(pid_t pid) const {
-    const std::optional<ProcReader::Stat> stat = m_proc.stat(pid);
-    const std::optional<ProcReader::Stat> parent = stat && stat->parent > 1 ? m_proc.stat(stat->parent) : std::nullopt;
-    if (!parent || parent->startTime > stat->startTime) {
-        return {};
-    }
-    const auto lead = std::chrono::milliseconds((stat->startTime - parent->startTime) * 1000 / m_ticksPerSecond);
-    return lead <= m_restartWindow ? Launcher{stat->parent, parent->startTime} : Launcher{};
+    return m_restarts.takeRestart(parent, entry.path, entry.name, std::chrono::steady_clock::now());
 }
 
 // A script is named by its file, as an executable is by /proc.
@@ -1266,7 +1236,7 @@ ExecWatcher::Launch& ExecWatcher::watchLaunch(pid_t pid, UniqueFd fd, const Watc
     m_known[pid].launch = true;
     const int watched = fd.get();
     Launch& launch = m_launches[pid] =
-        Launch{std::move(fd), name, entry.path, entry.name, script, nullptr, launcherOf(pid)};
+        Launch{std::move(fd), name, entry.path, entry.name, script, nullptr, m_restarts.launcherOf(pid)};
     addToPoll(watched, PidFdTag, pid);
     return launch;
 }
@@ -1321,9 +1291,8 @@ void ExecWatcher::reportExit(pid_t pid) {
     m_known.erase(pid);
     ::epoll_ctl(m_epoll.get(), EPOLL_CTL_DEL, launch.pidfd.get(), nullptr);
     launch.pidfd.reset();
-    if (launch.letRun && *launch.letRun && launch.launcher.pid > 0) {
-        m_letRunEnds.push_back(
-            LetRunEnd{launch.path, launch.entryName, launch.launcher, std::chrono::steady_clock::now()});
+    if (launch.letRun && *launch.letRun) {
+        m_restarts.noteEnd(launch.launcher, launch.path, launch.entryName, std::chrono::steady_clock::now());
     }
     m_sink(Event{Event::Kind::Exit, pid, launch.name, launch.path, launch.entryName, false, nullptr});
 }

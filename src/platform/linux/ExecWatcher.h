@@ -2,6 +2,7 @@
 
 #include "platform/ProcessControl.h"
 #include "platform/linux/ExecutableWatches.h"
+#include "platform/linux/LauncherRestarts.h"
 #include "platform/linux/OpenLookup.h"
 #include "platform/linux/ProcConnector.h"
 #include "platform/linux/ProcReader.h"
@@ -124,12 +125,6 @@ private:
         int looks = 0;       // sweeps left; kWhileUnreadable: until it can be read
         bool forked = false; // has had its looks renewed for still running its parent's program
     };
-    // The process that started a launch right after it began itself (within the restart window), known by its
-    // pid and start time (clock ticks after boot); pid 0 when the launch was started by one that began earlier.
-    struct Launcher {
-        pid_t pid = 0;
-        unsigned long long start = 0;
-    };
     struct Launch {
         UniqueFd pidfd;
         QString name;
@@ -138,14 +133,7 @@ private:
         bool script = false; // a shell or interpreter runs the watched script
         // Set once the launch is let run: shared with the handle it was reported with, through which it is.
         std::shared_ptr<const std::atomic<bool>> letRun;
-        Launcher launcher;
-    };
-    // A launch that was let run and has ended, while its launcher may still start it again.
-    struct LetRunEnd {
-        QString path;
-        QString entryName;
-        Launcher launcher;
-        std::chrono::steady_clock::time_point endedAt;
+        LauncherRestarts::Launcher launcher; // the one that started it right after it began itself, if any
     };
     using Judged = ProgramJudge::Judged;
     using Script = ProgramJudge::Script;
@@ -195,7 +183,6 @@ private:
     void goOnFromLetRunLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script);
     Launch& watchLaunch(pid_t pid, UniqueFd fd, const WatchEntry& entry, const QString& name, bool script);
     QString launchName(pid_t pid, const std::string& program, bool script) const;
-    Launcher launcherOf(pid_t pid) const;
     enum class Hold { Traced, Stopped, Refused, Ended };
     Hold hold(pid_t pid, int pidfd);
     std::vector<UniqueFd> holdFamily(pid_t pid, bool traced);
@@ -253,8 +240,7 @@ private:
 
     std::unordered_map<pid_t, Known> m_known;
     std::unordered_map<pid_t, Launch> m_launches;
-    std::vector<LetRunEnd> m_letRunEnds;
-    std::chrono::milliseconds m_restartWindow{0};
+    LauncherRestarts m_restarts{m_proc};
     std::vector<pid_t> m_toJudge;        // found at the start, judged first on the thread
     std::unordered_set<pid_t> m_pending; // known processes with pendingLooks
     std::unordered_map<pid_t, LookAgain> m_lookAgain;

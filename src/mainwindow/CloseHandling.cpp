@@ -13,17 +13,36 @@
 
 #include <QCoreApplication>
 
-bool Window1::Event_CancelClose(bool appQuitting) {
-    Q_UNUSED(appQuitting);
+namespace {
+
+// The steps every way out takes first, in this order: the pending lock's process is ended, the lock window
+// hidden, and the settings saved, except when the first-run window quits (or no main window holds them yet).
+void beginClose() {
     PendingLock::terminate();
     GlobalProperties::currentblockedApp.clear();
     if (WindowSpinner* spinner = WindowSpinner::existingInstance()) {
         spinner->close();
     }
+    const Window1* window = Window1::existingInstance();
+    if (window != nullptr && !window->quitDemo) {
+        GlobalMethodes::Save_Prefs();
+    }
+}
+
+// The steps every way out takes last, once the program is to end: a launch whose lock had not begun may not
+// outlive it stopped.
+void refuseHeldLaunches() {
+    Shell::refuseAllHeld();
+}
+
+} // namespace
+
+bool Window1::Event_CancelClose(bool appQuitting) {
+    Q_UNUSED(appQuitting);
+    beginClose();
     if (quitDemo) {
         return false;
     }
-    GlobalMethodes::Save_Prefs();
     lockSettings();
     hide();
     App()->DoEvents(500);
@@ -31,9 +50,17 @@ bool Window1::Event_CancelClose(bool appQuitting) {
 }
 
 void Window1::Event_Close() {
-    // A launch whose lock had not begun when the program was told to quit may not outlive it stopped.
-    Shell::refuseAllHeld();
+    refuseHeldLaunches();
     QCoreApplication::quit();
+}
+
+void Window1::closeNow() {
+    beginClose();
+    refuseHeldLaunches();
+    // Not quit(): that asks every window to close first, and a window that refuses (the schedule editor,
+    // the main window while protection is on) would cancel it. This leaves every event loop, modal ones
+    // included, and the program ends.
+    QCoreApplication::exit(0);
 }
 
 void Window1::initialiseLaunchOnBoot() {

@@ -67,6 +67,9 @@ public:
     void Event_Close();
     // Asked before the window closes; true keeps it.
     bool Event_CancelClose(bool appQuitting);
+    // The program is asked from outside to end: the close's steps run as for the window, and the program quits
+    // whatever protection says and whatever window is open. Needs no main window.
+    static void closeNow();
     // Registers the login helper and switches it on exactly while protection is on.
     void initialiseLaunchOnBoot() override;
 

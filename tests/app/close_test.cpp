@@ -5,6 +5,8 @@
 #include "platform/Services.h"
 #include "platform/fake/FakeLoginItems.h"
 #include "platform/linux/SignalProcessControl.h"
+#include "protection/LockRecord.h"
+#include "protection/Shell.h"
 #include "protection/WindowSpinner.h"
 #include "schedules/WindowSchedules.h"
 #include "support/StartedWindow.h"
@@ -154,6 +156,25 @@ TEST_F(CloseSequence, ATerminationRequestEndsTheProgramWhateverWindowIsOpen) {
         m_window->hide();
         trayWindow.hide();
     }
+}
+
+// A termination request ends the program the way a close does: a launch held without a lock window yet is
+// refused before the program ends, and the settings are saved.
+TEST_F(CloseSequence, ATerminationRequestRefusesEveryHeldLaunchAndSaves) {
+    QProcess held;
+    held.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(held.waitForStarted());
+    ::kill(pid_t(held.processId()), SIGSTOP);
+    LockRecord lock{QStringLiteral("sleep"), held.processId(), QStringLiteral("/bin/sleep"),
+                    platform::Services::processControl().open(held.processId())};
+    ASSERT_TRUE(lock.process);
+    Shell::track(lock);
+
+    QFile::remove(settingsFile());
+    QTimer::singleShot(0, m_window, [] { GlobalMethodes::closeOnTerminationSignal(); });
+    EXPECT_EQ(runLoop(5000), 0);
+    EXPECT_TRUE(held.state() == QProcess::NotRunning || held.waitForFinished(5000));
+    EXPECT_TRUE(QFile::exists(settingsFile()));
 }
 
 TEST_F(CloseSequence, SwitchingProtectionSetsTheLoginHelper) {

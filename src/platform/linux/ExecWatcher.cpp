@@ -1,6 +1,7 @@
 #include "ExecWatcher.h"
 
 #include "platform/OwnLaunches.h"
+#include "platform/linux/BaseName.h"
 #include "platform/linux/Interpreters.h"
 #include "platform/linux/PidFd.h"
 #include "platform/linux/ProcConnector.h"
@@ -64,13 +65,8 @@ constexpr int kMaxNewPids = OpenLookup::kMaxNewPids;
 // one, so this only catches a program of a watched name run by an old process, and keeps an idle machine
 // cheap to watch.
 constexpr unsigned kFullSweepEvery = 60;
-// A process first seen young may still execute another program (a launcher's child between its fork and
-// its exec, a wrapper script): it is looked at again on this many sweeps, and on a full sweep's worth more
-// while it still runs its parent's program; after that the full sweep covers it.
-constexpr int kYoungLooks = 2;
-constexpr int kForkedLooks = static_cast<int>(kFullSweepEvery);
-// A process of this user that could not be read is looked at again until it can be.
-constexpr int kWhileUnreadable = -1;
+// A process that still runs its parent's program is looked at again for a full sweep's worth of sweeps.
+static_assert(KnownProcesses::kForkedLooks == static_cast<int>(kFullSweepEvery));
 // How often a process is looked at again while what it runs does not show yet: the dynamic loader maps its
 // program right after it starts, and an exec sets up its command line right after it switches programs.
 constexpr int kPendingLooks = 40;
@@ -92,14 +88,6 @@ void drain(int fd) {
     }
 }
 
-// A pid p lies in (from, to] of the cyclic pid space.
-bool handedOutBetween(pid_t p, pid_t from, pid_t to) {
-    if (from == to) {
-        return false;
-    }
-    return from < to ? (p > from && p <= to) : (p > from || p <= to);
-}
-
 QString decoded(std::string_view text) {
     return QFile::decodeName(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -108,14 +96,15 @@ QString decoded(std::string_view text) {
 
 ExecWatcher::ExecWatcher(Sink sink)
     : m_sink(std::move(sink)), m_uid(::getuid()), m_self(::getpid()), m_judge(m_proc, m_watch),
+      m_known(m_proc, m_uid,
+              {
+                  .examine = [this](pid_t pid, const FileId& id) { examine(pid, id); },
+                  .mayRunAnotherScript = [this](pid_t pid, const FileId& id) { return mayRunAnotherScript(pid, id); },
+              }),
       m_openLookup({
           .look = [this] { lookAtNewProcesses(); },
           .lookAtEveryProcess = [this] { sweep(true); },
-      }) {
-    if (const long ticks = ::sysconf(_SC_CLK_TCK); ticks > 0) {
-        m_ticksPerSecond = ticks;
-    }
-}
+      }) {}
 
 ExecWatcher::~ExecWatcher() {
     stop();
@@ -233,7 +222,7 @@ bool ExecWatcher::runTask() {
 
 unsigned ExecWatcher::beginWatching(unsigned layers, std::chrono::milliseconds sweepInterval,
                                     std::chrono::milliseconds restartWindow) {
-    m_restartWindow = restartWindow;
+    m_restarts.setWindow(restartWindow);
     m_askedLayers = layers;
     m_layers = 0;
     const uint64_t taken = takeWatchList();
@@ -330,8 +319,7 @@ void ExecWatcher::endWatching() {
         ::epoll_ctl(m_epoll.get(), EPOLL_CTL_DEL, launch.pidfd.get(), nullptr);
     }
     m_toJudge.clear();
-    m_pending.clear();
-    m_lookAgain.clear();
+    m_known.clear();
     m_layers = 0;
     m_watching = false;
     m_atOnce = false;
@@ -474,21 +462,20 @@ void ExecWatcher::recordBaseline() {
             judgeFrom = self->startTime;
         }
     }
-    m_lookAgain.clear();
     for (const pid_t pid : m_proc.processIds()) {
         if (m_launches.count(pid) != 0) {
-            Known launch = seenNow(m_proc.identity(pid).value_or(FileId{}), true);
+            Known launch = m_known.seenNow(m_proc.identity(pid).value_or(FileId{}), true);
             launch.launch = true;
-            m_known[pid] = launch;
+            m_known.record(pid, launch);
             continue;
         }
         bool denied = false;
         const std::optional<FileId> id = m_proc.identity(pid, &denied);
         if (!id) {
             if (denied) {
-                noteUnreadable(pid);
+                m_known.noteUnreadable(pid);
             } else {
-                m_known[pid] = seenNow();
+                m_known.record(pid, m_known.seenNow());
             }
             continue;
         }
@@ -496,7 +483,7 @@ void ExecWatcher::recordBaseline() {
         if (stat && (isHeld(pid, stat->state) || (judgeFrom && stat->startTime >= *judgeFrom))) {
             m_toJudge.push_back(pid);
         } else {
-            m_known[pid] = seenNow(*id, true);
+            m_known.record(pid, m_known.seenNow(*id, true));
         }
     }
     if (m_watch.hasScripts()) {
@@ -631,12 +618,8 @@ void ExecWatcher::readConnector() {
         if (event.pid != event.tgid) {
             continue; // a thread ended, not its process
         }
-        // The pid may be handed out again. A launch is forgotten through its pidfd.
-        const auto known = m_known.find(event.tgid);
-        if (known != m_known.end() && !known->second.launch) {
-            m_known.erase(known);
-            m_pending.erase(event.tgid);
-        }
+        // The pid may be handed out again.
+        m_known.forgetEnded(event.tgid);
     }
     if (!complete) {
         sweep(true);
@@ -695,9 +678,9 @@ void ExecWatcher::mendFastWatch() {
 void ExecWatcher::lookForExecs() {
     std::vector<Found> changed;
     std::vector<pid_t> unreadable;
-    for (const auto& [pid, known] : m_known) {
+    for (const auto& [pid, known] : m_known.all()) {
         // Gone, a zombie or a kernel thread; or looked at again elsewhere.
-        if ((!known.readable && !known.denied) || known.pendingLooks > 0 || m_lookAgain.count(pid) != 0) {
+        if ((!known.readable && !known.denied) || known.pendingLooks > 0 || m_known.isLookedAgain(pid)) {
             continue;
         }
         bool denied = false;
@@ -713,7 +696,7 @@ void ExecWatcher::lookForExecs() {
         }
     }
     for (const pid_t pid : unreadable) {
-        noteUnreadable(pid);
+        m_known.noteUnreadable(pid);
     }
     examineWatchedFirst(changed);
 }
@@ -726,7 +709,7 @@ void ExecWatcher::lookAtNewProcesses() {
         sweep(true);
         return;
     }
-    forgetStale(m_openLookup.takeHandedOut(last, m_proc.maxPid()), last);
+    m_known.forgetStale(m_openLookup.takeHandedOut(last, m_proc.maxPid()), last);
     // Only a process running a watched file, the loader that is mapping one, or a shell or interpreter that
     // runs a watched script can have opened it; the others are left to the sweep, so that this look stays
     // short. An older process may have executed it as well: those whose program may still change are looked
@@ -736,155 +719,17 @@ void ExecWatcher::lookAtNewProcesses() {
         bool denied = false;
         const std::optional<FileId> id = m_proc.identity(*it, &denied);
         if (id && (mayBeWatched(*it, *id) || mayRunAnotherScript(*it, *id))) {
-            const bool unknown = m_known.count(*it) == 0;
+            const bool unknown = !m_known.contains(*it);
             examine(*it, id);
             if (unknown) {
-                lookAgainWhileYoung(*it);
+                m_known.lookAgainWhileYoung(*it);
             }
-        } else if (denied && m_known.count(*it) == 0) {
-            noteUnreadable(*it);
+        } else if (denied && !m_known.contains(*it)) {
+            m_known.noteUnreadable(*it);
         }
     }
     lookAgainAtPending();
-    lookAgain(false);
-}
-
-// What is known about a pid handed out anew belongs to an earlier process. A pid in that range may still
-// belong to the process known by it: the kernel skips the pids of live processes, and after a restart the
-// range can reach around a program that ran before. That process stays known, so that it is never taken
-// for a launch.
-void ExecWatcher::forgetStale(pid_t from, pid_t to) {
-    // Usually a handful of pids: they are looked up one by one, so that a look stays short however many
-    // processes are known.
-    const pid_t maxPid = m_proc.maxPid();
-    const pid_t count = to >= from ? to - from : maxPid - from + to;
-    if (count <= kMaxNewPids) {
-        for (pid_t pid = to; pid != from; pid = pid > 1 ? pid - 1 : maxPid - 1) {
-            const auto it = m_known.find(pid);
-            if (it != m_known.end() && isStale(pid, it->second)) {
-                m_pending.erase(pid);
-                m_known.erase(it);
-            }
-        }
-        return;
-    }
-    for (auto it = m_known.begin(); it != m_known.end();) {
-        if (handedOutBetween(it->first, from, to) && isStale(it->first, it->second)) {
-            m_pending.erase(it->first);
-            it = m_known.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-// Whether the process now at `pid` is not the one `known` describes: it ended, or a process that started
-// after it was seen took over its pid. A launch is forgotten through its pidfd.
-bool ExecWatcher::isStale(pid_t pid, const Known& known) const {
-    if (known.launch) {
-        return false;
-    }
-    // Another program: not the process known (an exec is looked at as a change, not as a new process).
-    // Only the same program, or none readable, needs the dearer start time.
-    if (const std::optional<FileId> id = known.readable ? m_proc.identity(pid) : std::nullopt; id && *id != known.id) {
-        return true;
-    }
-    const std::optional<ProcReader::Stat> stat = m_proc.stat(pid);
-    return !stat || stat->startTime > known.seenAt;
-}
-
-ExecWatcher::Known ExecWatcher::seenNow(FileId id, bool readable) const {
-    timespec now{};
-    ::clock_gettime(CLOCK_BOOTTIME, &now);
-    // The kernel rounds start times down to whole ticks the same way.
-    const auto ticks = static_cast<unsigned long long>(now.tv_sec) * static_cast<unsigned long long>(m_ticksPerSecond) +
-                       static_cast<unsigned long long>(now.tv_nsec) / (1000000000ULL / m_ticksPerSecond);
-    Known known;
-    known.id = id;
-    known.readable = readable;
-    known.seenAt = ticks;
-    return known;
-}
-
-// A process that may not be read tells nothing of what it runs. One of this user's (it made itself
-// non-dumpable) is looked at again until it can be read, which an exec of an ordinary program allows again,
-// and is then judged by what it runs. Another user's process is never this user's launch.
-void ExecWatcher::noteUnreadable(pid_t pid) {
-    m_known.try_emplace(pid, seenNow()).first->second.denied = true;
-    const std::optional<ProcReader::Status> status = m_proc.status(pid);
-    if (status && status->tgid == pid && status->realUid == m_uid) {
-        m_lookAgain[pid] = LookAgain{kWhileUnreadable};
-    }
-}
-
-void ExecWatcher::lookAgainWhileYoung(pid_t pid) {
-    const auto known = m_known.find(pid);
-    if (known != m_known.end() && known->second.readable && !known->second.launch) {
-        m_lookAgain.try_emplace(pid, LookAgain{kYoungLooks});
-    }
-}
-
-bool ExecWatcher::runsParentsProgram(pid_t pid, const FileId& id) const {
-    const std::optional<ProcReader::Status> status = m_proc.status(pid);
-    return status && m_proc.identity(status->parent) == id;
-}
-
-// Looks again at the processes whose program may still change (m_lookAgain), and judges each that runs
-// another program now. `sweeping`: a sweep's look, which also counts their looks down; the lookups after
-// an IN_OPEN only look.
-void ExecWatcher::lookAgain(bool sweeping) {
-    if (m_lookAgain.empty()) {
-        return;
-    }
-    m_lookAgainOrder.clear();
-    for (const auto& [pid, looks] : m_lookAgain) {
-        m_lookAgainOrder.push_back(pid);
-    }
-    for (const pid_t pid : m_lookAgainOrder) {
-        const auto entry = m_lookAgain.find(pid);
-        const auto known = m_known.find(pid);
-        if (entry == m_lookAgain.end()) {
-            continue;
-        }
-        if (known == m_known.end()) {
-            m_lookAgain.erase(entry); // ended, or its pid was handed out anew
-            continue;
-        }
-        bool denied = false;
-        const std::optional<FileId> id = m_proc.identity(pid, &denied);
-        if (!id) {
-            if (sweeping && !denied) {
-                m_lookAgain.erase(entry); // ended, or a zombie
-            } else if (sweeping && entry->second.looks != kWhileUnreadable) {
-                noteUnreadable(pid); // made itself unreadable since
-            }
-            continue;
-        }
-        if (!known->second.readable || known->second.id != *id) {
-            const bool wasUnreadable = entry->second.looks == kWhileUnreadable;
-            examine(pid, id);
-            if (wasUnreadable) {
-                m_lookAgain.erase(pid);
-            }
-            continue;
-        }
-        if (mayRunAnotherScript(pid, *id)) {
-            examine(pid, id);
-        }
-        const auto stillLooked = m_lookAgain.find(pid);
-        if (!sweeping || stillLooked == m_lookAgain.end()) {
-            continue;
-        }
-        LookAgain& look = stillLooked->second;
-        if (look.looks != kWhileUnreadable && --look.looks > 0) {
-            continue;
-        }
-        if (look.looks == 0 && !look.forked && runsParentsProgram(pid, *id)) {
-            look = LookAgain{kForkedLooks, true}; // between its fork and its exec
-            continue;
-        }
-        m_lookAgain.erase(entry);
-    }
+    m_known.lookAgain(false);
 }
 
 bool ExecWatcher::mayBeWatched(pid_t pid, const FileId& id) const {
@@ -897,8 +742,8 @@ bool ExecWatcher::mayRunAnotherScript(pid_t pid, const FileId& id) const {
     if (!m_watch.hasScripts()) {
         return false;
     }
-    const auto known = m_known.find(pid);
-    return known == m_known.end() || !known->second.readable || known->second.id != id || known->second.interpreter;
+    const Known* known = m_known.find(pid);
+    return !known || !known->readable || known->id != id || known->interpreter;
 }
 
 // Looks at the processes not known yet; with `everyProcess`, also at those whose executable changed.
@@ -912,42 +757,33 @@ void ExecWatcher::sweep(bool everyProcess) {
         return;
     }
     if (last > 0) {
-        forgetStale(m_sweepLastPid, last);
+        m_known.forgetStale(m_sweepLastPid, last);
         m_sweepLastPid = last;
     }
     std::vector<pid_t> pids = m_proc.processIds();
     std::sort(pids.begin(), pids.end());
-    for (auto it = m_known.begin(); it != m_known.end();) {
-        // A launch is forgotten through its pidfd.
-        if (it->second.launch || std::binary_search(pids.begin(), pids.end(), it->first)) {
-            ++it;
-        } else {
-            m_pending.erase(it->first);
-            it = m_known.erase(it);
-        }
-    }
+    m_known.forgetGone(pids);
 
     std::vector<Found> changed;
     std::vector<pid_t> newcomers;
     for (auto it = pids.rbegin(); it != pids.rend(); ++it) {
-        const auto known = m_known.find(*it);
-        const bool pending = known != m_known.end() && known->second.pendingLooks > 0;
-        if (known != m_known.end() && !pending && (!everyProcess || !known->second.readable)) {
+        const Known* known = m_known.find(*it);
+        const bool pending = known && known->pendingLooks > 0;
+        if (known && !pending && (!everyProcess || !known->readable)) {
             continue;
         }
         std::optional<FileId> id = m_proc.identity(*it);
-        if (known == m_known.end() || pending || known->second.id != id.value_or(FileId{}) ||
-            (id && mayRunAnotherScript(*it, *id))) {
+        if (!known || pending || known->id != id.value_or(FileId{}) || (id && mayRunAnotherScript(*it, *id))) {
             changed.emplace_back(*it, id);
         }
-        if (known == m_known.end()) {
+        if (!known) {
             newcomers.push_back(*it);
         }
     }
     examineWatchedFirst(changed);
-    lookAgain(true);
+    m_known.lookAgain(true);
     for (const pid_t pid : newcomers) {
-        lookAgainWhileYoung(pid);
+        m_known.lookAgainWhileYoung(pid);
     }
     if (everyProcess) {
         armFileWatches();
@@ -964,24 +800,24 @@ bool ExecWatcher::lookAtPidsSince(pid_t last) {
     if (count > kMaxNewPids) {
         return false;
     }
-    forgetStale(from, last);
+    m_known.forgetStale(from, last);
     m_sweepLastPid = last;
     std::vector<Found> fresh;
     for (pid_t pid = last; pid != from; pid = pid > 1 ? pid - 1 : maxPid - 1) {
-        if (m_known.count(pid) == 0) {
+        if (!m_known.contains(pid)) {
             bool denied = false;
             if (const std::optional<FileId> id = m_proc.identity(pid, &denied)) {
                 fresh.emplace_back(pid, id);
             } else if (denied) {
-                noteUnreadable(pid);
+                m_known.noteUnreadable(pid);
             }
         }
     }
     examineWatchedFirst(fresh);
     lookAgainAtPending();
-    lookAgain(true);
+    m_known.lookAgain(true);
     for (const auto& [pid, id] : fresh) {
-        lookAgainWhileYoung(pid);
+        m_known.lookAgainWhileYoung(pid);
     }
     return true;
 }
@@ -999,7 +835,7 @@ void ExecWatcher::examineWatchedFirst(const std::vector<Found>& found) {
 }
 
 void ExecWatcher::lookAgainAtPending() {
-    for (const pid_t pid : std::vector<pid_t>(m_pending.begin(), m_pending.end())) {
+    for (const pid_t pid : std::vector<pid_t>(m_known.pending().begin(), m_known.pending().end())) {
         examine(pid, std::nullopt);
     }
 }
@@ -1007,34 +843,33 @@ void ExecWatcher::lookAgainAtPending() {
 // Settles a process that may have started a program: a watched program is held and reported; anything else
 // is only remembered.
 void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
-    const auto known = m_known.find(pid);
-    const bool pending = known != m_known.end() && known->second.pendingLooks > 0;
+    const Known* known = m_known.find(pid);
+    const bool pending = known && known->pendingLooks > 0;
     bool denied = false;
     if (!id) {
         id = m_proc.identity(pid, &denied);
     }
     if (!id) {
         if (denied) {
-            noteUnreadable(pid);
-        } else if (known == m_known.end()) {
-            m_known.emplace(pid, seenNow()); // gone, a zombie or a kernel thread
+            m_known.noteUnreadable(pid);
+        } else if (!known) {
+            m_known.add(pid, m_known.seenNow()); // gone, a zombie or a kernel thread
         }
         return;
     }
-    const bool sameProgram = known != m_known.end() && known->second.readable && known->second.id == *id && !pending;
+    const bool sameProgram = known && known->readable && known->id == *id && !pending;
     // A shell or interpreter runs another script without changing its program.
-    const bool sameInterpreter = sameProgram && known->second.interpreter && m_watch.hasScripts();
+    const bool sameInterpreter = sameProgram && known->interpreter && m_watch.hasScripts();
     if (sameProgram && !sameInterpreter) {
         return; // nothing changed, or the process executed its own program again
     }
-    const bool wasLaunch = known != m_known.end() && known->second.launch;
+    const bool wasLaunch = known && known->launch;
     // A shell or interpreter known to run its program is past its exec: its command line is what it chose.
-    const int looksLeft = sameInterpreter ? 0 : pending ? known->second.pendingLooks - 1 : kPendingLooks;
+    const int looksLeft = sameInterpreter ? 0 : pending ? known->pendingLooks - 1 : kPendingLooks;
     const Judged judged = m_judge.judge(pid, *id, looksLeft);
-    if (sameInterpreter && judged.pendingLooks == 0 && judged.script == known->second.script) {
+    if (sameInterpreter && judged.pendingLooks == 0 && judged.script == known->script) {
         return;
     }
-    m_pending.erase(pid);
 
     // A launch goes on through an exec that keeps to its application, and through one whose program does not
     // show yet. A script's launch goes on through the shells and interpreters that hand it on: env to the
@@ -1062,15 +897,12 @@ void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
                  !inOwnSession(pid);
         parent = status ? status->parent : 0;
     }
-    Known now = seenNow(*id, true);
+    Known now = m_known.seenNow(*id, true);
     now.launch = goesOn;
     now.pendingLooks = judged.pendingLooks;
     now.interpreter = judged.interpreter;
     now.script = judged.script;
-    m_known[pid] = now;
-    if (now.pendingLooks > 0) {
-        m_pending.insert(pid);
-    }
+    m_known.record(pid, now);
     if (launch && restartsLetRunLaunch(parent, *judged.entry)) {
         goOnFromLetRunLaunch(pid, *judged.entry, judged.program, judged.interpreter);
     } else if (launch) {
@@ -1081,7 +913,7 @@ void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
 // Notes the script each known shell and interpreter runs now, so that only a script it runs later can be a launch:
 // done when scripts come to be watched, after which every look at such a process notes it.
 void ExecWatcher::recordScripts() {
-    for (auto& [pid, known] : m_known) {
+    for (auto& [pid, known] : m_known.all()) {
         if (!known.readable || known.launch || known.pendingLooks > 0) {
             continue;
         }
@@ -1115,10 +947,7 @@ bool ExecWatcher::inOwnSession(pid_t pid) const {
 }
 
 // Whether a launch that `parent` started is its launcher starting the application again at once after a start
-// of it that was let run ended, as LibreOffice's launcher does when the application ends to finish setting
-// up a new profile: that start was settled, and this one goes on from it. A launcher here is a process
-// that started the application right after it began itself; a shell or file manager the user starts it from
-// again began long before, and its next start is a launch of its own.
+// of it that was let run ended (see LauncherRestarts).
 bool ExecWatcher::restartsLetRunLaunch(pid_t parent, const WatchEntry& entry) {
     if (parent <= 1) {
         return false;
@@ -1133,34 +962,7 @@ bool ExecWatcher::restartsLetRunLaunch(pid_t parent, const WatchEntry& entry) {
     if (endedJustNow != m_launches.end()) {
         reportExit(endedJustNow->first);
     }
-    const auto now = std::chrono::steady_clock::now();
-    std::erase_if(m_letRunEnds, [&](const LetRunEnd& end) { return now - end.endedAt > m_restartWindow; });
-    if (m_letRunEnds.empty()) {
-        return false;
-    }
-    const std::optional<ProcReader::Stat> parentStat = m_proc.stat(parent);
-    if (!parentStat) {
-        return false;
-    }
-    const auto found = std::find_if(m_letRunEnds.begin(), m_letRunEnds.end(), [&](const LetRunEnd& end) {
-        return end.launcher.pid == parent && end.launcher.start == parentStat->startTime && end.path == entry.path &&
-               end.entryName == entry.name;
-    });
-    if (found == m_letRunEnds.end()) {
-        return false;
-    }
-    m_letRunEnds.erase(found); // the start that goes on is the launcher's one restart
-    return true;
-}
-
-ExecWatcher::Launcher ExecWatcher::launcherOf(pid_t pid) const {
-    const std::optional<ProcReader::Stat> stat = m_proc.stat(pid);
-    const std::optional<ProcReader::Stat> parent = stat && stat->parent > 1 ? m_proc.stat(stat->parent) : std::nullopt;
-    if (!parent || parent->startTime > stat->startTime) {
-        return {};
-    }
-    const auto lead = std::chrono::milliseconds((stat->startTime - parent->startTime) * 1000 / m_ticksPerSecond);
-    return lead <= m_restartWindow ? Launcher{stat->parent, parent->startTime} : Launcher{};
+    return m_restarts.takeRestart(parent, entry.path, entry.name, std::chrono::steady_clock::now());
 }
 
 // A script is named by its file, as an executable is by /proc.
@@ -1180,13 +982,13 @@ void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::st
         if (errno != ESRCH) {
             ::kill(pid, SIGKILL);
         }
-        m_known.erase(pid);
+        m_known.forget(pid);
         return;
     }
     const Hold held = hold(pid, fd.get());
     m_openLookup.noteLaunch();
     if (held == Hold::Refused) {
-        m_known.erase(pid);
+        m_known.forget(pid);
         return;
     }
     const bool traced = held == Hold::Traced;
@@ -1198,14 +1000,14 @@ void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::st
             std::make_shared<PidFdProcess>(pid, std::move(own), std::move(family), traced ? m_traceHold : nullptr);
         if (held != Hold::Ended && !holding->keepHeld()) {
             holding->send(ProcessControl::Signal::Kill);
-            m_known.erase(pid);
+            m_known.forget(pid);
             return;
         }
         process = holding;
     } else if (held != Hold::Ended) {
         // Without a handle its lock could not be settled.
         refuse(pid, fd.get());
-        m_known.erase(pid);
+        m_known.forget(pid);
         return;
     }
 
@@ -1252,7 +1054,7 @@ void ExecWatcher::refuse(pid_t pid, int pidfd) {
 void ExecWatcher::goOnFromLetRunLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script) {
     UniqueFd fd(pidfd::open(pid));
     if (!fd) {
-        m_known.erase(pid);
+        m_known.forget(pid);
         return;
     }
     watchLaunch(pid, std::move(fd), entry, launchName(pid, program, script), script).letRun =
@@ -1262,10 +1064,10 @@ void ExecWatcher::goOnFromLetRunLaunch(pid_t pid, const WatchEntry& entry, const
 // From here on the launch is watched for its end, and for a restart by its launcher once it has ended.
 ExecWatcher::Launch& ExecWatcher::watchLaunch(pid_t pid, UniqueFd fd, const WatchEntry& entry, const QString& name,
                                               bool script) {
-    m_known[pid].launch = true;
+    m_known.markLaunch(pid);
     const int watched = fd.get();
     Launch& launch = m_launches[pid] =
-        Launch{std::move(fd), name, entry.path, entry.name, script, nullptr, launcherOf(pid)};
+        Launch{std::move(fd), name, entry.path, entry.name, script, nullptr, m_restarts.launcherOf(pid)};
     addToPoll(watched, PidFdTag, pid);
     return launch;
 }
@@ -1317,12 +1119,11 @@ void ExecWatcher::reportExit(pid_t pid) {
     }
     Launch launch = std::move(it->second);
     m_launches.erase(it);
-    m_known.erase(pid);
+    m_known.forget(pid);
     ::epoll_ctl(m_epoll.get(), EPOLL_CTL_DEL, launch.pidfd.get(), nullptr);
     launch.pidfd.reset();
-    if (launch.letRun && *launch.letRun && launch.launcher.pid > 0) {
-        m_letRunEnds.push_back(
-            LetRunEnd{launch.path, launch.entryName, launch.launcher, std::chrono::steady_clock::now()});
+    if (launch.letRun && *launch.letRun) {
+        m_restarts.noteEnd(launch.launcher, launch.path, launch.entryName, std::chrono::steady_clock::now());
     }
     m_sink(Event{Event::Kind::Exit, pid, launch.name, launch.path, launch.entryName, false, nullptr});
 }

@@ -2,6 +2,8 @@
 
 #include "platform/ProcessControl.h"
 #include "platform/linux/ExecutableWatches.h"
+#include "platform/linux/KnownProcesses.h"
+#include "platform/linux/LauncherRestarts.h"
 #include "platform/linux/OpenLookup.h"
 #include "platform/linux/ProcConnector.h"
 #include "platform/linux/ProcReader.h"
@@ -22,7 +24,6 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -104,32 +105,6 @@ public:
     static bool connectorPermitted();
 
 private:
-    // A process is known by its pid and by when it was seen: a process of that pid that started later is
-    // another one, whatever pids were handed out meanwhile.
-    struct Known {
-        FileId id;
-        bool readable = false; // false: could not be read; this user's are looked at again (m_lookAgain)
-        bool denied = false;   // there but not readable when last looked at (another user's, at the time)
-        bool launch = false;
-        // > 0: what it runs does not show yet (the dynamic loader has not mapped its program, an exec has not
-        // set up its command line); looked at again.
-        int pendingLooks = 0;
-        bool interpreter = false;      // a shell, interpreter or env: judged by the script it runs
-        FileId script;                 // the script it ran when last looked at, while scripts are watched
-        unsigned long long seenAt = 0; // clock ticks after boot, as /proc gives start times
-    };
-    // A process whose program may still change: looked at again on the next sweeps and during the lookups
-    // after an IN_OPEN.
-    struct LookAgain {
-        int looks = 0;       // sweeps left; kWhileUnreadable: until it can be read
-        bool forked = false; // has had its looks renewed for still running its parent's program
-    };
-    // The process that started a launch right after it began itself (within the restart window), known by its
-    // pid and start time (clock ticks after boot); pid 0 when the launch was started by one that began earlier.
-    struct Launcher {
-        pid_t pid = 0;
-        unsigned long long start = 0;
-    };
     struct Launch {
         UniqueFd pidfd;
         QString name;
@@ -138,15 +113,9 @@ private:
         bool script = false; // a shell or interpreter runs the watched script
         // Set once the launch is let run: shared with the handle it was reported with, through which it is.
         std::shared_ptr<const std::atomic<bool>> letRun;
-        Launcher launcher;
+        LauncherRestarts::Launcher launcher; // the one that started it right after it began itself, if any
     };
-    // A launch that was let run and has ended, while its launcher may still start it again.
-    struct LetRunEnd {
-        QString path;
-        QString entryName;
-        Launcher launcher;
-        std::chrono::steady_clock::time_point endedAt;
-    };
+    using Known = KnownProcesses::Known;
     using Judged = ProgramJudge::Judged;
     using Script = ProgramJudge::Script;
 
@@ -173,13 +142,6 @@ private:
     void sweep(bool everyProcess);
     bool lookAtPidsSince(pid_t last);
     void recordBaseline();
-    void forgetStale(pid_t from, pid_t to);
-    bool isStale(pid_t pid, const Known& known) const;
-    Known seenNow(FileId id = {}, bool readable = false) const;
-    void noteUnreadable(pid_t pid);
-    void lookAgainWhileYoung(pid_t pid);
-    void lookAgain(bool sweeping);
-    bool runsParentsProgram(pid_t pid, const FileId& id) const;
     bool mayBeWatched(pid_t pid, const FileId& id) const;
     bool mayRunAnotherScript(pid_t pid, const FileId& id) const;
     void examine(pid_t pid, std::optional<FileId> id);
@@ -195,7 +157,6 @@ private:
     void goOnFromLetRunLaunch(pid_t pid, const WatchEntry& entry, const std::string& program, bool script);
     Launch& watchLaunch(pid_t pid, UniqueFd fd, const WatchEntry& entry, const QString& name, bool script);
     QString launchName(pid_t pid, const std::string& program, bool script) const;
-    Launcher launcherOf(pid_t pid) const;
     enum class Hold { Traced, Stopped, Refused, Ended };
     Hold hold(pid_t pid, int pidfd);
     std::vector<UniqueFd> holdFamily(pid_t pid, bool traced);
@@ -251,15 +212,10 @@ private:
     WatchList m_watch;
     const ProgramJudge m_judge;
 
-    std::unordered_map<pid_t, Known> m_known;
+    KnownProcesses m_known;
     std::unordered_map<pid_t, Launch> m_launches;
-    std::vector<LetRunEnd> m_letRunEnds;
-    std::chrono::milliseconds m_restartWindow{0};
-    std::vector<pid_t> m_toJudge;        // found at the start, judged first on the thread
-    std::unordered_set<pid_t> m_pending; // known processes with pendingLooks
-    std::unordered_map<pid_t, LookAgain> m_lookAgain;
-    std::vector<pid_t> m_lookAgainOrder; // kept to spare an allocation per look
-    long m_ticksPerSecond = 100;
+    LauncherRestarts m_restarts{m_proc};
+    std::vector<pid_t> m_toJudge; // found at the start, judged first on the thread
     pid_t m_sweepLastPid = 0;
 
     OpenLookup m_openLookup; // the lookup after an IN_OPEN

@@ -1,5 +1,6 @@
 #include "FreezeCgroup.h"
 
+#include "platform/linux/BaseName.h"
 #include "platform/linux/UniqueFd.h"
 
 #include <atomic>
@@ -31,17 +32,12 @@ constexpr auto kEmptyBound = 1000ms;
 
 std::atomic<bool> s_enabled = true;
 
-std::string baseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string parentOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
 }
 
-bool isHoldName(const std::string& name) {
+bool isHoldName(std::string_view name) {
     return name.compare(0, kPrefix.size(), kPrefix) == 0;
 }
 

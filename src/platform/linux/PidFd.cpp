@@ -1,13 +1,17 @@
 #include "PidFd.h"
 
 #include "platform/linux/FreezeCgroup.h"
+#include "platform/linux/ProcStat.h"
 #include "platform/linux/StopGuard.h"
 #include "platform/linux/TraceHold.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -59,14 +63,16 @@ pid_t pidOf(int fd) {
 } // namespace pidfd
 
 bool isHeld(qint64 pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos || close + 2 >= line.size()) {
+    char path[48];
+    std::snprintf(path, sizeof path, "/proc/%lld/stat", static_cast<long long>(pid));
+    const UniqueFd file(::open(path, O_RDONLY | O_CLOEXEC));
+    char text[512];
+    const ssize_t length = file ? ::read(file.get(), text, sizeof text) : -1;
+    const ProcStat stat(std::string_view(text, static_cast<size_t>(std::max<ssize_t>(length, 0))));
+    if (!stat.isValid()) {
         return false;
     }
-    return line[close + 2] == 't' || isHeld(pid, line[close + 2]);
+    return stat.state() == 't' || isHeld(pid, stat.state());
 }
 
 bool isHeld(qint64 pid, char state) {

@@ -1,5 +1,7 @@
 #include "ProcProcessTable.h"
 
+#include "platform/linux/ProcStat.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -27,27 +29,14 @@ struct StatFields {
     qint64 parentPid = 0;
 };
 
-// "pid (comm) state ppid ...": comm may itself contain ')' and spaces, so the fields start after the
-// last ')'.
-std::optional<StatFields> parseStat(const QByteArray& stat) {
-    const qsizetype open = stat.indexOf('(');
-    const qsizetype close = stat.lastIndexOf(')');
-    if (open < 0 || close < open) {
+std::optional<StatFields> parseStat(const QByteArray& text) {
+    const ProcStat stat(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+    const std::optional<long long> parent = stat.number(4);
+    if (stat.state() == 0 || !parent) {
         return std::nullopt;
     }
-    const QList<QByteArray> fields = stat.mid(close + 1).simplified().split(' ');
-    if (fields.size() < 2 || fields[0].size() != 1) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    StatFields parsed;
-    parsed.comm = stat.mid(open + 1, close - open - 1);
-    parsed.state = fields[0].at(0);
-    parsed.parentPid = fields[1].toLongLong(&ok);
-    if (!ok) {
-        return std::nullopt;
-    }
-    return parsed;
+    return StatFields{QByteArray(stat.command().data(), static_cast<qsizetype>(stat.command().size())), stat.state(),
+                      *parent};
 }
 
 // The real uid: the first number of the "Uid:" line.

@@ -1,5 +1,7 @@
 #include "ProcReader.h"
 
+#include "platform/linux/ProcStat.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -106,30 +108,15 @@ std::optional<ProcReader::Stat> ProcReader::stat(pid_t pid) const {
     if (length <= 0) {
         return std::nullopt;
     }
-    // The command name in parentheses may hold blanks and parentheses itself: the fields follow the last ')'.
-    const std::string_view text(buffer, static_cast<size_t>(length));
-    const size_t close = text.rfind(')');
-    if (close == std::string_view::npos || close + 2 >= text.size()) {
+    const ProcStat fields(std::string_view(buffer, static_cast<size_t>(length)));
+    const std::optional<long long> parent = fields.number(4);
+    const std::optional<long long> session = fields.number(6);
+    const std::optional<long long> startTime = fields.number(22);
+    if (fields.state() == 0 || !parent || !session || !startTime) {
         return std::nullopt;
     }
-    Stat result;
-    result.state = text[close + 2];
-    // The state is the 3rd field, the parent the 4th, the session the 6th, the start time the 22nd.
-    size_t at = close + 2;
-    for (int field = 3; field < 22; ++field) {
-        at = text.find(' ', at);
-        if (at == std::string_view::npos) {
-            return std::nullopt;
-        }
-        ++at;
-        if (field + 1 == 4) {
-            std::from_chars(text.data() + at, text.data() + text.size(), result.parent);
-        } else if (field + 1 == 6) {
-            std::from_chars(text.data() + at, text.data() + text.size(), result.session);
-        }
-    }
-    std::from_chars(text.data() + at, text.data() + text.size(), result.startTime);
-    return result;
+    return Stat{fields.state(), static_cast<pid_t>(*parent), static_cast<pid_t>(*session),
+                static_cast<unsigned long long>(*startTime)};
 }
 
 std::vector<pid_t> ProcReader::children(pid_t pid) const {

@@ -1,5 +1,6 @@
 #include "ProgramJudge.h"
 
+#include "platform/linux/BaseName.h"
 #include "platform/linux/Interpreters.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "platform/linux/FreezeCgroup.h"
 #include "platform/linux/PidFd.h"
 #include "platform/linux/ProcReader.h"
+#include "platform/linux/ProcStat.h"
 #include "platform/linux/TraceHold.h"
 
 #include <algorithm>
@@ -36,10 +37,7 @@ char stateOf(int stat) {
     if (length <= 0) {
         return 0;
     }
-    // The name in parentheses may itself hold blanks and parentheses: the state follows the last ')'.
-    const std::string_view line(text, static_cast<size_t>(length));
-    const size_t close = line.rfind(')');
-    return close == std::string_view::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+    return ProcStat(std::string_view(text, static_cast<size_t>(length))).state();
 }
 
 // The v2 line ("0::/path") of an open /proc/PID/cgroup, without its prefix; empty when it cannot be read.

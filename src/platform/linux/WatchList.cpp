@@ -1,5 +1,6 @@
 #include "WatchList.h"
 
+#include "BaseName.h"
 #include "DesktopEntryFile.h"
 #include "Interpreters.h"
 
@@ -163,11 +164,6 @@ const WatchEntry* WatchList::scriptEntryFor(const FileId& id, std::string_view n
 
 const WatchEntry* WatchList::entryFor(const std::string& executable) const {
     return entryFor(fileIdentity(executable).value_or(FileId{}), baseName(executable));
-}
-
-std::string_view baseName(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace platform

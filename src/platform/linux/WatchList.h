@@ -68,7 +68,4 @@ QString canonicalExecutable(const QString& program);
 // backslash escapes the next character.
 QStringList execWords(const QString& exec);
 
-// The file name of a path.
-std::string_view baseName(std::string_view path);
-
 } // namespace platform

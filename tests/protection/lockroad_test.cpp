@@ -395,7 +395,7 @@ TEST(TerminationObserver, ForgetsAnUnlockedNameOnlyWhenNoProcessOfItIsLeft) {
     GlobalProperties::goApps = QStringLiteral("Mail") + twin;
     NSWorkSpaceNotifications1 observer;
     const NSNotificationMBS ended{NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification,
-                                  platform::Workspace::userInfo(twin, a.processId(), path, false)};
+                                  {a.processId(), twin, path, twin, false, nullptr}};
     a.kill();
     a.waitForFinished();
     observer.Event_GotNotification(ended);

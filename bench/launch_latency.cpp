@@ -294,7 +294,7 @@ void endProcesses(const std::vector<pid_t>& pids) {
 CpuFigures measureCpu(LinuxWorkspace& workspace, double seconds) {
     int seen = 0;
     const QMetaObject::Connection counting =
-        QObject::connect(&workspace, &Workspace::willLaunch, [&seen](const QVariantMap&) { ++seen; });
+        QObject::connect(&workspace, &Workspace::willLaunch, [&seen](const ApplicationLaunch&) { ++seen; });
     const double wall0 = monotonicMs();
     const double process0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     const double watcher0 = watcherThreadMs();
@@ -357,7 +357,7 @@ StreamFigures measureStream(LinuxWorkspace* workspace, const Settings& settings,
     int notifications = 0;
     QObject counter;
     if (workspace) {
-        const auto note = [&notifications](const QVariantMap&) {
+        const auto note = [&notifications](const ApplicationLaunch&) {
             ++notifications;
         };
         QObject::connect(workspace, &Workspace::willLaunch, &counter, note);

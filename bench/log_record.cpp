@@ -18,8 +18,8 @@
 #include "mainwindow/Window1.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
-#include "platform/fake/FakeLoginItems.h"
-#include "platform/fake/FakeWorkspace.h"
+#include "mock/FakeLoginItems.h"
+#include "mock/FakeWorkspace.h"
 #include "widgets/lists/ListBoxTV.h"
 
 #include <QDate>

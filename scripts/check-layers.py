@@ -6,7 +6,8 @@ a circle. The layers, highest first:
 
 A folder may use its own layer and any lower layer. Pages may use each other as long as no circle forms.
 helper/ (kestrix) stands beside app/ and may use only core and platform. Within platform/, the Linux backends
-(platform/linux) serve platform/ alone and the test doubles (platform/fake) serve the tests alone.
+(platform/linux) serve platform/ alone. The test doubles live in tests/mock and serve the tests alone: no file
+under src/ may use one, nor be one (a fake/ or mock/ folder, a Fake* or Mock* file).
 
 A use is an include, however it is spelt ("core/X.h", <core/X.h>, "../core/X.h"), in any file under src/
 (.inc files too), and a declaration of a class another folder defines (`class Window1;`), which lets a
@@ -33,7 +34,10 @@ RANK = {
 # What a folder may use besides the rank rule.
 ONLY = {"helper": {"helper", "core", "platform"}}
 # Sub-folders only the given folders may use.
-PRIVATE = {"platform/linux": {"platform"}, "platform/fake": {"platform/fake"}}
+PRIVATE = {"platform/linux": {"platform"}}
+# The test doubles' folder, and the unit it stands for: the tests reach it as "mock/X.h".
+DOUBLES = "tests/mock"
+DOUBLE = "mock"
 
 # Uses the script knowingly lets pass, by file and by what is used. Each is a debt: take it out of this
 # list once it is paid (the script says when an entry is no longer needed).
@@ -79,6 +83,8 @@ def may_use(here, there):
     """Why the folder `here` may not use `there`, or None when it may."""
     if there == here:
         return None
+    if there == DOUBLE:
+        return "test doubles serve the tests alone"
     for sub, users in PRIVATE.items():
         if there == sub and here not in users and top_of(here) not in users:
             return f"{sub} serves only {', '.join(sorted(users))}"
@@ -123,12 +129,19 @@ def logical_lines(text):
 
 def resolve(src, directory, spelled, quoted):
     """The file an include names, as the compiler looks for it (the including folder first for a quoted
-    name, then src/), or the best guess when it does not exist; None for a header from elsewhere."""
+    name, then src/, then the tests' include folder for a double), or the best guess when it does not exist;
+    None for a header from elsewhere."""
     under_src = os.path.normpath(os.path.join(src, spelled))
     candidates = ([os.path.normpath(os.path.join(directory, spelled))] if quoted else []) + [under_src]
+    double = spelled.split("/", 1)[0] == DOUBLE
+    under_tests = os.path.normpath(os.path.join(src, "..", "tests", spelled))
+    if double:
+        candidates.append(under_tests)
     for candidate in candidates:
         if os.path.isfile(candidate):
             return candidate
+    if double:
+        return under_tests
     rel = os.path.relpath(under_src, src)
     if not rel.startswith("..") and unit_of(rel) is not None:
         return under_src
@@ -138,6 +151,7 @@ def resolve(src, directory, spelled, quoted):
 
 
 def read_sources(src):
+    """(path, path relative to src/, text, code) of every file under src/."""
     sources = []
     for base, dirs, files in os.walk(src):
         dirs.sort()
@@ -155,17 +169,23 @@ def read_sources(src):
     return sources
 
 
-def definitions(sources):
-    """Which folders define each class, struct, union and enum name."""
+def definitions(sources, doubles):
+    """Which folders define each class, struct, union and enum name; the doubles' as the unit DOUBLE."""
     defined = defaultdict(set)
-    for _, rel, _, code in sources:
-        unit = unit_of(rel)
+    units = [(unit_of(rel), code) for _, rel, _, code in sources] + [(DOUBLE, code) for _, _, _, code in doubles]
+    for unit, code in units:
         if unit is None:
             continue
         for match in TYPE_KEY.finditer(code):
             if is_definition(code, match):
                 defined[match.group(3)].add(unit)
     return defined
+
+
+def is_double(rel):
+    """Whether a file under src/ looks like a test double by its folder or its name."""
+    *folders, name = rel.split("/")
+    return any(folder in ("fake", "mock") for folder in folders) or re.match(r"(Fake|Mock)[A-Z]", name) is not None
 
 
 def is_definition(code, match):
@@ -180,7 +200,9 @@ def main(root):
     root = os.path.abspath(root)
     src = os.path.join(root, "src")
     sources = read_sources(src)
-    defined = definitions(sources)
+    doubles_dir = os.path.join(root, DOUBLES)
+    doubles = read_sources(doubles_dir) if os.path.isdir(doubles_dir) else []
+    defined = definitions(sources, doubles)
     problems = []
     used = set()
     graph = defaultdict(set)
@@ -198,6 +220,8 @@ def main(root):
             problems.append(f"src/{rel}:{number}: {here} may not use {what} ({reason})")
 
     for path, rel, text, code in sources:
+        if is_double(rel):
+            problems.append(f"src/{rel}: src/ holds no test doubles (they live in {DOUBLES})")
         here = unit_of(rel)
         if here is None:
             # Files beside the folders (the program's main) stand above every layer.
@@ -218,6 +242,9 @@ def main(root):
             if target is None:
                 continue
             target_rel = os.path.relpath(target, src).replace(os.sep, "/")
+            if os.path.commonpath([target, doubles_dir]) == doubles_dir:
+                use(rel, number, here, DOUBLE, spelled)
+                continue
             if target_rel.startswith("../"):
                 if os.path.commonpath([target, root]) == root:
                     problems.append(f"src/{rel}:{number}: src/ may not include {spelled} (outside src/)")

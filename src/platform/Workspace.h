@@ -1,13 +1,11 @@
 #pragma once
 
-#include "platform/ProcessControl.h"
+#include "platform/ApplicationLaunch.h"
 
 #include <QList>
-#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 namespace platform {
 
@@ -30,16 +28,7 @@ struct WatchedApplication {
 // as the process sees it), or a script of the application's name. A shell, an interpreter or env is never
 // watched itself.
 //
-// The user information of both notifications (see userInfo()):
-//   "NSApplicationName"              QString  file name of the program the process runs
-//   "NSApplicationProcessIdentifier" qint64   the process id
-//   "NSApplicationPath"              QString  the watched entry's path (desktop entry or executable)
-//   "SentrelEntry"                   QString  the process name the watched entry is stored under
-//   "SentrelHeld"                    bool     true when the service already stopped the new process itself
-//                                             (SIGSTOP), with the processes it had started by then;
-//                                             whoever handles the notification then resumes or ends it
-//   "SentrelProcess"                 ProcessHandlePtr  launches: the held process (and its family), whose
-//                                             signals cannot reach a later process of the same number
+// Both notifications carry the launch (ApplicationLaunch); only a start is held and carries its process.
 //
 // A launch is stopped before the notification is posted, so it cannot run ahead of its lock. Nothing is
 // held or posted while the service is stopped; a held launch whose notification could not be delivered
@@ -48,13 +37,6 @@ struct WatchedApplication {
 class Workspace : public QObject {
     Q_OBJECT
 public:
-    static inline const QString ApplicationNameKey = QStringLiteral("NSApplicationName");
-    static inline const QString ProcessIdentifierKey = QStringLiteral("NSApplicationProcessIdentifier");
-    static inline const QString ApplicationPathKey = QStringLiteral("NSApplicationPath");
-    static inline const QString HeldKey = QStringLiteral("SentrelHeld");
-    static inline const QString EntryNameKey = QStringLiteral("SentrelEntry");
-    static inline const QString ProcessKey = QStringLiteral("SentrelProcess");
-
     using QObject::QObject;
     ~Workspace() override = default;
 
@@ -76,26 +58,11 @@ public:
     // only by looking at the processes at a fixed interval (half a second), a moment after they happened.
     virtual bool watchesAtOnce() const = 0;
 
-    static QVariantMap userInfo(const QString& name, qint64 pid, const QString& path, bool held,
-                                const QString& entryName = {}, const ProcessHandlePtr& process = {}) {
-        QVariantMap info{{ApplicationNameKey, name},
-                         {ProcessIdentifierKey, pid},
-                         {ApplicationPathKey, path},
-                         {HeldKey, held},
-                         {EntryNameKey, entryName.isEmpty() ? name : entryName}};
-        if (process) {
-            info.insert(ProcessKey, QVariant::fromValue(process));
-        }
-        return info;
-    }
-
 signals:
-    void willLaunch(const QVariantMap& userInfo);
-    void didTerminate(const QVariantMap& userInfo);
+    void willLaunch(const platform::ApplicationLaunch& launch);
+    void didTerminate(const platform::ApplicationLaunch& launch);
     // What unwatchedApplications() or watchesAtOnce() tell has changed while running.
     void watchingChanged();
 };
 
 } // namespace platform
-
-Q_DECLARE_METATYPE(platform::ProcessHandlePtr)

@@ -5,8 +5,8 @@
 #include "core/ScheduleTest.h"
 #include "core/AppServices.h"
 #include "core/MainWindowServices.h"
+#include "platform/ApplicationLaunch.h"
 #include "platform/Biometrics.h"
-#include "platform/Workspace.h"
 #include "protection/LockRecord.h"
 #include "protection/MyLAContextMBS.h"
 #include "protection/WindowSpinner.h"
@@ -28,21 +28,15 @@ bool optionOn(MainWindowServices::Option option) {
 // The launch as the lock road acts on it: a launch the watcher held is locked under the name of the
 // protected entry it matched, whatever the file it runs is called, and keeps the watcher's own hold on
 // the process.
-LockRecord launchOf(const NSNotificationMBS& notification) {
-    LockRecord launch;
-    const QString entryName = notification.value(platform::Workspace::EntryNameKey).toString();
-    launch.name = entryName.isEmpty() ? notification.applicationName() : entryName;
-    launch.pid = notification.processIdentifier();
-    launch.path = notification.applicationPath();
-    launch.process = notification.value(platform::Workspace::ProcessKey).value<platform::ProcessHandlePtr>();
-    return launch;
+LockRecord lockOf(const platform::ApplicationLaunch& launch) {
+    return {launch.entryName.isEmpty() ? launch.name : launch.entryName, launch.pid, launch.path, launch.process};
 }
 
 } // namespace
 
 void NSWorkSpaceNotifications::Event_GotNotification(const NSNotificationMBS& notification) {
-    const LockRecord launch = launchOf(notification);
-    const bool held = notification.value(platform::Workspace::HeldKey).toBool();
+    const LockRecord launch = lockOf(notification.userInfo);
+    const bool held = notification.userInfo.held;
     if (held) {
         Shell::track(launch);
     }

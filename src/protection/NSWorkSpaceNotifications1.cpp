@@ -25,10 +25,10 @@ void NSWorkSpaceNotifications1::Event_GotNotification(const NSNotificationMBS& n
     if (GlobalProperties::isBusy) {
         return;
     }
-    const QString name = notification.applicationName();
+    const QString name = notification.userInfo.name;
     nsappname = name;
-    GlobalProperties::CurrentappID = notification.processIdentifier();
-    GlobalProperties::CurrentappPath = notification.applicationPath();
+    GlobalProperties::CurrentappID = notification.userInfo.pid;
+    GlobalProperties::CurrentappPath = notification.userInfo.path;
 
     if (name.isEmpty() || !GlobalProperties::goApps.contains(name, Qt::CaseInsensitive)) {
         return;

@@ -12,33 +12,12 @@ const QString NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification =
 const QString NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification =
     QStringLiteral("NSWorkspaceDidTerminateApplicationNotification");
 
-QVariant NSNotificationMBS::value(const QString& key) const {
-    for (auto it = userInfo.constBegin(); it != userInfo.constEnd(); ++it) {
-        if (it.key().compare(key, Qt::CaseInsensitive) == 0) {
-            return it.value();
-        }
-    }
-    return {};
-}
-
-QString NSNotificationMBS::applicationName() const {
-    return value(QStringLiteral("NSApplicationname")).toString();
-}
-
-qint64 NSNotificationMBS::processIdentifier() const {
-    return value(QStringLiteral("NSApplicationProcessIdentifier")).toLongLong();
-}
-
-QString NSNotificationMBS::applicationPath() const {
-    return value(QStringLiteral("NSApplicationPath")).toString();
-}
-
 NSNotificationCenterMBS::NSNotificationCenterMBS(platform::Workspace& workspace) : m_workspace(&workspace) {
-    connect(m_workspace, &platform::Workspace::willLaunch, this, [this](const QVariantMap& userInfo) {
-        deliver(NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification, userInfo);
+    connect(m_workspace, &platform::Workspace::willLaunch, this, [this](const platform::ApplicationLaunch& launch) {
+        deliver(NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification, launch);
     });
-    connect(m_workspace, &platform::Workspace::didTerminate, this, [this](const QVariantMap& userInfo) {
-        deliver(NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification, userInfo);
+    connect(m_workspace, &platform::Workspace::didTerminate, this, [this](const platform::ApplicationLaunch& launch) {
+        deliver(NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification, launch);
     });
     connect(m_workspace, &platform::Workspace::watchingChanged, this, [this] { tellWhatIsNotWatched(); });
 }
@@ -153,8 +132,8 @@ void NSNotificationCenterMBS::tellWhatIsNotWatched() {
     m_toldNotAtOnce = !atOnce;
 }
 
-void NSNotificationCenterMBS::deliver(const QString& name, const QVariantMap& userInfo) {
-    NSNotificationMBS notification{name, userInfo};
+void NSNotificationCenterMBS::deliver(const QString& name, const platform::ApplicationLaunch& launch) {
+    const NSNotificationMBS notification{name, launch};
     // An observer may remove registrations while it handles the notification (it spins the event loop).
     const QList<Registration> registrations = m_registrations;
     for (const Registration& registration : registrations) {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/ApplicationLaunch.h"
+
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -13,19 +14,11 @@ namespace platform {
 class Workspace;
 }
 
-// A workspace notification: its name and user-info entries.
+// A workspace notification: its name and the launch it tells of.
 class NSNotificationMBS {
 public:
     QString name;
-    QVariantMap userInfo;
-
-    // The entry whose key equals `key` ignoring letter case, or an invalid value.
-    QVariant value(const QString& key) const;
-
-    // The application's name, process id and path; empty or 0 when the entry is missing.
-    QString applicationName() const;
-    qint64 processIdentifier() const;
-    QString applicationPath() const;
+    platform::ApplicationLaunch userInfo;
 };
 
 // Receives the notifications it is registered for.
@@ -57,7 +50,7 @@ private:
         QString name;
     };
 
-    void deliver(const QString& name, const QVariantMap& userInfo);
+    void deliver(const QString& name, const platform::ApplicationLaunch& launch);
     void updateWatching();
     void tellWhatIsNotWatched();
 

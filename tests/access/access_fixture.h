@@ -8,7 +8,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
-#include "platform/fake/FakeDesktop.h"
+#include "mock/FakeDesktop.h"
 #include "support/ShortIntervals.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"

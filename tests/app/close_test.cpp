@@ -3,7 +3,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
-#include "platform/fake/FakeLoginItems.h"
+#include "mock/FakeLoginItems.h"
 #include "platform/linux/SignalProcessControl.h"
 #include "protection/LockRecord.h"
 #include "protection/Shell.h"

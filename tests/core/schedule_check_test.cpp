@@ -1,7 +1,7 @@
 #include "core/Clock.h"
 #include "core/DateProbe.h"
 #include "core/GlobalProperties.h"
-#include "core/MockClock.h"
+#include "mock/MockClock.h"
 #include "core/ScheduleTest.h"
 #include "core/Translations.h"
 #include "platform/Services.h"

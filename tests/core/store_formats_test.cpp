@@ -1,6 +1,6 @@
 // The store formats as bytes in and values out, with no window behind them.
 #include "core/DataFile.h"
-#include "core/MockClock.h"
+#include "mock/MockClock.h"
 #include "core/ScheduleFile.h"
 #include "core/SettingsFile.h"
 #include "platform/Services.h"

@@ -3,7 +3,7 @@
 #include "ProgramFolder.h"
 #include "helper/MyNSKeyValueObserverMBS.h"
 #include "platform/Services.h"
-#include "platform/fake/FakeProcessTable.h"
+#include "mock/FakeProcessTable.h"
 #include "support/ShortIntervals.h"
 #include "support/TempHome.h"
 

@@ -1,7 +1,7 @@
 #include "store_fixture.h"
 
 #include "core/DateProbe.h"
-#include "core/MockClock.h"
+#include "mock/MockClock.h"
 #include "core/ScheduleStore.h"
 #include "platform/Paths.h"
 #include "widgets/lists/Listbox.h"

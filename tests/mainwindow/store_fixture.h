@@ -8,7 +8,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
-#include "platform/fake/FakeSystemInfo.h"
+#include "mock/FakeSystemInfo.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "support/TestChildren.h"

@@ -1,6 +1,6 @@
 #include "store_fixture.h"
 
-#include "core/MockClock.h"
+#include "mock/MockClock.h"
 #include "core/Pictures.h"
 #include "core/Translations.h"
 #include "core/LogStore.h"

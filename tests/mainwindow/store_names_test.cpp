@@ -8,7 +8,7 @@
 #include "core/DataStore.h"
 #include "core/MasterPassword.h"
 #include "platform/ApplicationProbe.h"
-#include "platform/fake/FakeApplicationProbe.h"
+#include "mock/FakeApplicationProbe.h"
 #include "support/InstalledEntries.h"
 
 #include <QLocale>

@@ -4,7 +4,7 @@
 #include "core/SettingsStore.h"
 #include "platform/LoginItems.h"
 #include "platform/Paths.h"
-#include "platform/fake/FakeLoginItems.h"
+#include "mock/FakeLoginItems.h"
 
 #include <QPushButton>
 #include <QRandomGenerator>

@@ -6,7 +6,7 @@
 #include "core/Pictures.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
-#include "platform/fake/FakeDesktop.h"
+#include "mock/FakeDesktop.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 

@@ -1,10 +1,10 @@
 #include "platform/Services.h"
 
 #include "platform/DesktopServices.h"
-#include "platform/fake/FakeDesktop.h"
-#include "platform/fake/FakeLoginItems.h"
-#include "platform/fake/FakeProcessControl.h"
-#include "platform/fake/FakeSystemInfo.h"
+#include "mock/FakeDesktop.h"
+#include "mock/FakeLoginItems.h"
+#include "mock/FakeProcessControl.h"
+#include "mock/FakeSystemInfo.h"
 #include "platform/linux/LinuxSystemInfo.h"
 #include "platform/linux/SignalProcessControl.h"
 

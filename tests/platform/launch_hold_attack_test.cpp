@@ -317,9 +317,8 @@ TEST(HoldWithoutDescriptors, LeavesNoLaunchStoppedWithoutAHandle) {
                 ::alarm(20);
                 LinuxWorkspace workspace;
                 std::atomic<int> reported = 0; // 1: without a handle, 2: with one
-                QObject::connect(&workspace, &Workspace::willLaunch, [&](const QVariantMap& info) {
-                    reported = info.value(Workspace::ProcessKey).value<ProcessHandlePtr>() ? 2 : 1;
-                });
+                QObject::connect(&workspace, &Workspace::willLaunch,
+                                 [&](const ApplicationLaunch& launch) { reported = launch.process ? 2 : 1; });
                 workspace.setWatchedApplications({{QFileInfo(program).fileName(), program}});
                 workspace.start();
                 const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -382,7 +381,7 @@ TEST_F(TracedLaunch, ShellKeepsWaitingForAHeldForegroundLaunch) {
     ASSERT_TRUE(eventually([&] {
         readTerminal();
         for (const QList<QVariant>& arguments : m_launches) {
-            process = arguments.at(0).toMap().value(Workspace::ProcessKey).value<ProcessHandlePtr>();
+            process = arguments.at(0).value<ApplicationLaunch>().process;
         }
         return process != nullptr;
     }));

@@ -177,10 +177,9 @@ inline ProcessHandlePtr heldLaunch(const QSignalSpy& launches, pid_t pid) {
     ProcessHandlePtr process;
     eventually([&] {
         for (const QList<QVariant>& arguments : launches) {
-            const QVariantMap info = arguments.at(0).toMap();
-            if (info.value(Workspace::ProcessIdentifierKey).toLongLong() == pid &&
-                info.value(Workspace::HeldKey).toBool()) {
-                process = info.value(Workspace::ProcessKey).value<ProcessHandlePtr>();
+            const auto launch = arguments.at(0).value<ApplicationLaunch>();
+            if (launch.pid == pid && launch.held) {
+                process = launch.process;
             }
         }
         return process != nullptr;

@@ -267,13 +267,13 @@ public:
     explicit Notifications(Workspace& workspace)
         : m_launches(&workspace, &Workspace::willLaunch), m_ends(&workspace, &Workspace::didTerminate) {}
 
-    std::optional<QVariantMap> launchOf(qint64 pid) { return find(m_launches, pid); }
-    std::optional<QVariantMap> endOf(qint64 pid) { return find(m_ends, pid); }
-    std::optional<QVariantMap> waitForLaunch(qint64 pid) {
+    std::optional<ApplicationLaunch> launchOf(qint64 pid) { return find(m_launches, pid); }
+    std::optional<ApplicationLaunch> endOf(qint64 pid) { return find(m_ends, pid); }
+    std::optional<ApplicationLaunch> waitForLaunch(qint64 pid) {
         eventually([&] { return launchOf(pid).has_value(); });
         return launchOf(pid);
     }
-    std::optional<QVariantMap> waitForEnd(qint64 pid) {
+    std::optional<ApplicationLaunch> waitForEnd(qint64 pid) {
         eventually([&] { return endOf(pid).has_value(); });
         return endOf(pid);
     }
@@ -282,18 +282,17 @@ public:
     QList<qint64> launchedPids() const {
         QList<qint64> pids;
         for (const QList<QVariant>& arguments : m_launches) {
-            pids.append(arguments.at(0).toMap().value(Workspace::ProcessIdentifierKey).toLongLong());
+            pids.append(arguments.at(0).value<ApplicationLaunch>().pid);
         }
         return pids;
     }
     // Launches reported as belonging to `path` (watched), or held, other than those of `expected`.
-    QList<QVariantMap> strayWatchedLaunches(const QString& path, const QList<qint64>& expected) const {
-        QList<QVariantMap> stray;
+    QList<ApplicationLaunch> strayWatchedLaunches(const QString& path, const QList<qint64>& expected) const {
+        QList<ApplicationLaunch> stray;
         for (const QList<QVariant>& arguments : m_launches) {
-            const QVariantMap info = arguments.at(0).toMap();
-            const bool watched =
-                info.value(Workspace::ApplicationPathKey) == path || info.value(Workspace::HeldKey).toBool();
-            if (watched && !expected.contains(info.value(Workspace::ProcessIdentifierKey).toLongLong())) {
+            const auto info = arguments.at(0).value<ApplicationLaunch>();
+            const bool watched = info.path == path || info.held;
+            if (watched && !expected.contains(info.pid)) {
                 stray.append(info);
             }
         }
@@ -301,10 +300,10 @@ public:
     }
 
 private:
-    static std::optional<QVariantMap> find(const QSignalSpy& spy, qint64 pid) {
+    static std::optional<ApplicationLaunch> find(const QSignalSpy& spy, qint64 pid) {
         for (const QList<QVariant>& arguments : spy) {
-            const QVariantMap info = arguments.at(0).toMap();
-            if (info.value(Workspace::ProcessIdentifierKey).toLongLong() == pid) {
+            const auto info = arguments.at(0).value<ApplicationLaunch>();
+            if (info.pid == pid) {
                 return info;
             }
         }
@@ -313,7 +312,7 @@ private:
     static int count(const QSignalSpy& spy, qint64 pid) {
         int n = 0;
         for (const QList<QVariant>& arguments : spy) {
-            n += arguments.at(0).toMap().value(Workspace::ProcessIdentifierKey).toLongLong() == pid ? 1 : 0;
+            n += arguments.at(0).value<ApplicationLaunch>().pid == pid ? 1 : 0;
         }
         return n;
     }
@@ -356,20 +355,19 @@ protected:
 TEST_P(WorkspaceLayer, HoldsAWatchedLaunchAndReportsItsEnd) {
     Fixture app(m_guarded, marker("started"));
 
-    const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(app.pid());
+    const std::optional<ApplicationLaunch> launch = m_notifications->waitForLaunch(app.pid());
     ASSERT_TRUE(launch);
-    EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), nameOf(m_guarded));
-    EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), m_guarded);
-    EXPECT_EQ(launch->value(Workspace::ProcessIdentifierKey).typeId(), QMetaType::LongLong);
-    EXPECT_EQ(launch->value(Workspace::HeldKey), true);
+    EXPECT_EQ(launch->name, nameOf(m_guarded));
+    EXPECT_EQ(launch->path, m_guarded);
+    EXPECT_EQ(launch->held, true);
     EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
 
     const qint64 pid = app.pid();
     app.kill();
-    const std::optional<QVariantMap> end = m_notifications->waitForEnd(pid);
+    const std::optional<ApplicationLaunch> end = m_notifications->waitForEnd(pid);
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->value(Workspace::ApplicationNameKey), nameOf(m_guarded));
-    EXPECT_EQ(end->value(Workspace::ApplicationPathKey), m_guarded);
+    EXPECT_EQ(end->name, nameOf(m_guarded));
+    EXPECT_EQ(end->path, m_guarded);
 }
 
 // While it waits for a launch to replace its program, the watcher moves off the CPU the launch runs on; it
@@ -450,25 +448,25 @@ TEST_P(WorkspaceLayer, FollowsTheWatchedListChangedWhileRunning) {
     Fixture formerly(m_guarded, marker("formerly"));
     ASSERT_TRUE(eventually([&] { return QFile::exists(formerly.marker()); })) << "still held by the old list";
     Fixture now(second, marker("now"));
-    const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(now.pid());
+    const std::optional<ApplicationLaunch> launch = m_notifications->waitForLaunch(now.pid());
     ASSERT_TRUE(launch);
-    EXPECT_EQ(launch->value(Workspace::HeldKey), true);
+    EXPECT_EQ(launch->held, true);
     EXPECT_TRUE(eventually([&] { return stateOf(now.pid()) == 'T'; }));
     EXPECT_NE(stateOf(formerly.pid()), 'T');
-    if (const std::optional<QVariantMap> old = m_notifications->launchOf(formerly.pid())) {
-        EXPECT_EQ(old->value(Workspace::HeldKey), false);
+    if (const std::optional<ApplicationLaunch> old = m_notifications->launchOf(formerly.pid())) {
+        EXPECT_EQ(old->held, false);
     }
 }
 
 TEST_P(WorkspaceLayer, ChildrenAndReexecutionOfAnApplicationAreNoLaunches) {
     Fixture app(m_guarded, marker("family"), {QStringLiteral("family")});
-    const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(app.pid());
+    const std::optional<ApplicationLaunch> launch = m_notifications->waitForLaunch(app.pid());
     ASSERT_TRUE(launch);
     EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
 
     // Let it go on, with whatever it started before its hold: it executes itself again under the same pid,
     // then starts a child running itself.
-    launch->value(Workspace::ProcessKey).value<ProcessHandlePtr>()->send(ProcessControl::Signal::Continue);
+    launch->process->send(ProcessControl::Signal::Continue);
     const QString childMarker = marker("family.again.child");
     ASSERT_TRUE(eventually([&] { return pidInMarker(childMarker) > 0; }));
     const qint64 child = pidInMarker(childMarker);
@@ -522,12 +520,12 @@ TEST_P(WorkspaceLayer, HoldsAHardLinkUnderTheNameOfItsWatchedEntry) {
     ASSERT_EQ(::link(QFile::encodeName(m_guarded).constData(), QFile::encodeName(link).constData()), 0);
     Fixture app(link, marker("linked"));
 
-    const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(app.pid());
+    const std::optional<ApplicationLaunch> launch = m_notifications->waitForLaunch(app.pid());
     ASSERT_TRUE(launch);
-    EXPECT_EQ(launch->value(Workspace::HeldKey), true);
-    EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), "renamed");
-    EXPECT_EQ(launch->value(Workspace::EntryNameKey), nameOf(m_guarded));
-    EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), m_guarded);
+    EXPECT_EQ(launch->held, true);
+    EXPECT_EQ(launch->name, "renamed");
+    EXPECT_EQ(launch->entryName, nameOf(m_guarded));
+    EXPECT_EQ(launch->path, m_guarded);
     EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
 }
 
@@ -539,10 +537,10 @@ TEST_P(WorkspaceLayer, HoldsAProgramRunByTheDynamicLoader) {
     QProcess app;
     app.start(loader, {m_guarded, marker("loaded")});
     ASSERT_TRUE(app.waitForStarted());
-    const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(app.processId());
+    const std::optional<ApplicationLaunch> launch = m_notifications->waitForLaunch(app.processId());
     ASSERT_TRUE(launch);
-    EXPECT_EQ(launch->value(Workspace::HeldKey), true);
-    EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), nameOf(m_guarded));
+    EXPECT_EQ(launch->held, true);
+    EXPECT_EQ(launch->name, nameOf(m_guarded));
     EXPECT_TRUE(eventually([&] { return stateOf(app.processId()) == 'T'; }));
     app.kill();
     app.waitForFinished();
@@ -597,13 +595,13 @@ TEST_P(WorkspaceLayer, HoldsAScriptHoweverItIsRun) {
     for (size_t i = 0; i < ways.size(); ++i) {
         SCOPED_TRACE(ways[i].name);
         const Fixture& run = *runs[i];
-        const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(run.pid());
+        const std::optional<ApplicationLaunch> launch = m_notifications->waitForLaunch(run.pid());
         ASSERT_TRUE(launch);
-        EXPECT_EQ(launch->value(Workspace::HeldKey), true);
-        EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), nameOf(ways[i].entry));
-        EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), ways[i].entry);
+        EXPECT_EQ(launch->held, true);
+        EXPECT_EQ(launch->name, nameOf(ways[i].entry));
+        EXPECT_EQ(launch->path, ways[i].entry);
         EXPECT_TRUE(eventually([&] { return stateOf(run.pid()) == 'T'; }));
-        launch->value(Workspace::ProcessKey).value<ProcessHandlePtr>()->send(ProcessControl::Signal::Continue);
+        launch->process->send(ProcessControl::Signal::Continue);
         EXPECT_TRUE(eventually([&] { return QFile::exists(run.marker()); }));
     }
     QTest::qWait(kQuietMs);
@@ -660,9 +658,9 @@ TEST_P(WorkspaceLayer, NeverTakesAShellOrInterpreterForAWatchedProgram) {
     // A watcher that took them for the program would hold every shell and interpreter started on the machine
     // meanwhile: each such launch is let go as soon as it is reported, and at the end nothing is watched any more
     // and what was held by then is let go, so that nothing outside the test stays held (or is ended by the stop).
-    QObject::connect(m_workspace.get(), &Workspace::willLaunch, [this](const QVariantMap& info) {
-        if (info.value(Workspace::HeldKey).toBool() && info.value(Workspace::ApplicationPathKey) != m_guarded) {
-            info.value(Workspace::ProcessKey).value<ProcessHandlePtr>()->send(ProcessControl::Signal::Continue);
+    QObject::connect(m_workspace.get(), &Workspace::willLaunch, [this](const ApplicationLaunch& info) {
+        if (info.held && info.path != m_guarded) {
+            info.process->send(ProcessControl::Signal::Continue);
         }
     });
     const auto letStraysGo = qScopeGuard([this] {
@@ -706,11 +704,11 @@ TEST_P(WorkspaceLayer, ChildrenRunningTheScriptAgainAreNoLaunches) {
     const QString script = copyScript(m_home.path(), QStringLiteral("guarded-script"));
     m_workspace->setWatchedApplications({{nameOf(script), script}});
     Fixture app(script, marker("family"), {QStringLiteral("family")});
-    const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(app.pid());
+    const std::optional<ApplicationLaunch> launch = m_notifications->waitForLaunch(app.pid());
     ASSERT_TRUE(launch);
     EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
 
-    launch->value(Workspace::ProcessKey).value<ProcessHandlePtr>()->send(ProcessControl::Signal::Continue);
+    launch->process->send(ProcessControl::Signal::Continue);
     ASSERT_TRUE(eventually([&] { return pidInMarker(app.marker() + ".child") > 0; }));
     ASSERT_TRUE(eventually([&] { return pidInMarker(app.marker() + ".again") > 0; }));
     const qint64 forked = pidInMarker(app.marker() + ".child");
@@ -838,11 +836,11 @@ TEST_P(WorkspaceLayer, HoldsAProgramRunByACopyOfTheDynamicLoader) {
 
     Fixture free({runner, freeApp}, marker("free"), m_home.path(), {});
     Fixture app({runner, m_guarded}, marker("renamed"), m_home.path(), {});
-    const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(app.pid());
+    const std::optional<ApplicationLaunch> launch = m_notifications->waitForLaunch(app.pid());
     ASSERT_TRUE(launch);
-    EXPECT_EQ(launch->value(Workspace::HeldKey), true);
-    EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), nameOf(m_guarded));
-    EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), m_guarded);
+    EXPECT_EQ(launch->held, true);
+    EXPECT_EQ(launch->name, nameOf(m_guarded));
+    EXPECT_EQ(launch->path, m_guarded);
     EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
     // The same copy running another program is no launch.
     EXPECT_TRUE(eventually([&] { return QFile::exists(free.marker()); }));
@@ -934,11 +932,11 @@ TEST_P(WorkspaceLayer, HoldsAScriptRunByItsInterpreterWhateverItsMode) {
 
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
-        const std::optional<QVariantMap> launch = m_notifications->waitForLaunch(run.fixture->pid());
+        const std::optional<ApplicationLaunch> launch = m_notifications->waitForLaunch(run.fixture->pid());
         ASSERT_TRUE(launch);
-        EXPECT_EQ(launch->value(Workspace::HeldKey), true);
-        EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), nameOf(run.script));
-        EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), run.script);
+        EXPECT_EQ(launch->held, true);
+        EXPECT_EQ(launch->name, nameOf(run.script));
+        EXPECT_EQ(launch->path, run.script);
         EXPECT_TRUE(eventually([&] { return stateOf(run.fixture->pid()) == 'T'; }));
     }
     EXPECT_TRUE(version.waitForFinished(kArrivalMs));
@@ -982,11 +980,11 @@ TEST_F(WorkspaceAllLayers, ReportsTheDesktopEntryOfAWatchedProgram) {
     m_workspace.start();
 
     Fixture app(program, m_home.path() + "/started");
-    const std::optional<QVariantMap> launch = m_notifications.waitForLaunch(app.pid());
+    const std::optional<ApplicationLaunch> launch = m_notifications.waitForLaunch(app.pid());
     ASSERT_TRUE(launch);
-    EXPECT_EQ(launch->value(Workspace::ApplicationNameKey), nameOf(program));
-    EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), entry);
-    EXPECT_EQ(launch->value(Workspace::HeldKey), true);
+    EXPECT_EQ(launch->name, nameOf(program));
+    EXPECT_EQ(launch->path, entry);
+    EXPECT_EQ(launch->held, true);
     EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
 }
 
@@ -998,10 +996,10 @@ TEST_F(WorkspaceAllLayers, HoldsAProgramByItsProcessNameAlone) {
     m_workspace.start();
 
     Fixture app(program, m_home.path() + "/started");
-    const std::optional<QVariantMap> launch = m_notifications.waitForLaunch(app.pid());
+    const std::optional<ApplicationLaunch> launch = m_notifications.waitForLaunch(app.pid());
     ASSERT_TRUE(launch);
-    EXPECT_EQ(launch->value(Workspace::ApplicationPathKey), entry);
-    EXPECT_EQ(launch->value(Workspace::HeldKey), true);
+    EXPECT_EQ(launch->path, entry);
+    EXPECT_EQ(launch->held, true);
     EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
 }
 
@@ -1020,19 +1018,19 @@ TEST_F(WorkspaceAllLayers, JudgesAtItsFirstStartWhatStartedSinceTheProgramAndWha
     m_workspace.setWatchedApplications({{nameOf(program), program}});
     m_workspace.start();
 
-    const std::optional<QVariantMap> earlyLaunch = m_notifications.waitForLaunch(early.pid());
+    const std::optional<ApplicationLaunch> earlyLaunch = m_notifications.waitForLaunch(early.pid());
     ASSERT_TRUE(earlyLaunch);
-    EXPECT_EQ(earlyLaunch->value(Workspace::HeldKey), true);
+    EXPECT_EQ(earlyLaunch->held, true);
     EXPECT_TRUE(eventually([&] { return stateOf(early.pid()) == 'T'; }));
 
-    const std::optional<QVariantMap> leftLaunch = m_notifications.waitForLaunch(left.pid());
+    const std::optional<ApplicationLaunch> leftLaunch = m_notifications.waitForLaunch(left.pid());
     ASSERT_TRUE(leftLaunch);
-    EXPECT_EQ(leftLaunch->value(Workspace::HeldKey), true);
+    EXPECT_EQ(leftLaunch->held, true);
     EXPECT_FALSE(m_notifications.launchOf(child)); // a helper child, held with its parent
     EXPECT_TRUE(eventually([&] { return stateOf(child) == 'T'; }));
 
     // Refusing the launch ends what it had started as well.
-    const auto process = leftLaunch->value(Workspace::ProcessKey).value<ProcessHandlePtr>();
+    const auto process = leftLaunch->process;
     ASSERT_TRUE(process);
     const qint64 leftPid = left.pid();
     EXPECT_TRUE(process->send(ProcessControl::Signal::Kill));
@@ -1047,9 +1045,9 @@ TEST_F(WorkspaceAllLayers, HoldsALaunchWithTheChildrenItStartedBeforeItsStop) {
     // A hold lands some time after the exec: here the launch gets to start a child first, as a busy
     // machine allows.
     Fixture app(program, m_home.path() + "/app", {QStringLiteral("spawn")});
-    const std::optional<QVariantMap> launch = m_notifications.waitForLaunch(app.pid());
+    const std::optional<ApplicationLaunch> launch = m_notifications.waitForLaunch(app.pid());
     ASSERT_TRUE(launch);
-    const auto process = launch->value(Workspace::ProcessKey).value<ProcessHandlePtr>();
+    const auto process = launch->process;
     ASSERT_TRUE(process);
     // Whatever it started before the stop is stopped too, and lets go only with it.
     const qint64 child = pidInMarker(app.marker() + ".child");
@@ -1114,10 +1112,7 @@ TEST_P(WorkspaceRestart, ALauncherRestartingALetRunStartIsNotLockedAgain) {
     // Whatever is held or runs of it at the end goes, whatever the test found.
     const auto cleanUp = qScopeGuard([&] {
         for (const qint64 pid : notifications.launchedPids()) {
-            notifications.launchOf(pid)
-                ->value(Workspace::ProcessKey)
-                .value<ProcessHandlePtr>()
-                ->send(ProcessControl::Signal::Kill);
+            notifications.launchOf(pid)->process->send(ProcessControl::Signal::Kill);
         }
         if (const qint64 pid = pidInMarker(launcher.marker() + ".second"); pid > 0) {
             SignalProcessControl().send(pid, ProcessControl::Signal::Kill);
@@ -1125,12 +1120,12 @@ TEST_P(WorkspaceRestart, ALauncherRestartingALetRunStartIsNotLockedAgain) {
     });
     ASSERT_TRUE(eventually([&] { return !notifications.launchedPids().isEmpty(); }));
     const qint64 first = notifications.launchedPids().first();
-    const auto firstProcess = notifications.launchOf(first)->value(Workspace::ProcessKey).value<ProcessHandlePtr>();
+    const auto firstProcess = notifications.launchOf(first)->process;
     ASSERT_TRUE(firstProcess);
     ASSERT_TRUE(eventually([&] { return stateOf(first) == 'T'; }));
     firstProcess->send(restart.settled);
 
-    std::optional<QVariantMap> second;
+    std::optional<ApplicationLaunch> second;
     const auto secondNotified = [&] {
         const QList<qint64> pids = notifications.launchedPids();
         if (pids.size() > 1) {
@@ -1141,8 +1136,8 @@ TEST_P(WorkspaceRestart, ALauncherRestartingALetRunStartIsNotLockedAgain) {
     if (restart.restartHeld) {
         // The restart may write its marker before it is held: what is asserted is its notification.
         ASSERT_TRUE(eventually(secondNotified));
-        EXPECT_EQ(second->value(Workspace::HeldKey), true);
-        const qint64 pid = second->value(Workspace::ProcessIdentifierKey).toLongLong();
+        EXPECT_EQ(second->held, true);
+        const qint64 pid = second->pid;
         EXPECT_TRUE(eventually([&] { return stateOf(pid) == 'T'; }));
     } else {
         // A notification of the restart, which must not come, ends the wait at once as well.
@@ -1202,8 +1197,8 @@ protected:
             }
             std::atomic<pid_t> held = 0;
             ExecWatcher watcher([&held](ExecWatcher::Event&& event) {
-                if (event.kind == ExecWatcher::Event::Kind::Launch && event.held) {
-                    held = static_cast<pid_t>(event.pid);
+                if (event.kind == ExecWatcher::Event::Kind::Launch && event.launch.held) {
+                    held = static_cast<pid_t>(event.launch.pid);
                 }
             });
             watcher.setWatchList(WatchList::from({{nameOf(program), program}}));
@@ -1387,8 +1382,8 @@ TEST(WorkspaceWithoutInotify, HoldsAnExecByAnOldProcessAtTheNextLookAndTellsWhen
             std::atomic<pid_t> held = 0;
             std::atomic<int> told = 0;
             ExecWatcher watcher([&held](ExecWatcher::Event&& event) {
-                if (event.kind == ExecWatcher::Event::Kind::Launch && event.held) {
-                    held = static_cast<pid_t>(event.pid);
+                if (event.kind == ExecWatcher::Event::Kind::Launch && event.launch.held) {
+                    held = static_cast<pid_t>(event.launch.pid);
                 }
             });
             watcher.onWatchingChanged([&told] { ++told; });

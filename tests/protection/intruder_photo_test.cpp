@@ -3,7 +3,7 @@
 #include "lock_window_fixture.h"
 
 #include "platform/DesktopServices.h"
-#include "platform/fake/FakeDesktop.h"
+#include "mock/FakeDesktop.h"
 #include "protection/AVCaptureSessionMBS.h"
 #include "protection/IntruderPhoto.h"
 #include "protection/TakePhotoThread.h"

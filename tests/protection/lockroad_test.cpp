@@ -7,8 +7,8 @@
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
-#include "platform/fake/FakeDesktop.h"
-#include "platform/fake/FakeWorkspace.h"
+#include "mock/FakeDesktop.h"
+#include "mock/FakeWorkspace.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/PidFd.h"
 #include "platform/linux/ProcProcessTable.h"
@@ -395,7 +395,7 @@ TEST(TerminationObserver, ForgetsAnUnlockedNameOnlyWhenNoProcessOfItIsLeft) {
     GlobalProperties::goApps = QStringLiteral("Mail") + twin;
     NSWorkSpaceNotifications1 observer;
     const NSNotificationMBS ended{NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification,
-                                  platform::Workspace::userInfo(twin, a.processId(), path, false)};
+                                  {a.processId(), twin, path, twin, false, nullptr}};
     a.kill();
     a.waitForFinished();
     observer.Event_GotNotification(ended);

@@ -4,7 +4,7 @@
 
 #include "platform/Biometrics.h"
 #include "platform/DesktopServices.h"
-#include "platform/fake/FakeDesktop.h"
+#include "mock/FakeDesktop.h"
 #include "protection/MyLAContextMBS.h"
 #include "protection/TakePhotoThread.h"
 

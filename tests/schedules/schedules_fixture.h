@@ -3,7 +3,7 @@
 #include "mainwindow/store_fixture.h"
 
 #include "core/DateProbe.h"
-#include "core/MockClock.h"
+#include "mock/MockClock.h"
 #include "core/ScheduleFile.h"
 #include "core/ScheduleTest.h"
 #include "core/ScheduleStore.h"

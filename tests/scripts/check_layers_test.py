@@ -20,7 +20,6 @@ CLEAN = {
     ),
     "src/platform/linux/LinuxFiles.cpp": '#include "LinuxFiles.h"\n#include "../Files.h"\n',
     "src/platform/Services.cpp": '#include "platform/linux/LinuxFiles.h"\n',
-    "src/platform/fake/FakeFiles.h": '#pragma once\n#include "platform/Files.h"\nclass FakeFiles : public Files {};\n',
     "src/core/DataStore.h": (
         "#pragma once\n"
         '#include <platform/Files.h>\n'
@@ -51,6 +50,7 @@ CLEAN = {
     "src/main.cpp": '#include "app/Sentrel.cpp"\n',
     "src/CMakeLists.txt": '# #include "app/Sentrel.h"\n',
     "tests/support/Home.h": "#pragma once\n",
+    "tests/mock/FakeFiles.h": '#pragma once\n#include "platform/Files.h"\nclass FakeFiles : public Files {};\n',
 }
 
 # (what is wrong, files added to the clean tree, what the check must say)
@@ -81,17 +81,25 @@ VIOLATIONS = [
      "src/core/Bad.h:2: core may not use Window1 (mainwindow is above core)"),
     ("opaque enum declaration", {"src/platform/Bad.h": "enum class Mode : int;\n"},
      "src/platform/Bad.h:1: platform may not use Mode (core is above platform)"),
-    ("Linux backend including a test double",
-     {"src/platform/linux/Bad.cpp": '#include "platform/fake/FakeFiles.h"\n'},
-     "src/platform/linux/Bad.cpp:1: platform/linux may not use platform/fake/FakeFiles.h"
-     " (platform/fake serves only platform/fake)"),
-    ("relative include of a test double", {"src/platform/linux/Bad.cpp": '#include "../fake/FakeFiles.h"\n'},
-     "src/platform/linux/Bad.cpp:1: platform/linux may not use ../fake/FakeFiles.h"
-     " (platform/fake serves only platform/fake)"),
+    ("Linux backend including a test double", {"src/platform/linux/Bad.cpp": '#include "mock/FakeFiles.h"\n'},
+     "src/platform/linux/Bad.cpp:1: platform/linux may not use mock/FakeFiles.h (test doubles serve the tests alone)"),
+    ("test double in angle brackets", {"src/platform/Bad.cpp": "#include <mock/FakeFiles.h>\n"},
+     "src/platform/Bad.cpp:1: platform may not use mock/FakeFiles.h (test doubles serve the tests alone)"),
+    ("relative include of a test double",
+     {"src/platform/linux/Bad.cpp": '#include "../../../tests/mock/FakeFiles.h"\n'},
+     "src/platform/linux/Bad.cpp:1: platform/linux may not use ../../../tests/mock/FakeFiles.h"
+     " (test doubles serve the tests alone)"),
+    ("include of a test double that is not there", {"src/core/Bad.cpp": '#include "mock/MockClock.h"\n'},
+     "src/core/Bad.cpp:1: core may not use mock/MockClock.h (test doubles serve the tests alone)"),
     ("declaration of a test double", {"src/platform/linux/Bad.h": "class FakeFiles;\n"},
-     "src/platform/linux/Bad.h:1: platform/linux may not use FakeFiles (platform/fake serves only platform/fake)"),
-    ("upper layer including a test double", {"src/app/Bad.cpp": '#include "platform/fake/FakeFiles.h"\n'},
-     "src/app/Bad.cpp:1: app may not use platform/fake/FakeFiles.h"),
+     "src/platform/linux/Bad.h:1: platform/linux may not use FakeFiles (test doubles serve the tests alone)"),
+    ("upper layer including a test double", {"src/app/Bad.cpp": '#include "mock/FakeFiles.h"\n'},
+     "src/app/Bad.cpp:1: app may not use mock/FakeFiles.h"),
+    ("test double kept in src/",
+     {"src/platform/fake/FakeClock.h": '#pragma once\n#include "platform/Files.h"\nclass FakeClock {};\n'},
+     "src/platform/fake/FakeClock.h: src/ holds no test doubles (they live in tests/mock)"),
+    ("test double named as one in src/", {"src/core/MockClock.h": "#pragma once\nclass MockClock {};\n"},
+     "src/core/MockClock.h: src/ holds no test doubles (they live in tests/mock)"),
     ("Linux backend outside platform/", {"src/core/Bad.cpp": '#include "platform/linux/LinuxFiles.h"\n'},
      "src/core/Bad.cpp:1: core may not use platform/linux/LinuxFiles.h (platform/linux serves only platform)"),
     ("helper using a page", {"src/helper/Bad.cpp": '#include "widgets/Canvas.h"\n'},

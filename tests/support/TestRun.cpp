@@ -4,8 +4,8 @@
 #include "core/FileTypes1.h"
 #include "core/GlobalProperties.h"
 #include "platform/Services.h"
-#include "platform/fake/FakeLoginItems.h"
-#include "platform/fake/FakeWorkspace.h"
+#include "mock/FakeLoginItems.h"
+#include "mock/FakeWorkspace.h"
 #include "support/OpenWindowsCheck.h"
 #include "support/OpenedUrls.h"
 

@@ -1016,7 +1016,7 @@ void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::st
     if (process) {
         launch.letRun = std::static_pointer_cast<PidFdProcess>(process)->letRun();
     }
-    m_sink(Event{Event::Kind::Launch, pid, name, entry.path, entry.name, held != Hold::Ended, std::move(process)});
+    m_sink(Event{Event::Kind::Launch, {pid, name, entry.path, entry.name, held != Hold::Ended, std::move(process)}});
 }
 
 // Holds the launch at once: in a ptrace stop where that is allowed, which no continue undoes and which leaves
@@ -1125,7 +1125,7 @@ void ExecWatcher::reportExit(pid_t pid) {
     if (launch.letRun && *launch.letRun) {
         m_restarts.noteEnd(launch.launcher, launch.path, launch.entryName, std::chrono::steady_clock::now());
     }
-    m_sink(Event{Event::Kind::Exit, pid, launch.name, launch.path, launch.entryName, false, nullptr});
+    m_sink(Event{Event::Kind::Exit, {pid, launch.name, launch.path, launch.entryName, false, nullptr}});
 }
 
 void ExecWatcher::armFileWatches() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ApplicationLaunch.h"
 #include "platform/ProcessControl.h"
 #include "platform/linux/ExecutableWatches.h"
 #include "platform/linux/KnownProcesses.h"
@@ -52,12 +53,7 @@ public:
     struct Event {
         enum class Kind { Launch, Exit };
         Kind kind = Kind::Launch;
-        qint64 pid = 0;
-        QString name;      // file name of the program the process runs
-        QString path;      // the watched entry's path
-        QString entryName; // the name the watched entry is stored under
-        bool held = false;
-        ProcessHandlePtr process; // a launch: the held process with the processes held with it
+        ApplicationLaunch launch; // an exit: the launch that ended, with no process
     };
     // Called on the watcher thread, in the order the events were found.
     using Sink = std::function<void(Event&&)>;

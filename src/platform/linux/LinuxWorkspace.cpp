@@ -30,22 +30,18 @@ WatchLayers workspaceLayers(unsigned bits) {
 LinuxWorkspace::LinuxWorkspace(QObject* parent) : LinuxWorkspace(WatchOptions(), parent) {}
 
 LinuxWorkspace::LinuxWorkspace(const WatchOptions& options, QObject* parent) : Workspace(parent), m_options(options) {
-    // Registered here rather than by the first launch on the watcher's thread, whose registration Qt's lock
-    // keeps safe, but out of ThreadSanitizer's sight.
-    qRegisterMetaType<ProcessHandlePtr>();
     // The watcher's thread hands every event to the main thread through the event queue, which keeps
     // their order.
     m_watcher = std::make_unique<ExecWatcher>([this](ExecWatcher::Event&& event) {
-        const bool launch = event.kind == ExecWatcher::Event::Kind::Launch;
-        if (event.held && event.process) {
+        const bool start = event.kind == ExecWatcher::Event::Kind::Launch;
+        if (event.launch.held && event.launch.process) {
             const std::lock_guard lock(m_heldMutex);
-            m_heldInFlight[event.pid] = event.process;
+            m_heldInFlight[event.launch.pid] = event.launch.process;
         }
-        const QVariantMap info =
-            userInfo(event.name, event.pid, event.path, event.held, event.entryName, event.process);
         const quint64 generation = m_generation;
         QMetaObject::invokeMethod(
-            this, [this, generation, launch, info] { deliver(generation, launch, info); }, Qt::QueuedConnection);
+            this, [this, generation, start, launch = std::move(event.launch)] { deliver(generation, start, launch); },
+            Qt::QueuedConnection);
     });
     m_watcher->onWatchingChanged([this] {
         QMetaObject::invokeMethod(
@@ -115,18 +111,18 @@ void LinuxWorkspace::stop() {
     m_heldInFlight.clear();
 }
 
-void LinuxWorkspace::deliver(quint64 generation, bool launch, const QVariantMap& userInfo) {
+void LinuxWorkspace::deliver(quint64 generation, bool start, const ApplicationLaunch& launch) {
     if (!m_running || generation != m_generation) {
         return;
     }
-    if (userInfo.value(HeldKey).toBool()) {
+    if (launch.held) {
         const std::lock_guard lock(m_heldMutex);
-        m_heldInFlight.erase(userInfo.value(ProcessIdentifierKey).toLongLong());
+        m_heldInFlight.erase(launch.pid);
     }
-    if (launch) {
-        emit willLaunch(userInfo);
+    if (start) {
+        emit willLaunch(launch);
     } else {
-        emit didTerminate(userInfo);
+        emit didTerminate(launch);
     }
 }
 

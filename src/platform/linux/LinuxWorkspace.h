@@ -56,7 +56,8 @@ public:
     static bool connectorPermitted();
 
 private:
-    void deliver(quint64 generation, bool launch, const QVariantMap& userInfo);
+    // `start`: a start of the launch, else its end.
+    void deliver(quint64 generation, bool start, const ApplicationLaunch& launch);
 
     WatchOptions m_options;
     std::unique_ptr<ExecWatcher> m_watcher;

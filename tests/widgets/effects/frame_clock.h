@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MockClock.h"
+#include "mock/MockClock.h"
 #include "widgets/effects/AnimationCoordinator.h"
 #include "platform/Services.h"
 

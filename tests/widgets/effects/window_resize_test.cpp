@@ -5,7 +5,7 @@
 #include "widgets/effects/WindowResize.h"
 
 #include "core/GlobalProperties.h"
-#include "core/MockClock.h"
+#include "mock/MockClock.h"
 #include "platform/Services.h"
 
 #include <QElapsedTimer>

@@ -47,13 +47,13 @@ public:
     // Each returns whether the notification was posted (the workspace was started).
     bool launch(const QString& name, qint64 pid, const QString& path, bool held = false) {
         if (m_running) {
-            emit willLaunch(userInfo(name, pid, path, held));
+            emit willLaunch({pid, name, path, name, held, nullptr});
         }
         return m_running;
     }
     bool terminate(const QString& name, qint64 pid, const QString& path) {
         if (m_running) {
-            emit didTerminate(userInfo(name, pid, path, false));
+            emit didTerminate({pid, name, path, name, false, nullptr});
         }
         return m_running;
     }

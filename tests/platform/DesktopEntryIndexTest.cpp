@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using platform::DesktopEntryIndex;
 using Match = platform::ApplicationEntries::Match;
 
@@ -146,4 +149,20 @@ TEST_F(DesktopEntries, EntriesInstalledLaterAreFound) {
     installed.entry("vendor/player.desktop", "Name=Player\nHidden=true\n", true);
     QFile::remove(installed.userFolder() + "/vendor/player.desktop");
     EXPECT_FALSE(index.find(player, "Player", Match::ProgramOrName).has_value());
+}
+
+// A folder's time stamp moves on only with the kernel's clock tick: an entry made within the tick in which the
+// folder was read leaves its time as it was, and is found all the same.
+TEST_F(DesktopEntries, EntryMadeInTheTickOfTheReadingIsFound) {
+    const QString player = installed.program("player");
+    installed.entry("other.desktop", "Name=Other\nExec=xclock\n");
+    const QByteArray folder = QFile::encodeName(installed.userFolder());
+    struct stat before {};
+    ASSERT_EQ(::stat(folder.constData(), &before), 0);
+    EXPECT_FALSE(index.find(player, "Player", Match::ProgramOrName).has_value());
+
+    installed.entry("player.desktop", "Name=Player\nExec=" + player.toUtf8() + "\n");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.constData(), times, 0), 0);
+    EXPECT_EQ(fileOf(player, "Player", Match::ProgramAndName), "player.desktop");
 }

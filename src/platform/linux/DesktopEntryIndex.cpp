@@ -18,6 +18,8 @@ namespace {
 
 // Far deeper than any real applications folder; it only ends loops of folder links.
 constexpr int kMaxFolderDepth = 8;
+// Generous for the coarsest time stamps of local file systems.
+constexpr qint64 kFolderTimeTickMs = 1000;
 // `env sh -c "python3 script"` is three steps; a command line that goes on further leads nowhere.
 constexpr int kMaxCommandDepth = 4;
 
@@ -190,6 +192,7 @@ void DesktopEntryIndex::refresh() {
         return;
     }
     m_read = true;
+    m_readAt = QDateTime::currentDateTime();
     m_roots = applicationFolders();
     m_folders.clear();
     m_entries.clear();
@@ -205,7 +208,10 @@ bool DesktopEntryIndex::isCurrent() const {
         return false;
     }
     for (const Folder& folder : m_folders) {
-        if (QFileInfo(folder.path).lastModified() != folder.modified) {
+        // A folder's time only moves on with the kernel's clock tick: an entry made within the tick of the
+        // reading leaves it unchanged, so a folder changed that close to the reading is read again.
+        if (QFileInfo(folder.path).lastModified() != folder.modified ||
+            (folder.modified.isValid() && folder.modified.msecsTo(m_readAt) < kFolderTimeTickMs)) {
             return false;
         }
     }

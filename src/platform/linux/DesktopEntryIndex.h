@@ -42,6 +42,7 @@ private:
     QString desktopFileId(const QString& path) const;
 
     bool m_read = false;
+    QDateTime m_readAt;
     QStringList m_roots;
     QList<Folder> m_folders;
     std::vector<Entry> m_entries;

@@ -9,6 +9,7 @@
 #include "core/MasterPassword.h"
 #include "platform/Biometrics.h"
 #include "platform/DesktopServices.h"
+#include "access/AccessProperties.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -41,7 +42,7 @@ void askFingerprint(const MainWindowServices* window) {
         SettingsGate::showPasswordSheet();
         return;
     }
-    MyLAContextMBS2* request = GlobalProperties::lc2.get();
+    MyLAContextMBS2* request = AccessProperties::lc2.get();
     QObject::connect(request, &MyLAContextMBS2::Unlocked, request, [] {
         if (passwordsheet1* sheet = passwordsheet1::existingInstance()) {
             sheet->close();
@@ -68,7 +69,7 @@ bool isPending() {
     const MainWindowServices* window = MainWindow();
     const bool timer = window != nullptr && window->Timer1()->isActive();
     const passwordsheet1* sheet = passwordsheet1::existingInstance();
-    return timer || (sheet != nullptr && sheet->isVisible()) || GlobalProperties::lc2 != nullptr;
+    return timer || (sheet != nullptr && sheet->isVisible()) || AccessProperties::lc2 != nullptr;
 }
 
 void enter(Way way) {

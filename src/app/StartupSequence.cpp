@@ -29,6 +29,7 @@
 #include "protection/Sleeping.h"
 #include "protection/WorkspaceNotifications.h"
 #include "widgets/lists/ListBoxNSScroll.h"
+#include "protection/ProtectionProperties.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -61,6 +62,7 @@ namespace StartupSequence {
 
 void run(Window1& window) {
     using namespace GlobalProperties;
+    using namespace ProtectionProperties;
 
     window.Event_Open();
 

@@ -104,7 +104,6 @@ bool Load_Data() {
         startOverFromDamagedFile(path);
         return true;
     }
-    GlobalProperties::blockedApps = content->listText;
     loadApplications(content->applications);
     if (loadPassword(*content)) {
         // The earlier form kept the password itself; the verifier replaces it on disk at once.

@@ -23,6 +23,7 @@
 #include "widgets/lists/DragItem.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/PlusMinusControl.h"
+#include "protection/ProtectionProperties.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -92,16 +93,16 @@ bool isOwnProgram(const QString& path) {
 // Registering the observers again hands the launch watcher the protected list as it now stands. They stay
 // registered through every edit: a protected application started meanwhile is still locked.
 void watchProtectedList() {
-    const auto& center = GlobalProperties::NotificationCenter;
+    const auto& center = ProtectionProperties::NotificationCenter;
     if (!center) {
         return;
     }
-    if (GlobalProperties::notifications) {
-        center->addObserver(GlobalProperties::notifications.get(),
+    if (ProtectionProperties::notifications) {
+        center->addObserver(ProtectionProperties::notifications.get(),
                             NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
     }
-    if (GlobalProperties::notifications1) {
-        center->addObserver(GlobalProperties::notifications1.get(),
+    if (ProtectionProperties::notifications1) {
+        center->addObserver(ProtectionProperties::notifications1.get(),
                             NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
     }
 }

@@ -20,6 +20,7 @@
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/PlusMinusControl.h"
+#include "access/AccessProperties.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -116,8 +117,8 @@ void Window1::PrefStatusMenu_Action(QCheckBox* box) {
                                   QStringLiteral("The default Sentrel! Hotkey is Ctrl+Alt+Super+I"),
                               QMessageBox::Warning);
         }
-        if (GlobalProperties::eStatusItem) {
-            GlobalProperties::eStatusItem->Close();
+        if (AccessProperties::eStatusItem) {
+            AccessProperties::eStatusItem->Close();
         }
         return;
     }

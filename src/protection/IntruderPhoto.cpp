@@ -8,6 +8,7 @@
 #include "protection/AVCaptureSessionMBS.h"
 #include "protection/MyAVFoundationMBS.h"
 #include "protection/TakePhotoThread.h"
+#include "protection/ProtectionProperties.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,7 +136,7 @@ void runPhotoThread(TakePhotoThread* thread) {
     const QString fileName = GlobalProperties::photoFileName;
     platform::Camera& camera = platform::Services::camera();
     auto session = std::make_shared<AVCaptureSessionMBS>(camera.newCapture());
-    GlobalProperties::session = session;
+    ProtectionProperties::session = session;
     camera.requestAccess();
     if (!session->addInput()) {
         thread->end();

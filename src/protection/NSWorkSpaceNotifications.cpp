@@ -10,6 +10,7 @@
 #include "protection/LockRecord.h"
 #include "protection/MyLAContextMBS.h"
 #include "protection/WindowSpinner.h"
+#include "protection/ProtectionProperties.h"
 
 #include <QTimer>
 
@@ -81,11 +82,11 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
     }
 
     GlobalProperties::CurrentappID = pid;
-    if (!GlobalProperties::KillProcessMain) {
-        GlobalProperties::KillProcessMain = std::make_shared<Shell>();
+    if (!ProtectionProperties::KillProcessMain) {
+        ProtectionProperties::KillProcessMain = std::make_shared<Shell>();
     }
     lock.process = Shell::processOf(lock);
-    if (!GlobalProperties::KillProcessMain->hold(lock)) {
+    if (!ProtectionProperties::KillProcessMain->hold(lock)) {
         // It ended before it could be held: there is nothing left to lock.
         GlobalProperties::isBusy = false;
         return;
@@ -102,18 +103,18 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
     bool touchID = false;
     // The option is read first: asking the reader costs a call to its daemon while the launch is held.
     if (optionOn(Option::UseTouchID) && MyLAContextMBS::Available()) {
-        GlobalProperties::lc = std::make_shared<MyLAContextMBS>();
-        if (GlobalProperties::lc->canEvaluatePolicy(platform::BiometricContext::kPolicyBiometrics)) {
+        ProtectionProperties::lc = std::make_shared<MyLAContextMBS>();
+        if (ProtectionProperties::lc->canEvaluatePolicy(platform::BiometricContext::kPolicyBiometrics)) {
             touchID = true;
         } else {
-            GlobalProperties::lc->invalidate();
-            GlobalProperties::lc.reset();
+            ProtectionProperties::lc->invalidate();
+            ProtectionProperties::lc.reset();
         }
     }
 
     if (touchID) {
         GlobalProperties::currentblockedApp = name;
-        MyLAContextMBS& context = *GlobalProperties::lc;
+        MyLAContextMBS& context = *ProtectionProperties::lc;
         context.lock = lock;
         context.followLock();
         context.touchIDAuthenticationAllowableReuseDuration = optionOn(Option::CloseWindow) ? 5.0 : 0.0;

@@ -8,6 +8,7 @@
 #include "protection/NSWorkSpaceNotifications1.h"
 #include "protection/QuitProtectedApps.h"
 #include "protection/WorkspaceNotifications.h"
+#include "protection/ProtectionProperties.h"
 
 #include <QDeadlineTimer>
 
@@ -36,10 +37,11 @@ void Sleeping::setCallEvents(bool on) {
 }
 
 void Sleeping::Event_SleepDemand() {
-    using namespace GlobalProperties;
+    using ProtectionProperties::NotificationCenter;
+    using ProtectionProperties::notifications1;
     const MainWindowServices* window = MainWindow();
     if (window == nullptr || !window->option(MainWindowServices::Option::QuitBlockedafterSleep) ||
-        PasswordWindowIsShown) {
+        GlobalProperties::PasswordWindowIsShown) {
         return;
     }
     const QDeadlineTimer deadline(qMax(0, m_notifier->sleepDelayMs() - kReleaseMarginMs));

@@ -12,6 +12,7 @@
 #include "support/ShortIntervals.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
+#include "app/SharedState.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -61,7 +62,7 @@ protected:
     static constexpr const char* kPassword = "secret1";
 
     void SetUp() override {
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         if (!m_fakeDesktop) {
             return;
         }
@@ -77,7 +78,7 @@ protected:
     static void restart() {
         delete WindowSetup::existingInstance();
         delete Window1::existingInstance();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
     }
 
     // A user who went through the first run with kPassword; the program starts again with protection

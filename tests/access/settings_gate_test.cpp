@@ -13,6 +13,7 @@
 #include "support/StartedWindow.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/PlusMinusControl.h"
+#include "access/AccessProperties.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -29,8 +30,8 @@ namespace {
 using Way = std::function<void()>;
 
 void clickStatusItem() {
-    ASSERT_TRUE(GlobalProperties::eStatusItem);
-    emit GlobalProperties::eStatusItem->Action();
+    ASSERT_TRUE(AccessProperties::eStatusItem);
+    emit AccessProperties::eStatusItem->Action();
 }
 
 void pressHotKey() {
@@ -304,7 +305,7 @@ TEST_F(SettingsGate, FingerprintOutcomes) {
         EXPECT_EQ(reader->contexts.size(), 1) << c.label;
 
         request->answer(c.success, c.error);
-        EXPECT_TRUE(waitFor([] { return GlobalProperties::lc2 == nullptr; })) << c.label;
+        EXPECT_TRUE(waitFor([] { return AccessProperties::lc2 == nullptr; })) << c.label;
         EXPECT_EQ(window->isVisible(), c.windowShown) << c.label;
         EXPECT_EQ(!locked(window), c.windowShown) << c.label;
         const passwordsheet1* sheet = passwordsheet1::existingInstance();

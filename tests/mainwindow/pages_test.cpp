@@ -28,6 +28,7 @@
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/PlusMinusControl.h"
+#include "app/SharedState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,7 +94,7 @@ protected:
         if (!QFile::exists(QStringLiteral(WATCH_FIXTURE_PATH))) {
             GTEST_SKIP() << "fixture program missing";
         }
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::setSystemInfo(std::make_unique<platform::FakeSystemInfo>(QStringLiteral("abc123")));
         platform::Services::setProcessControl(std::make_unique<platform::SignalProcessControl>());
         platform::Services::setProcessTable(std::make_unique<platform::ProcProcessTable>());
@@ -128,7 +129,7 @@ protected:
         endProcesses(m_processes);
         takeMessages();
         delete Window1::existingInstance();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::reset();
         platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
     }
@@ -358,7 +359,7 @@ TEST_F(Pages, AStoredApplicationThatCannotBeWatchedAfterARestartIsToldAndShown) 
     ASSERT_TRUE(QFile::remove(gone));
 
     delete window;
-    GlobalProperties::resetAll();
+    SharedState::resetAll();
     window = startedWindow();
     window->hide();
     ASSERT_EQ(list()->ListCount(), 2);

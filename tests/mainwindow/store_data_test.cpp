@@ -4,6 +4,7 @@
 #include "core/DataStore.h"
 #include "core/MasterPassword.h"
 #include "platform/Paths.h"
+#include "app/SharedState.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(DataStore, LoadingTable) {
          false},
     };
     for (const auto& c : cases) {
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         window->ListboxBlockedApps()->DeleteAllRows();
         window->PrefPassword()->clear();
         FirstRun::requested = false;
@@ -179,7 +180,7 @@ TEST_F(DataStore, DamagedFileIsKeptAsideAndTheFirstRunFollows) {
         {"key of 31 bytes", dataFile("", "pbkdf2-sha256$600000$AAECAwQFBgcICQoLDA0ODw==$" + key.left(40) + "==")},
     };
     for (const auto& c : cases) {
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         window->ListboxBlockedApps()->DeleteAllRows();
         window->PrefPassword()->clear();
         FirstRun::requested = false;

@@ -15,6 +15,7 @@
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/Listbox.h"
+#include "app/SharedState.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -91,7 +92,7 @@ protected:
         platform::Services::reset();
         platform::Services::setSystemInfo(std::make_unique<platform::FakeSystemInfo>(QStringLiteral("abc123")));
         window = startedWindow();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         // The protected applications are watched, as the start-up left them.
         platform::Services::workspace().start();
         GlobalProperties::LogDictionary = std::make_shared<LogObject>();
@@ -110,7 +111,7 @@ protected:
         // A start without a data file puts up the first-run window; it is a window of its own.
         delete WindowSetup::existingInstance();
         takeMessages();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::reset();
         m_home.reset();
     }

@@ -10,6 +10,7 @@
 #include "platform/ApplicationProbe.h"
 #include "platform/fake/FakeApplicationProbe.h"
 #include "support/InstalledEntries.h"
+#include "app/SharedState.h"
 
 #include <QLocale>
 
@@ -93,7 +94,7 @@ protected:
             writeFile(DataFile::path(), DataFile::format(*applications, {}, window->PrefPassword()->text()));
         }
         const QString verifier = window->PrefPassword()->text();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         list()->DeleteAllRows();
         ASSERT_TRUE(GlobalMethodes::Load_Data());
         ASSERT_EQ(window->PrefPassword()->text(), verifier);

@@ -16,6 +16,7 @@
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "widgets/lists/ListBoxTV.h"
+#include "app/SharedState.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -47,7 +48,7 @@ protected:
         platform::Services::setWindowChrome(std::move(chrome));
 
         window1 = startedWindow();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         GlobalProperties::LogDictionary = std::make_shared<LogObject>();
         window1->cocoaListbox()->DeleteAllRows();
         for (QCheckBox* box : {window1->PrefCloseWindow(), window1->PrefTakePhoto(), window1->PrefUseTouchID()}) {
@@ -66,7 +67,7 @@ protected:
         lockWindow->WiggleTimer()->stop();
         // With the main window goes the first-run window its start put up.
         delete Window1::existingInstance();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::reset();
         m_home.reset();
     }

@@ -15,6 +15,8 @@
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "widgets/lists/ListBoxNSScroll.h"
+#include "protection/ProtectionProperties.h"
+#include "app/SharedState.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -52,7 +54,7 @@ protected:
         });
         // Made first: its start-up makes a sleep notifier of its own, which the reset drops again.
         m_window = startedWindow();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         m_window->ListboxBlockedApps()->DeleteAllRows();
         setQuitOption(true);
     }
@@ -65,7 +67,7 @@ protected:
         }
         // With the main window goes the first-run window its start put up.
         delete Window1::existingInstance();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::reset();
     }
 
@@ -168,14 +170,14 @@ TEST_F(SleepQuit, SleepEndsEveryProtectedApplicationThenGivesTheSleepBack) {
 TEST_F(SleepQuit, HandlerKeepsTheLaunchObserverAndGivesTheSleepBackWithinTheDelay) {
     setSleepDelay(1'000'000);
     QProcess* stubborn = startProtected("stubborn", true);
-    GlobalProperties::WorkSpaceCenter = std::make_shared<NSWorkspaceMBS>();
-    GlobalProperties::NotificationCenter = GlobalProperties::WorkSpaceCenter->notificationCenter();
-    GlobalProperties::notifications = std::make_shared<NSWorkSpaceNotifications>();
-    GlobalProperties::notifications1 = std::make_shared<NSWorkSpaceNotifications1>();
-    auto& center = *GlobalProperties::NotificationCenter;
-    center.addObserver(GlobalProperties::notifications.get(),
+    ProtectionProperties::WorkSpaceCenter = std::make_shared<NSWorkspaceMBS>();
+    ProtectionProperties::NotificationCenter = ProtectionProperties::WorkSpaceCenter->notificationCenter();
+    ProtectionProperties::notifications = std::make_shared<NSWorkSpaceNotifications>();
+    ProtectionProperties::notifications1 = std::make_shared<NSWorkSpaceNotifications1>();
+    auto& center = *ProtectionProperties::NotificationCenter;
+    center.addObserver(ProtectionProperties::notifications.get(),
                        NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
-    center.addObserver(GlobalProperties::notifications1.get(),
+    center.addObserver(ProtectionProperties::notifications1.get(),
                        NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
 
     Sleeping sleeping;
@@ -185,9 +187,9 @@ TEST_F(SleepQuit, HandlerKeepsTheLaunchObserverAndGivesTheSleepBackWithinTheDela
     QObject::connect(&sleeping, &Sleeping::SleepDemand, [&] {
         // Runs just before the handler; the checks run inside the handler's wait.
         QTimer::singleShot(100, [&] {
-            launchObserved = center.hasObserver(GlobalProperties::notifications.get(),
+            launchObserved = center.hasObserver(ProtectionProperties::notifications.get(),
                                                 NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
-            terminationObserved = center.hasObserver(GlobalProperties::notifications1.get(),
+            terminationObserved = center.hasObserver(ProtectionProperties::notifications1.get(),
                                                      NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
             heldDuringHandler = inhibitors();
         });
@@ -201,7 +203,7 @@ TEST_F(SleepQuit, HandlerKeepsTheLaunchObserverAndGivesTheSleepBackWithinTheDela
     EXPECT_EQ(heldDuringHandler, 1); // logind waits for the handler
     EXPECT_TRUE(launchObserved);
     EXPECT_FALSE(terminationObserved);
-    EXPECT_TRUE(center.hasObserver(GlobalProperties::notifications1.get(),
+    EXPECT_TRUE(center.hasObserver(ProtectionProperties::notifications1.get(),
                                    NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification));
 }
 

@@ -14,6 +14,7 @@
 #include "core/LogStore.h"
 #include "core/ScheduleStore.h"
 #include "core/SettingsStore.h"
+#include "core/ProtectedList.h"
 #include "mainwindow/Window1.h"
 #include "platform/Camera.h"
 #include "platform/DesktopServices.h"
@@ -72,9 +73,7 @@ void run(Window1& window) {
     window.p->AddKey(kHotKeyCode, kHotKeyModifiers, CarbonHotKeyMBS::OSTypeFromString(GlobalMethodes::kHotKeySignature),
                      GlobalMethodes::kHotKeyId);
 
-    blockApps.clear();
-    blockAppsRealName.clear();
-    blockAppsDisplayName.clear();
+    ProtectedList::shared().clear();
     DatumCluster.clear();
 
     window.AVFoundation = std::make_shared<MyAVFoundationMBS>();

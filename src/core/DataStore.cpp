@@ -6,6 +6,8 @@
 #include "core/MasterPassword.h"
 #include "core/StoreFile.h"
 #include "core/StoreMessage.h"
+#include "core/ProtectedList.h"
+#include "core/ShownApplication.h"
 
 #include <QByteArray>
 
@@ -14,11 +16,12 @@
 namespace {
 
 void loadApplications(const QList<DataFile::Application>& applications) {
+    QList<ProtectedList::Entry> entries = ProtectedList::shared().entries();
     for (const DataFile::Application& application : applications) {
-        GlobalProperties::blockApps.append(application.processName);
-        GlobalProperties::blockAppsRealName.append(application.path);
-        GlobalProperties::blockAppsDisplayName.append(application.displayName);
+        entries.append({application.processName, application.path, application.displayName,
+                        ShownApplication::of(application).iconSource()});
     }
+    ProtectedList::shared().setEntries(entries);
     if (MainWindowServices* window = MainWindow()) {
         window->addApplicationRows(applications);
     }
@@ -65,12 +68,8 @@ void startOverFromDamagedFile(const QString& path) {
 namespace GlobalMethodes {
 
 bool Save_Data() {
-    QList<DataFile::Application> applications;
-    for (qsizetype i = 0; i < GlobalProperties::blockApps.size(); ++i) {
-        applications.append({GlobalProperties::blockApps.at(i), GlobalProperties::blockAppsRealName.value(i),
-                             GlobalProperties::blockAppsDisplayName.value(i)});
-    }
-    const QByteArray text = DataFile::format(applications, GlobalProperties::Logdatabase, storedVerifier());
+    const QByteArray text =
+        DataFile::format(ProtectedList::shared().stored(), GlobalProperties::Logdatabase, storedVerifier());
     return StoreFile::writeAtomically(DataFile::path(), text);
 }
 

@@ -1,18 +1,19 @@
 #include "core/GlobalProperties.h"
 
+#include "core/ProtectedList.h"
+
 namespace GlobalProperties {
 
 void resetAll() {
     goApps.clear();
     currentblockedApp.clear();
     isBusy = false;
-    blockApps.clear();
+    ProtectedList::shared().clear();
     Logdatabase.clear();
     LogDictionary.reset();
     QuenorEnabled = false;
     CurrentappID = 0;
     CurrentappPath.clear();
-    blockAppsRealName.clear();
     keyCache = 0;
     flagsCache = 0;
     photoFileName.clear();
@@ -23,7 +24,6 @@ void resetAll() {
     DatumCluster.clear();
     rowValue = 0;
     PopupMenuAppBundleArray.clear();
-    blockAppsDisplayName.clear();
 }
 
 } // namespace GlobalProperties

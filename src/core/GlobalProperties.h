@@ -17,13 +17,11 @@ namespace GlobalProperties {
 inline QString goApps;
 inline QString currentblockedApp;
 inline bool isBusy = false;
-inline QStringList blockApps;
 inline QString Logdatabase;
 inline std::shared_ptr<LogObject> LogDictionary;
 inline bool QuenorEnabled = false;
 inline qint64 CurrentappID = 0;
 inline QString CurrentappPath;
-inline QStringList blockAppsRealName;
 inline qint64 keyCache = 0;
 inline qint64 flagsCache = 0;
 inline QString photoFileName;
@@ -34,7 +32,6 @@ inline bool LockIsRunning = false;
 inline std::vector<std::shared_ptr<DateProbe>> DatumCluster;
 inline qint64 rowValue = 0;
 inline QStringList PopupMenuAppBundleArray;
-inline QStringList blockAppsDisplayName;
 
 // Puts every property back to its value at program start (used by tests between cases).
 void resetAll();

@@ -5,6 +5,7 @@
 #include "core/ScheduleTest.h"
 #include "core/AppServices.h"
 #include "core/MainWindowServices.h"
+#include "core/ProtectedList.h"
 #include "platform/Biometrics.h"
 #include "platform/Workspace.h"
 #include "protection/LockRecord.h"
@@ -55,7 +56,7 @@ void NSWorkSpaceNotifications::Event_GotNotification(const NSNotificationMBS& no
 }
 
 void NSWorkSpaceNotifications::whileBusy(const LockRecord& launch, bool held) {
-    if (GlobalProperties::blockApps.contains(launch.name)) {
+    if (ProtectedList::shared().indexOfProcessName(launch.name) >= 0) {
         // Another protected start, or a second start of the application being gated: neither may run
         // unchecked while the lock window is up.
         Shell().refuseHeld(launch);
@@ -75,7 +76,7 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
     GlobalProperties::isBusy = true;
 
     // A start without a process id cannot be stopped (signalling pid 0 would hit our own process group).
-    if (!GlobalProperties::blockApps.contains(name) || pid <= 0 || GlobalMethodes::checkDatums(name)) {
+    if (ProtectedList::shared().indexOfProcessName(name) < 0 || pid <= 0 || GlobalMethodes::checkDatums(name)) {
         GlobalProperties::isBusy = false;
         release(lock, held);
         return;

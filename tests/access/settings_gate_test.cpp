@@ -4,6 +4,7 @@
 #include "access/CarbonHotKeyMBS.h"
 #include "access/MyEvents.h"
 #include "core/Pictures.h"
+#include "core/ProtectedList.h"
 #include "access/passwordsheet1.h"
 #include "access/passwordsheet2.h"
 #include "app/Sentrel.h"
@@ -212,9 +213,8 @@ TEST_F(SettingsGate, QuitKeepsTheSettingsLockedAndHidden) {
 // protection, opens Change Password or removes an application, and the window goes away again.
 TEST_F(SettingsGate, AHiddenWindowIsUselessUntilTheGateOpensIt) {
     Window1* window = startConfigured(true);
-    GlobalProperties::blockApps = {QStringLiteral("calc")};
-    GlobalProperties::blockAppsRealName = {QStringLiteral("/usr/bin/calc")};
-    GlobalProperties::blockAppsDisplayName = {QStringLiteral("Calculator")};
+    ProtectedList::shared().setEntries(
+        {{QStringLiteral("calc"), QStringLiteral("/usr/bin/calc"), QStringLiteral("Calculator"), {}}});
     window->ListboxBlockedApps()->AddRow(QString());
     window->ListboxBlockedApps()->setCell(0, 1, QStringLiteral("calc"));
     auto showAndTryTheControls = [window](const char* when) {
@@ -234,7 +234,7 @@ TEST_F(SettingsGate, AHiddenWindowIsUselessUntilTheGateOpensIt) {
         window->ListboxBlockedApps()->setListIndex(0);
         QTest::mouseClick(window->PlusMinusControl1()->CanvasMinus(), Qt::LeftButton);
         QTest::keyClick(window->ListboxBlockedApps(), Qt::Key_Delete);
-        EXPECT_EQ(GlobalProperties::blockApps, QStringList{QStringLiteral("calc")});
+        EXPECT_EQ(ProtectedList::shared().processNames(), QStringList{QStringLiteral("calc")});
         EXPECT_TRUE(waitFor([window] { return !window->isVisible(); }));
     };
     showAndTryTheControls("at start");

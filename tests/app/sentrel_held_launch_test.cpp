@@ -3,6 +3,7 @@
 #include "core/DataStore.h"
 #include "core/GlobalProperties.h"
 #include "core/MasterPassword.h"
+#include "core/ProtectedList.h"
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
 #include "platform/linux/PidFd.h"
@@ -41,9 +42,7 @@ protected:
         SharedState::resetAll();
         Window1::instance();
         ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("secret1")));
-        GlobalProperties::blockApps = {m_name};
-        GlobalProperties::blockAppsRealName = {m_program};
-        GlobalProperties::blockAppsDisplayName = {m_name};
+        ProtectedList::shared().setEntries({{m_name, m_program, m_name, {}}});
         ASSERT_TRUE(GlobalMethodes::Save_Data());
         SharedState::resetAll();
         delete Window1::existingInstance();

@@ -8,6 +8,7 @@
 #include "core/Translations.h"
 #include "core/LogStore.h"
 #include "core/MasterPassword.h"
+#include "core/ProtectedList.h"
 #include "mainwindow/Window1.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -200,9 +201,9 @@ TEST_F(Pages, AddedEntryIsStoredUnderItsRealProgramAndLocked) {
         SCOPED_TRACE(c.entry.toStdString());
         const QString name = QFileInfo(c.executable).fileName();
         ASSERT_TRUE(window->addProtectedApplications({c.entry}));
-        EXPECT_EQ(GlobalProperties::blockApps, QStringList{name});
-        EXPECT_EQ(GlobalProperties::blockAppsRealName, QStringList{c.executable});
-        EXPECT_EQ(GlobalProperties::blockAppsDisplayName, QStringList{c.displayName});
+        EXPECT_EQ(ProtectedList::shared().processNames(), QStringList{name});
+        EXPECT_EQ(ProtectedList::shared().programs(), QStringList{c.executable});
+        EXPECT_EQ(ProtectedList::shared().displayNames(), QStringList{c.displayName});
         ASSERT_EQ(list()->ListCount(), 1);
         EXPECT_EQ(list()->Cell(0, 1), c.displayName);
         EXPECT_EQ(list()->Cell(0, 2), c.executable);
@@ -247,7 +248,7 @@ TEST_F(Pages, LearningAWrapperEndsOnlyItsOwnLaunch) {
     for (const QString& item : {m_wrapperEntry, detaching}) {
         SCOPED_TRACE(item.toStdString());
         ASSERT_TRUE(window->addProtectedApplications({item}));
-        ASSERT_EQ(GlobalProperties::blockAppsRealName, QStringList{m_inner});
+        ASSERT_EQ(ProtectedList::shared().programs(), QStringList{m_inner});
         EXPECT_TRUE(QTest::qWaitFor([&] { return processesRunning(m_inner).size() == 1; }, 5000));
         EXPECT_EQ(processesRunning(m_inner), QList<qint64>{before->processId()});
         EXPECT_EQ(before->state(), QProcess::Running);
@@ -283,7 +284,7 @@ TEST_F(Pages, AlreadyProtectedAndNonApplicationsAreRefused) {
         window->ListboxBlockedApps_DropObject(list(), DragItem({{own, {}}}), 0);
         EXPECT_TRUE(takeMessages().isEmpty());
     }
-    EXPECT_EQ(GlobalProperties::blockApps.size(), 1);
+    EXPECT_EQ(ProtectedList::shared().processNames().size(), 1);
     EXPECT_EQ(savedApplications().size(), 1);
 }
 
@@ -305,8 +306,8 @@ TEST_F(Pages, SelectedApplicationIsRemoved) {
         const QString removed = list()->Cell(rows - 1, 1);
         remove();
         EXPECT_EQ(list()->ListCount(), rows - 1);
-        EXPECT_FALSE(GlobalProperties::blockApps.contains(removed));
-        EXPECT_EQ(GlobalProperties::blockAppsRealName.size(), rows - 1);
+        EXPECT_FALSE(ProtectedList::shared().processNames().contains(removed));
+        EXPECT_EQ(ProtectedList::shared().programs().size(), rows - 1);
         EXPECT_EQ(savedApplications().size(), rows - 1);
     }
     takeMessages();
@@ -324,7 +325,7 @@ TEST_F(Pages, DoubleClickOnMinusRemovesOnlyTheSelectedApplication) {
     QWidget* minus = window->PlusMinusControl1()->CanvasMinus();
     QTest::mouseDClick(minus, Qt::LeftButton);
     ASSERT_EQ(list()->ListCount(), 1);
-    EXPECT_EQ(GlobalProperties::blockApps, QStringList{QFileInfo(second).fileName()});
+    EXPECT_EQ(ProtectedList::shared().processNames(), QStringList{QFileInfo(second).fileName()});
     EXPECT_EQ(list()->ListIndex(), -1);
     EXPECT_FALSE(window->PlusMinusControl1()->minusEnabled());
     QTest::mouseClick(minus, Qt::LeftButton);
@@ -341,7 +342,7 @@ TEST_F(Pages, UnsavableEditIsUndone) {
     ASSERT_TRUE(QFile::remove(path));
     writeFile(QDir(path).filePath(QStringLiteral("blocker")), "x"); // the file's place is a folder now
     window->addProtectedApplications({m_wrapperEntry});
-    EXPECT_EQ(GlobalProperties::blockApps, QStringList{QFileInfo(m_native).fileName()});
+    EXPECT_EQ(ProtectedList::shared().processNames(), QStringList{QFileInfo(m_native).fileName()});
     EXPECT_EQ(list()->ListCount(), 1);
     EXPECT_EQ(list()->CellHelpTag(0, 0), m_native);
     EXPECT_EQ(takeMessages(),

@@ -3,6 +3,7 @@
 #include "core/PasswordVerifier.h"
 #include "core/DataStore.h"
 #include "core/MasterPassword.h"
+#include "core/ProtectedList.h"
 #include "platform/Paths.h"
 #include "app/SharedState.h"
 
@@ -30,9 +31,7 @@ protected:
     QString dataPath() const { return platform::Paths::preferencesFolder() + QStringLiteral("/musicf72.plist"); }
 
     void addApplication(const QString& name, const QString& path, const QString& display) {
-        GlobalProperties::blockApps << name;
-        GlobalProperties::blockAppsRealName << path;
-        GlobalProperties::blockAppsDisplayName << display;
+        ProtectedList::shared().append({name, path, display, {}});
     }
 
     QStringList row(int i) const {
@@ -75,9 +74,9 @@ TEST_F(DataStore, LoadsTwoApplicationsInFileOrder) {
     writeFile(dataPath(),
               dataFile(base64("gedit%%%/a/gedit.desktop%%%Text Editor***vlc%%%/b/vlc.desktop%%%VLC***"), kVerifier));
     EXPECT_TRUE(GlobalMethodes::Load_Data());
-    EXPECT_EQ(GlobalProperties::blockApps, (QStringList{"gedit", "vlc"}));
-    EXPECT_EQ(GlobalProperties::blockAppsRealName, (QStringList{"/a/gedit.desktop", "/b/vlc.desktop"}));
-    EXPECT_EQ(GlobalProperties::blockAppsDisplayName, (QStringList{"Text Editor", "VLC"}));
+    EXPECT_EQ(ProtectedList::shared().processNames(), (QStringList{"gedit", "vlc"}));
+    EXPECT_EQ(ProtectedList::shared().programs(), (QStringList{"/a/gedit.desktop", "/b/vlc.desktop"}));
+    EXPECT_EQ(ProtectedList::shared().displayNames(), (QStringList{"Text Editor", "VLC"}));
     ASSERT_EQ(window->ListboxBlockedApps()->ListCount(), 2);
     EXPECT_EQ(row(0), (QStringList{"", "Text Editor", "/a/gedit.desktop"}));
     EXPECT_EQ(row(1), (QStringList{"", "VLC", "/b/vlc.desktop"}));
@@ -133,9 +132,9 @@ TEST_F(DataStore, LoadingTable) {
         writeFile(dataPath(), c.file);
 
         EXPECT_TRUE(GlobalMethodes::Load_Data()) << c.label;
-        EXPECT_EQ(GlobalProperties::blockApps, c.apps) << c.label;
-        EXPECT_EQ(GlobalProperties::blockAppsRealName, c.paths) << c.label;
-        EXPECT_EQ(GlobalProperties::blockAppsDisplayName, c.displayNames) << c.label;
+        EXPECT_EQ(ProtectedList::shared().processNames(), c.apps) << c.label;
+        EXPECT_EQ(ProtectedList::shared().programs(), c.paths) << c.label;
+        EXPECT_EQ(ProtectedList::shared().displayNames(), c.displayNames) << c.label;
         EXPECT_EQ(window->ListboxBlockedApps()->ListCount(), c.apps.size()) << c.label;
         EXPECT_EQ(window->PrefPassword()->text(), c.verifier) << c.label;
         EXPECT_EQ(FirstRun::requested, c.firstRun) << c.label;
@@ -188,7 +187,7 @@ TEST_F(DataStore, DamagedFileIsKeptAsideAndTheFirstRunFollows) {
         writeFile(dataPath(), c.file);
 
         EXPECT_TRUE(GlobalMethodes::Load_Data()) << c.label;
-        EXPECT_TRUE(GlobalProperties::blockApps.isEmpty()) << c.label;
+        EXPECT_TRUE(ProtectedList::shared().processNames().isEmpty()) << c.label;
         EXPECT_EQ(window->ListboxBlockedApps()->ListCount(), 0) << c.label;
         EXPECT_FALSE(GlobalMethodes::hasMasterPassword()) << c.label;
         EXPECT_TRUE(FirstRun::requested) << c.label;
@@ -214,7 +213,7 @@ TEST_F(DataStore, MissingFileOpensTheFirstRunWindow) {
     window->PrefPassword()->setText(QString::fromLatin1(kVerifier));
     EXPECT_TRUE(GlobalMethodes::Load_Data());
     EXPECT_TRUE(FirstRun::requested);
-    EXPECT_TRUE(GlobalProperties::blockApps.isEmpty());
+    EXPECT_TRUE(ProtectedList::shared().processNames().isEmpty());
     EXPECT_EQ(window->PrefPassword()->text(), QString::fromLatin1(kVerifier)); // left untouched
     EXPECT_FALSE(QFileInfo::exists(dataPath()));
 }

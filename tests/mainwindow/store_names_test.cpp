@@ -7,6 +7,7 @@
 #include "core/Translations.h"
 #include "core/DataStore.h"
 #include "core/MasterPassword.h"
+#include "core/ProtectedList.h"
 #include "platform/ApplicationProbe.h"
 #include "platform/fake/FakeApplicationProbe.h"
 #include "support/InstalledEntries.h"
@@ -150,9 +151,9 @@ TEST_F(ApplicationNames, RowsShowTheEntrysNameAndIconAfterARestart) {
         EXPECT_EQ(iconSources(),
                   (QStringList{editorEntry, markupEntry, wrappedEntry, toolEntry, bin("plain"), bin("gone")}));
         // What the file holds does not change with what is shown.
-        EXPECT_EQ(GlobalProperties::blockApps,
+        EXPECT_EQ(ProtectedList::shared().processNames(),
                   (QStringList{"editor", "viewer", "wrapped-bin", "tool.py", "plain", "gone"}));
-        EXPECT_EQ(GlobalProperties::blockAppsDisplayName.first(), "Fixture Bearbeiter");
+        EXPECT_EQ(ProtectedList::shared().displayNames().first(), "Fixture Bearbeiter");
     }
     EXPECT_EQ(centreColour(GlobalMethodes::getThumbnail(QFileInfo(editorEntry), 48)), QColor(Qt::red));
     EXPECT_EQ(centreColour(GlobalMethodes::getThumbnail(QFileInfo(wrappedEntry), 48)), QColor(Qt::blue));

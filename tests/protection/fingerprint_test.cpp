@@ -5,6 +5,7 @@
 #include "core/LogObject.h"
 #include "core/MasterPassword.h"
 #include "core/Translations.h"
+#include "core/ProtectedList.h"
 #include "protection/QuitProtectedApps.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
@@ -205,9 +206,7 @@ protected:
         auto center = ProtectionProperties::NotificationCenter;
         center->removeObserver(ProtectionProperties::notifications.get(),
                                NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
-        GlobalProperties::blockApps.append(m_name);
-        GlobalProperties::blockAppsRealName.append(m_path);
-        GlobalProperties::blockAppsDisplayName.append(m_name);
+        ProtectedList::shared().append({m_name, m_path, m_name, {}});
         center->addObserver(ProtectionProperties::notifications.get(),
                             NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
     }

@@ -1,6 +1,7 @@
 #include "lock_window_fixture.h"
 
 #include "core/Translations.h"
+#include "core/ProtectedList.h"
 #include "protection/MyLAContextMBS.h"
 #include "support/InstalledEntries.h"
 #include "protection/ProtectionProperties.h"
@@ -228,9 +229,8 @@ TEST_F(LockWindowTest, ShowsAndLogsTheLaunchAsItsDesktopEntryNamesIt) {
     installed.entry(QStringLiteral("editor.desktop"),
                     "Name=<b>Editor</b>\nName[de]=Bearbeiter\nExec=" + program.toUtf8() + "\nIcon=" + icon +
                         "\n\n[Desktop Action new]\nName=New Window\nExec=" + program.toUtf8() + " --new\n");
-    GlobalProperties::blockApps = {QStringLiteral("editor")};
-    GlobalProperties::blockAppsRealName = {program};
-    GlobalProperties::blockAppsDisplayName = {QStringLiteral("Bearbeiter")}; // stored under another language
+    ProtectedList::shared().setEntries(
+        {{QStringLiteral("editor"), program, QStringLiteral("Bearbeiter"), {}}}); // stored under another language
 
     QString title;
     QImage drawnIcon;

@@ -4,6 +4,7 @@
 #include "core/LogObject.h"
 #include "core/MasterPassword.h"
 #include "core/Translations.h"
+#include "core/ProtectedList.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
@@ -127,9 +128,7 @@ protected:
                                NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
         center->removeObserver(ProtectionProperties::notifications1.get(),
                                NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
-        GlobalProperties::blockApps.append(name);
-        GlobalProperties::blockAppsRealName.append(path);
-        GlobalProperties::blockAppsDisplayName.append(name);
+        ProtectedList::shared().append({name, path, name, {}});
         center->addObserver(ProtectionProperties::notifications.get(),
                             NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
         center->addObserver(ProtectionProperties::notifications1.get(),

@@ -1,6 +1,7 @@
 // Quitting the protected applications before sleep, against python3-dbusmock's logind on a private
 // system bus, with real processes to quit.
 #include "core/GlobalProperties.h"
+#include "core/ProtectedList.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
@@ -89,9 +90,7 @@ protected:
                                                         QStringLiteral("trap '' TERM; while :; do sleep 1; done")}
                                           : QStringList{QStringLiteral("60")});
         EXPECT_TRUE(process->waitForStarted());
-        GlobalProperties::blockApps << name;
-        GlobalProperties::blockAppsRealName << path;
-        GlobalProperties::blockAppsDisplayName << name;
+        ProtectedList::shared().append({name, path, name, {}});
         return process;
     }
 

@@ -7,6 +7,7 @@
 #include "core/GlobalProperties.h"
 #include "core/MainWindowServices.h"
 #include "core/MasterPassword.h"
+#include "core/Settings.h"
 #include "platform/Biometrics.h"
 #include "platform/DesktopServices.h"
 #include "access/AccessProperties.h"
@@ -22,11 +23,11 @@ namespace {
 
 constexpr int kFingerprintWaitTicks = 25;
 
-using Option = MainWindowServices::Option;
+using Option = Settings::Option;
 
 // The option is read first: asking the reader costs a call to its daemon.
-bool fingerprintChosen(const MainWindowServices* window) {
-    return window->option(Option::UseTouchID) && platform::Services::biometrics().isAvailable();
+bool fingerprintChosen() {
+    return Settings::shared().option(Option::UseTouchID) && platform::Services::biometrics().isAvailable();
 }
 
 void showWindow(MainWindowServices* window) {
@@ -37,8 +38,8 @@ void showWindow(MainWindowServices* window) {
 
 // The settings' fingerprint request: its answer unlocks, asks for the password instead, or keeps the
 // settings closed. A request replaced by a newer way in is invalidated and never answers.
-void askFingerprint(const MainWindowServices* window) {
-    if (!MyLAContextMBS2::startRequest(window->option(Option::CloseWindow))) {
+void askFingerprint() {
+    if (!MyLAContextMBS2::startRequest(Settings::shared().option(Option::CloseWindow))) {
         SettingsGate::showPasswordSheet();
         return;
     }
@@ -118,7 +119,7 @@ void enter(Way way) {
         show = true;
         break;
     case Way::StatusItem:
-        show = !fingerprintChosen(window);
+        show = !fingerprintChosen();
         break;
     case Way::Reopen:
     case Way::Start:
@@ -146,8 +147,8 @@ void unlock() {
 
 void askForEntry() {
     const MainWindowServices* window = MainWindow();
-    if (window != nullptr && fingerprintChosen(window)) {
-        askFingerprint(window);
+    if (window != nullptr && fingerprintChosen()) {
+        askFingerprint();
         return;
     }
     showPasswordSheet();

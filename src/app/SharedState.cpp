@@ -7,10 +7,11 @@
 namespace SharedState {
 
 void resetAll() {
-    // The lock road first: its observers may still reach the log and the lists below.
+    // Settings going back to their defaults may bring the tray item back (through the main window's option box),
+    // so the objects of the layers above go after them.
+    GlobalProperties::resetAll();
     ProtectionProperties::resetAll();
     AccessProperties::resetAll();
-    GlobalProperties::resetAll();
 }
 
 } // namespace SharedState

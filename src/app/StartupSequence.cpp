@@ -15,6 +15,7 @@
 #include "core/ScheduleStore.h"
 #include "core/SettingsStore.h"
 #include "core/ProtectedList.h"
+#include "core/Settings.h"
 #include "mainwindow/Window1.h"
 #include "platform/Camera.h"
 #include "platform/DesktopServices.h"
@@ -108,7 +109,7 @@ void run(Window1& window) {
     GlobalMethodes::load_chedulesdatabase();
 
     // A hidden status menu needs the hot key in its place; without it the tray item stays.
-    if (!window.PrefStatusMenu()->isChecked() || !GlobalMethodes::hotKeyRegistered()) {
+    if (!Settings::shared().option(Settings::Option::StatusMenu) || !GlobalMethodes::hotKeyRegistered()) {
         GlobalMethodes::showStatusItem();
     }
 

@@ -4,6 +4,7 @@
 #include "core/GlobalProperties.h"
 #include "core/MainWindowServices.h"
 #include "core/MasterPassword.h"
+#include "core/Settings.h"
 #include "core/StoreFile.h"
 #include "core/StoreMessage.h"
 #include "core/ProtectedList.h"
@@ -33,18 +34,11 @@ void showFirstRunWindow() {
     }
 }
 
-QString storedVerifier() {
-    const MainWindowServices* window = MainWindow();
-    return window != nullptr ? window->passwordVerifier() : QString();
-}
-
 // Returns true when the password came in the earlier form (the password itself in Base64) and was turned
 // into a verifier, so the file must be written again.
 bool loadPassword(DataFile::Content& content) {
     if (!content.verifier.isEmpty()) {
-        if (MainWindowServices* window = MainWindow()) {
-            window->setPasswordVerifier(content.verifier);
-        }
+        Settings::shared().setPasswordVerifier(content.verifier);
         return false;
     }
     const bool converted =
@@ -68,8 +62,8 @@ void startOverFromDamagedFile(const QString& path) {
 namespace GlobalMethodes {
 
 bool Save_Data() {
-    const QByteArray text =
-        DataFile::format(ProtectedList::shared().stored(), GlobalProperties::Logdatabase, storedVerifier());
+    const QByteArray text = DataFile::format(ProtectedList::shared().stored(), GlobalProperties::Logdatabase,
+                                             Settings::shared().passwordVerifier());
     return StoreFile::writeAtomically(DataFile::path(), text);
 }
 

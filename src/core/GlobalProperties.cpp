@@ -1,6 +1,7 @@
 #include "core/GlobalProperties.h"
 
 #include "core/ProtectedList.h"
+#include "core/Settings.h"
 
 namespace GlobalProperties {
 
@@ -9,6 +10,7 @@ void resetAll() {
     currentblockedApp.clear();
     isBusy = false;
     ProtectedList::shared().clear();
+    Settings::shared().reset();
     Logdatabase.clear();
     LogDictionary.reset();
     QuenorEnabled = false;

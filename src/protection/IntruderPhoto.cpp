@@ -2,6 +2,7 @@
 
 #include "core/GlobalProperties.h"
 #include "core/MainWindowServices.h"
+#include "core/Settings.h"
 #include "platform/Camera.h"
 #include "platform/DesktopServices.h"
 #include "platform/Paths.h"
@@ -81,7 +82,7 @@ namespace GlobalMethodes {
 
 bool intruderPhotoCanStart() {
     const MainWindowServices* window = MainWindow();
-    return window != nullptr && window->option(MainWindowServices::Option::TakePhoto) &&
+    return window != nullptr && Settings::shared().option(Settings::Option::TakePhoto) &&
            GlobalProperties::CameraAvailable && window->TakePhotoThread1() != nullptr &&
            !window->TakePhotoThread1()->isRunning();
 }

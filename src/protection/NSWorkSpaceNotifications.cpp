@@ -6,6 +6,7 @@
 #include "core/AppServices.h"
 #include "core/MainWindowServices.h"
 #include "core/ProtectedList.h"
+#include "core/Settings.h"
 #include "platform/Biometrics.h"
 #include "platform/Workspace.h"
 #include "protection/LockRecord.h"
@@ -21,10 +22,8 @@ namespace {
 
 constexpr int kSettleTicks = 25;
 
-// An option of the main window's; off while there is no main window.
-bool optionOn(MainWindowServices::Option option) {
-    const MainWindowServices* window = MainWindow();
-    return window != nullptr && window->option(option);
+bool optionOn(Settings::Option option) {
+    return Settings::shared().option(option);
 }
 
 // The launch as the lock road acts on it: a launch the watcher held is locked under the name of the
@@ -95,7 +94,7 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
     GlobalProperties::CurrentappPath = lock.path;
     App()->setFrontmost(true);
 
-    using Option = MainWindowServices::Option;
+    using Option = Settings::Option;
     WindowSpinner* spinner = WindowSpinner::instance();
     if (optionOn(Option::CloseWindow)) {
         spinner->armAutoClose(lock);

@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "core/GlobalProperties.h"
 #include "core/MainWindowServices.h"
+#include "core/Settings.h"
 #include "platform/DesktopServices.h"
 #include "platform/SleepNotifier.h"
 #include "protection/NSWorkSpaceNotifications1.h"
@@ -40,7 +41,7 @@ void Sleeping::Event_SleepDemand() {
     using ProtectionProperties::NotificationCenter;
     using ProtectionProperties::notifications1;
     const MainWindowServices* window = MainWindow();
-    if (window == nullptr || !window->option(MainWindowServices::Option::QuitBlockedafterSleep) ||
+    if (window == nullptr || !Settings::shared().option(Settings::Option::QuitBlockedafterSleep) ||
         GlobalProperties::PasswordWindowIsShown) {
         return;
     }

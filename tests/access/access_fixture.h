@@ -5,6 +5,7 @@
 #include "core/DataStore.h"
 #include "core/MasterPassword.h"
 #include "core/SettingsStore.h"
+#include "core/Settings.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
@@ -93,7 +94,7 @@ protected:
             // The stored option, not the user's click: the click also swaps the tray item and the hot key
             // and warns in a message box, which would sit over the tray.
             const QSignalBlocker blocker(startedWindow()->PrefStatusMenu());
-            startedWindow()->PrefStatusMenu()->setChecked(hideStatusMenu);
+            Settings::shared().setOption(Settings::Option::StatusMenu, hideStatusMenu);
         }
         EXPECT_TRUE(GlobalMethodes::Save_Prefs());
         restart();

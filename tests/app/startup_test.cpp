@@ -10,6 +10,7 @@
 #include "core/SettingsFile.h"
 #include "core/SettingsStore.h"
 #include "core/Translations.h"
+#include "core/Settings.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Files.h"
@@ -80,7 +81,7 @@ protected:
             // The stored option, not the user's click, which would also warn in a message box that outlives
             // this start.
             const QSignalBlocker blocker(window->PrefStatusMenu());
-            window->PrefStatusMenu()->setChecked(hideStatusMenu);
+            Settings::shared().setOption(Settings::Option::StatusMenu, hideStatusMenu);
         }
         GlobalProperties::QuenorEnabled = protection;
         ASSERT_TRUE(GlobalMethodes::Save_Prefs());

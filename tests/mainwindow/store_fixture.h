@@ -5,6 +5,7 @@
 #include "core/FirstRun.h"
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
+#include "core/Settings.h"
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
@@ -100,7 +101,7 @@ protected:
         window->cocoaListbox()->DeleteAllRows();
         window->ListboxBlockedApps()->DeleteAllRows();
         window->ListboxDatum()->DeleteAllRows();
-        window->PrefPassword()->clear();
+        Settings::shared().setPasswordVerifier({});
         for (QCheckBox* box : options()) {
             setOption(box, false);
         }
@@ -122,9 +123,9 @@ protected:
     }
 
     // Sets a check box the way the program's own code does, without a user's click and its messages.
-    static void setOption(QCheckBox* box, bool on) {
+    void setOption(QCheckBox* box, bool on) const {
         const QSignalBlocker blocker(box);
-        box->setChecked(on);
+        Settings::shared().setOption(Settings::Option(options().indexOf(box)), on);
     }
 
     static QByteArray readFile(const QString& path) {

@@ -8,6 +8,7 @@
 #include "core/DataStore.h"
 #include "core/MasterPassword.h"
 #include "core/ProtectedList.h"
+#include "core/Settings.h"
 #include "platform/ApplicationProbe.h"
 #include "platform/fake/FakeApplicationProbe.h"
 #include "support/InstalledEntries.h"
@@ -92,13 +93,13 @@ protected:
     // A start of the program on the data file as it is now, or as `applications` make it.
     void restart(const std::optional<QList<App>>& applications = std::nullopt) {
         if (applications) {
-            writeFile(DataFile::path(), DataFile::format(*applications, {}, window->PrefPassword()->text()));
+            writeFile(DataFile::path(), DataFile::format(*applications, {}, Settings::shared().passwordVerifier()));
         }
-        const QString verifier = window->PrefPassword()->text();
+        const QString verifier = Settings::shared().passwordVerifier();
         SharedState::resetAll();
         list()->DeleteAllRows();
         ASSERT_TRUE(GlobalMethodes::Load_Data());
-        ASSERT_EQ(window->PrefPassword()->text(), verifier);
+        ASSERT_EQ(Settings::shared().passwordVerifier(), verifier);
     }
 
     ListBoxNSScroll* list() const { return window->ListboxBlockedApps(); }

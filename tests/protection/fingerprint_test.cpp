@@ -6,6 +6,7 @@
 #include "core/MasterPassword.h"
 #include "core/Translations.h"
 #include "core/ProtectedList.h"
+#include "core/Settings.h"
 #include "protection/QuitProtectedApps.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
@@ -175,7 +176,7 @@ protected:
         Window1* window = startedWindow();
         window->hide();
         const QSignalBlocker blocker(window->PrefUseTouchID());
-        window->PrefUseTouchID()->setChecked(true);
+        Settings::shared().setOption(Settings::Option::UseTouchID, true);
         ASSERT_TRUE(GlobalMethodes::setMasterPassword(kPassword));
         protect();
     }
@@ -472,9 +473,10 @@ TEST_F(Fingerprint, AutoCloseDuringThePromptIsAFailedAttemptWithItsPhoto) {
     platform::Services::setCamera(std::move(camera));
     GlobalProperties::CameraAvailable = true;
     Window1* window = startedWindow();
-    for (QCheckBox* option : {window->PrefCloseWindow(), window->PrefTakePhoto()}) {
-        const QSignalBlocker blocker(option);
-        option->setChecked(true);
+    for (const auto& [box, option] : {std::pair{window->PrefCloseWindow(), Settings::Option::CloseWindow},
+                                      {window->PrefTakePhoto(), Settings::Option::TakePhoto}}) {
+        const QSignalBlocker blocker(box);
+        Settings::shared().setOption(option, true);
     }
     launchAndWaitForPrompt();
     WindowSpinner* spinner = WindowSpinner::existingInstance();

@@ -3,6 +3,7 @@
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
 #include "core/MasterPassword.h"
+#include "core/Settings.h"
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
 #include "platform/WindowChrome.h"
@@ -51,10 +52,8 @@ protected:
         SharedState::resetAll();
         GlobalProperties::LogDictionary = std::make_shared<LogObject>();
         window1->cocoaListbox()->DeleteAllRows();
-        for (QCheckBox* box : {window1->PrefCloseWindow(), window1->PrefTakePhoto(), window1->PrefUseTouchID()}) {
-            const QSignalBlocker blocker(box);
-            box->setChecked(false);
-        }
+        // SharedState::resetAll() has switched every option off.
+        ASSERT_FALSE(Settings::shared().option(Settings::Option::TakePhoto));
         ASSERT_TRUE(GlobalMethodes::setMasterPassword(kMasterPassword));
         lockWindow = WindowSpinner::instance();
     }

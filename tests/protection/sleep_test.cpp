@@ -2,6 +2,7 @@
 // system bus, with real processes to quit.
 #include "core/GlobalProperties.h"
 #include "core/ProtectedList.h"
+#include "core/Settings.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
@@ -74,7 +75,7 @@ protected:
 
     void setQuitOption(bool on) {
         const QSignalBlocker blocker(m_window->PrefQuitBlockedafterSleep());
-        m_window->PrefQuitBlockedafterSleep()->setChecked(on);
+        Settings::shared().setOption(Settings::Option::QuitBlockedafterSleep, on);
     }
 
     // A real program under a name of its own, running and protected: `sleep 60`, or with `ignoringQuit` a

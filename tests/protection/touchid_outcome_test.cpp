@@ -8,6 +8,7 @@
 #include "protection/MyLAContextMBS.h"
 #include "protection/TakePhotoThread.h"
 #include "protection/ProtectionProperties.h"
+#include "core/Settings.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(TouchIDOutcome, EachAnswerActsOnTheLockOfItsRequest) {
         SCOPED_TRACE(c.what);
         (void)QTest::qWaitFor([this] { return !window1->TakePhotoThread1()->isRunning(); }, 5000);
         const QSignalBlocker blocker(window1->PrefTakePhoto());
-        window1->PrefTakePhoto()->setChecked(c.photoOption);
+        Settings::shared().setOption(Settings::Option::TakePhoto, c.photoOption);
         GlobalProperties::CameraAvailable = c.cameraAvailable;
         window1->cocoaListbox()->DeleteAllRows();
         GlobalProperties::goApps.clear();

@@ -42,17 +42,6 @@ DOUBLE = "mock"
 # Uses the script knowingly lets pass, by file and by what is used. Each is a debt: take it out of this
 # list once it is paid (the script says when an entry is no longer needed).
 KNOWN = {
-    # Shared state that holds objects of protection/ and access/.
-    ("src/core/GlobalProperties.h", "NSWorkspaceMBS"),
-    ("src/core/GlobalProperties.h", "NSNotificationCenterMBS"),
-    ("src/core/GlobalProperties.h", "NSWorkSpaceNotifications"),
-    ("src/core/GlobalProperties.h", "NSWorkSpaceNotifications1"),
-    ("src/core/GlobalProperties.h", "Sleeping"),
-    ("src/core/GlobalProperties.h", "Shell"),
-    ("src/core/GlobalProperties.h", "MyLAContextMBS"),
-    ("src/core/GlobalProperties.h", "AVCaptureSessionMBS"),
-    ("src/core/GlobalProperties.h", "MyCocoaStatusItemMBS"),
-    ("src/core/GlobalProperties.h", "MyLAContextMBS2"),
     # The main window hands core the photo thread and the camera delegate of protection/.
     ("src/core/MainWindowServices.h", "TakePhotoThread"),
     ("src/core/MainWindowServices.h", "MyAVFoundationMBS"),

@@ -1,7 +1,7 @@
 #include "access/MyLAContextMBS2.h"
 
-#include "core/GlobalProperties.h"
 #include "platform/Biometrics.h"
+#include "access/AccessProperties.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ const char* const kReason = " show Sentrel!";
 } // namespace
 
 bool MyLAContextMBS2::startRequest(bool autoClose) {
-    using GlobalProperties::lc2;
+    using AccessProperties::lc2;
     if (lc2) {
         lc2->invalidate(); // a newer way in replaces the request still pending
     }
@@ -35,8 +35,8 @@ void MyLAContextMBS2::Event_evaluatePolicyResult(bool Success, int errorCode, co
         emit Refused();
     }
     // The request ends with its answer; a newer one that replaced it in lc2 keeps waiting.
-    if (GlobalProperties::lc2.get() == this) {
-        GlobalProperties::lc2->invalidate();
-        GlobalProperties::lc2.reset();
+    if (AccessProperties::lc2.get() == this) {
+        AccessProperties::lc2->invalidate();
+        AccessProperties::lc2.reset();
     }
 }

@@ -7,8 +7,10 @@
 #include "core/GlobalProperties.h"
 #include "core/MainWindowServices.h"
 #include "core/MasterPassword.h"
+#include "core/Settings.h"
 #include "platform/Biometrics.h"
 #include "platform/DesktopServices.h"
+#include "access/AccessProperties.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -21,11 +23,11 @@ namespace {
 
 constexpr int kFingerprintWaitTicks = 25;
 
-using Option = MainWindowServices::Option;
+using Option = Settings::Option;
 
 // The option is read first: asking the reader costs a call to its daemon.
-bool fingerprintChosen(const MainWindowServices* window) {
-    return window->option(Option::UseTouchID) && platform::Services::biometrics().isAvailable();
+bool fingerprintChosen() {
+    return Settings::shared().option(Option::UseTouchID) && platform::Services::biometrics().isAvailable();
 }
 
 void showWindow(MainWindowServices* window) {
@@ -36,12 +38,12 @@ void showWindow(MainWindowServices* window) {
 
 // The settings' fingerprint request: its answer unlocks, asks for the password instead, or keeps the
 // settings closed. A request replaced by a newer way in is invalidated and never answers.
-void askFingerprint(const MainWindowServices* window) {
-    if (!MyLAContextMBS2::startRequest(window->option(Option::CloseWindow))) {
+void askFingerprint() {
+    if (!MyLAContextMBS2::startRequest(Settings::shared().option(Option::CloseWindow))) {
         SettingsGate::showPasswordSheet();
         return;
     }
-    MyLAContextMBS2* request = GlobalProperties::lc2.get();
+    MyLAContextMBS2* request = AccessProperties::lc2.get();
     QObject::connect(request, &MyLAContextMBS2::Unlocked, request, [] {
         if (passwordsheet1* sheet = passwordsheet1::existingInstance()) {
             sheet->close();
@@ -68,7 +70,7 @@ bool isPending() {
     const MainWindowServices* window = MainWindow();
     const bool timer = window != nullptr && window->Timer1()->isActive();
     const passwordsheet1* sheet = passwordsheet1::existingInstance();
-    return timer || (sheet != nullptr && sheet->isVisible()) || GlobalProperties::lc2 != nullptr;
+    return timer || (sheet != nullptr && sheet->isVisible()) || AccessProperties::lc2 != nullptr;
 }
 
 void enter(Way way) {
@@ -117,7 +119,7 @@ void enter(Way way) {
         show = true;
         break;
     case Way::StatusItem:
-        show = !fingerprintChosen(window);
+        show = !fingerprintChosen();
         break;
     case Way::Reopen:
     case Way::Start:
@@ -145,8 +147,8 @@ void unlock() {
 
 void askForEntry() {
     const MainWindowServices* window = MainWindow();
-    if (window != nullptr && fingerprintChosen(window)) {
-        askFingerprint(window);
+    if (window != nullptr && fingerprintChosen()) {
+        askFingerprint();
         return;
     }
     showPasswordSheet();

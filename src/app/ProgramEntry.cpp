@@ -5,7 +5,7 @@
 #include "app/Sentrel.h"
 #include "app/StartupSequence.h"
 #include "core/FileTypes1.h"
-#include "core/GlobalProperties.h"
+#include "app/SharedState.h"
 #include "mainwindow/Window1.h"
 #include "platform/InstanceGuard.h"
 #include "platform/ProcessLimits.h"
@@ -40,7 +40,7 @@ int _Main(int& argc, char** argv) {
     QTimer::singleShot(0, Sentrel::instance(), &Sentrel::Event_Open);
     const int code = Sentrel::instance()->exec();
     // The shared state holds Qt objects: let them go while the application object still exists.
-    GlobalProperties::resetAll();
+    SharedState::resetAll();
     delete Window1::existingInstance();
     return code;
 }
@@ -49,7 +49,6 @@ void _EarlyStartup(int& argc, char** argv) {
     // High-DPI scaling is always on in Qt 6, and colours follow the desktop's palette at paint time.
     _InitFileTypes();
     _NewAppInstance(argc, argv);
-    _ApplicationAddMenuHandlers();
 }
 
 void _InitFileTypes() {
@@ -58,23 +57,13 @@ void _InitFileTypes() {
 
 void _NewAppInstance(int& argc, char** argv) {
     auto* app = new Sentrel(argc, argv);
-    app->Constructor();
-    app->MajorVersion = Version::kMajor;
-    app->MinorVersion = Version::kMinor;
-    app->BugVersion = Version::kPatch;
-    app->NonReleaseVersion = 9;
-    app->StageCode = 3;
     app->ShortVersion = QString::fromLatin1(Version::kText);
-    app->Description = QStringLiteral("Password Protect Your Applications");
-    app->LongVersion = QStringLiteral("Sentrel ") + app->ShortVersion;
     app->setApplicationName(QStringLiteral("Sentrel"));
     app->setApplicationVersion(app->ShortVersion);
     app->setApplicationDisplayName(QStringLiteral("Sentrel!"));
     app->setDesktopFileName(QStringLiteral("sentrel"));
     MenuBar1::instance();
 }
-
-void _ApplicationAddMenuHandlers() {}
 
 void _LateStartup() {
     _MakeDefaultView();

@@ -7,7 +7,6 @@ int _Main(int& argc, char** argv);
 void _EarlyStartup(int& argc, char** argv);
 void _InitFileTypes();
 void _NewAppInstance(int& argc, char** argv);
-void _ApplicationAddMenuHandlers();
 void _LateStartup();
 void _MakeDefaultView();
 

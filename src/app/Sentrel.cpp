@@ -27,8 +27,6 @@ Sentrel::~Sentrel() {
     platform::Services::detach<AppServices>(this);
 }
 
-void Sentrel::Constructor() {}
-
 void Sentrel::Event_Open() {
     // The main window's close handling ends the program explicitly; a window that merely hides must
     // not end it.

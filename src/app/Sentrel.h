@@ -14,8 +14,6 @@ public:
     Sentrel(int& argc, char** argv);
     ~Sentrel() override;
 
-    void Constructor();
-
     // Raised once the event loop runs.
     void Event_Open();
     // Asked before the application quits; the application itself never refuses.
@@ -35,12 +33,5 @@ public:
     // Every way out closes the main window first, so its close handling decides whether we quit.
     static void requestQuit();
 
-    int MajorVersion = 0;
-    int MinorVersion = 0;
-    int BugVersion = 0;
-    int NonReleaseVersion = 0;
-    int StageCode = 0;
     QString ShortVersion;
-    QString LongVersion;
-    QString Description;
 };

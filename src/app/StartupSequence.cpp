@@ -14,6 +14,8 @@
 #include "core/LogStore.h"
 #include "core/ScheduleStore.h"
 #include "core/SettingsStore.h"
+#include "core/ProtectedList.h"
+#include "core/Settings.h"
 #include "mainwindow/Window1.h"
 #include "platform/Camera.h"
 #include "platform/DesktopServices.h"
@@ -29,6 +31,7 @@
 #include "protection/Sleeping.h"
 #include "protection/WorkspaceNotifications.h"
 #include "widgets/lists/ListBoxNSScroll.h"
+#include "protection/ProtectionProperties.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -61,6 +64,7 @@ namespace StartupSequence {
 
 void run(Window1& window) {
     using namespace GlobalProperties;
+    using namespace ProtectionProperties;
 
     window.Event_Open();
 
@@ -70,9 +74,7 @@ void run(Window1& window) {
     window.p->AddKey(kHotKeyCode, kHotKeyModifiers, CarbonHotKeyMBS::OSTypeFromString(GlobalMethodes::kHotKeySignature),
                      GlobalMethodes::kHotKeyId);
 
-    blockApps.clear();
-    blockAppsRealName.clear();
-    blockAppsDisplayName.clear();
+    ProtectedList::shared().clear();
     DatumCluster.clear();
 
     window.AVFoundation = std::make_shared<MyAVFoundationMBS>();
@@ -107,7 +109,7 @@ void run(Window1& window) {
     GlobalMethodes::load_chedulesdatabase();
 
     // A hidden status menu needs the hot key in its place; without it the tray item stays.
-    if (!window.PrefStatusMenu()->isChecked() || !GlobalMethodes::hotKeyRegistered()) {
+    if (!Settings::shared().option(Settings::Option::StatusMenu) || !GlobalMethodes::hotKeyRegistered()) {
         GlobalMethodes::showStatusItem();
     }
 

@@ -4,8 +4,11 @@
 #include "core/GlobalProperties.h"
 #include "core/MainWindowServices.h"
 #include "core/MasterPassword.h"
+#include "core/Settings.h"
 #include "core/StoreFile.h"
 #include "core/StoreMessage.h"
+#include "core/ProtectedList.h"
+#include "core/ShownApplication.h"
 
 #include <QByteArray>
 
@@ -14,11 +17,12 @@
 namespace {
 
 void loadApplications(const QList<DataFile::Application>& applications) {
+    QList<ProtectedList::Entry> entries = ProtectedList::shared().entries();
     for (const DataFile::Application& application : applications) {
-        GlobalProperties::blockApps.append(application.processName);
-        GlobalProperties::blockAppsRealName.append(application.path);
-        GlobalProperties::blockAppsDisplayName.append(application.displayName);
+        entries.append({application.processName, application.path, application.displayName,
+                        ShownApplication::of(application).iconSource()});
     }
+    ProtectedList::shared().setEntries(entries);
     if (MainWindowServices* window = MainWindow()) {
         window->addApplicationRows(applications);
     }
@@ -30,18 +34,11 @@ void showFirstRunWindow() {
     }
 }
 
-QString storedVerifier() {
-    const MainWindowServices* window = MainWindow();
-    return window != nullptr ? window->passwordVerifier() : QString();
-}
-
 // Returns true when the password came in the earlier form (the password itself in Base64) and was turned
 // into a verifier, so the file must be written again.
 bool loadPassword(DataFile::Content& content) {
     if (!content.verifier.isEmpty()) {
-        if (MainWindowServices* window = MainWindow()) {
-            window->setPasswordVerifier(content.verifier);
-        }
+        Settings::shared().setPasswordVerifier(content.verifier);
         return false;
     }
     const bool converted =
@@ -65,12 +62,8 @@ void startOverFromDamagedFile(const QString& path) {
 namespace GlobalMethodes {
 
 bool Save_Data() {
-    QList<DataFile::Application> applications;
-    for (qsizetype i = 0; i < GlobalProperties::blockApps.size(); ++i) {
-        applications.append({GlobalProperties::blockApps.at(i), GlobalProperties::blockAppsRealName.value(i),
-                             GlobalProperties::blockAppsDisplayName.value(i)});
-    }
-    const QByteArray text = DataFile::format(applications, GlobalProperties::Logdatabase, storedVerifier());
+    const QByteArray text = DataFile::format(ProtectedList::shared().stored(), GlobalProperties::Logdatabase,
+                                             Settings::shared().passwordVerifier());
     return StoreFile::writeAtomically(DataFile::path(), text);
 }
 
@@ -104,7 +97,6 @@ bool Load_Data() {
         startOverFromDamagedFile(path);
         return true;
     }
-    GlobalProperties::blockedApps = content->listText;
     loadApplications(content->applications);
     if (loadPassword(*content)) {
         // The earlier form kept the password itself; the verifier replaces it on disk at once.

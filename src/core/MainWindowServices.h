@@ -19,27 +19,17 @@ struct Application;
 }
 
 // The main window as the parts below it reach it: the stores, the lock road, the settings gate and the
-// schedules page. Its option check boxes and its hidden verifier field are the program's live settings and its
-// lists show the stores; the main window implements this, and the code below it reaches the window here
-// without knowing it.
+// schedules page. Its lists show the stores and it shows the settings (core/Settings holds them); the main
+// window implements this, and the code below it reaches the window here without knowing it.
 class MainWindowServices {
 public:
-    // The option check boxes, in the settings file's order after the protection switch.
-    enum class Option { StatusMenu, QuitBlockedafterSleep, CloseWindow, TakePhoto, UseTouchID };
-    static constexpr int kOptionCount = 5;
     // What a row of the log list shows: a day, or an event let through or refused.
     enum class LogRow { Day, Allowed, Refused };
 
     virtual ~MainWindowServices() = default;
 
-    // The live settings.
-    virtual bool option(Option option) const = 0;
-    // Shows stored settings: the protection switch's caption and the option boxes, whose handlers take the
-    // change for a load, not for a click.
+    // Shows stored settings: the protection switch's caption (the option boxes follow core/Settings).
     virtual void showSettings(const SettingsFile::Options& options) = 0;
-    // The master-password verifier; empty while no master password is set.
-    virtual QString passwordVerifier() const = 0;
-    virtual void setPasswordVerifier(const QString& verifier) = 0;
     // Registers the login helper and switches it on exactly while protection is on.
     virtual void initialiseLaunchOnBoot() = 0;
     // Removes the global hot key and, when `on`, registers it again.

@@ -2,50 +2,33 @@
 
 #include "core/DataFile.h"
 #include "core/DataStore.h"
-#include "core/MainWindowServices.h"
+#include "core/Settings.h"
 #include "core/PasswordVerifier.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-QString storedVerifier() {
-    const MainWindowServices* window = MainWindow();
-    return window != nullptr ? window->passwordVerifier() : QString();
-}
-
-} // namespace
-
 namespace GlobalMethodes {
 
 bool setMasterPassword(const QString& password) {
-    MainWindowServices* window = MainWindow();
-    if (window == nullptr) {
-        return false;
-    }
     if (password.isEmpty()) {
-        window->setPasswordVerifier(QString());
+        Settings::shared().setPasswordVerifier(QString());
         return true;
     }
     const QString verifier = PasswordVerifier::make(password);
     if (verifier.isEmpty()) {
         return false;
     }
-    window->setPasswordVerifier(verifier);
+    Settings::shared().setPasswordVerifier(verifier);
     return true;
 }
 
 bool hasMasterPassword() {
-    return !storedVerifier().isEmpty();
+    return !Settings::shared().passwordVerifier().isEmpty();
 }
 
 bool verifyMasterPassword(const QString& entry) {
-    // Without the window there is no verifier to check against, which must never let an entry through.
-    if (MainWindow() == nullptr) {
-        return false;
-    }
-    const QString verifier = storedVerifier();
+    const QString verifier = Settings::shared().passwordVerifier();
     if (verifier.isEmpty()) {
         return entry.isEmpty();
     }
@@ -53,13 +36,13 @@ bool verifyMasterPassword(const QString& entry) {
 }
 
 bool replaceMasterPassword(const QString& password, QString* problem) {
-    const QString earlier = storedVerifier();
+    const QString earlier = Settings::shared().passwordVerifier();
     if (!setMasterPassword(password)) {
         *problem = QStringLiteral("No secure random numbers could be had to protect it; your password is unchanged.");
         return false;
     }
     if (!Save_Data()) {
-        MainWindow()->setPasswordVerifier(earlier);
+        Settings::shared().setPasswordVerifier(earlier);
         *problem = QStringLiteral("The folder %1 could not be written; your password is unchanged.")
                        .arg(QDir::toNativeSeparators(QFileInfo(DataFile::path()).absolutePath()));
         return false;

@@ -2,16 +2,15 @@
 
 #include <QString>
 
-// The master password in the running program: its verifier lives in the main window's hidden field
-// PrefPassword, and every part sets, tests and checks it only here. Without a main window there is no
-// verifier, and no entry is accepted.
+// The master password in the running program: its verifier lives in core/Settings, and every part sets, tests
+// and checks it only here.
 namespace GlobalMethodes {
 
-// Makes a verifier with a fresh salt and puts it into PrefPassword; an empty password clears it (no master
-// password). Does not save. False, with PrefPassword unchanged, when no secure random salt could be had.
+// Makes a verifier with a fresh salt and puts it into the settings; an empty password clears it (no master
+// password). Does not save. False, with the verifier unchanged, when no secure random salt could be had.
 bool setMasterPassword(const QString& password);
 
-// True when PrefPassword holds a verifier, well formed or damaged.
+// True when the settings hold a verifier, well formed or damaged.
 bool hasMasterPassword();
 
 // True when `entry` is the master password; with none set, true only for an empty entry.

@@ -2,26 +2,32 @@
 
 #include "core/GlobalProperties.h"
 #include "core/MainWindowServices.h"
+#include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/StoreFile.h"
 #include "core/StoreMessage.h"
 
 namespace {
 
-using Option = MainWindowServices::Option;
+using Option = Settings::Option;
 
-// The protection switch and the five option check boxes, in file order.
-SettingsFile::Options currentOptions(const MainWindowServices& window) {
+// The protection switch and the five options, in file order.
+SettingsFile::Options currentOptions() {
     SettingsFile::Options options{GlobalProperties::QuenorEnabled};
-    for (int i = 0; i < MainWindowServices::kOptionCount; ++i) {
-        options[size_t(i) + 1] = window.option(Option(i));
+    for (int i = 0; i < Settings::kOptionCount; ++i) {
+        options[size_t(i) + 1] = Settings::shared().option(Option(i));
     }
     return options;
 }
 
-void applyOptions(MainWindowServices& window, const SettingsFile::Options& options) {
+void applyOptions(const SettingsFile::Options& options) {
     GlobalProperties::QuenorEnabled = options[0];
-    window.showSettings(options);
+    for (int i = 0; i < Settings::kOptionCount; ++i) {
+        Settings::shared().setOption(Option(i), options[size_t(i) + 1]);
+    }
+    if (MainWindowServices* window = MainWindow()) {
+        window->showSettings(options);
+    }
 }
 
 bool g_leftUnread = false;
@@ -33,20 +39,12 @@ const char kDefaultsHold[] = "The settings could not be read, so Sentrel starts 
 namespace GlobalMethodes {
 
 bool Save_Prefs() {
-    const MainWindowServices* window = MainWindow();
-    if (window == nullptr) {
-        return false;
-    }
-    return StoreFile::writeAtomically(SettingsFile::path(), SettingsFile::format(currentOptions(*window)));
+    return StoreFile::writeAtomically(SettingsFile::path(), SettingsFile::format(currentOptions()));
 }
 
 bool savePrefsOrRevert() {
     if (Save_Prefs()) {
         return true;
-    }
-    MainWindowServices* window = MainWindow();
-    if (window == nullptr) {
-        return false;
     }
     StoreMessage::saveFailed(QStringLiteral("The settings could not be saved, so they were set back to what was "
                                             "saved before."),
@@ -57,18 +55,15 @@ bool savePrefsOrRevert() {
         StoreFile::read(SettingsFile::path(), StoreFile::kSmallStoreCap, bytes) == StoreFile::ReadResult::Read &&
         SettingsFile::isSettingsText(bytes);
     const bool wasEnabled = GlobalProperties::QuenorEnabled;
-    applyOptions(*window, read ? SettingsFile::parse(bytes) : SettingsFile::Options{});
-    if (GlobalProperties::QuenorEnabled != wasEnabled) {
+    applyOptions(read ? SettingsFile::parse(bytes) : SettingsFile::Options{});
+    MainWindowServices* window = MainWindow();
+    if (window != nullptr && GlobalProperties::QuenorEnabled != wasEnabled) {
         window->initialiseLaunchOnBoot();
     }
     return false;
 }
 
 bool Load_Prefs() {
-    MainWindowServices* window = MainWindow();
-    if (window == nullptr) {
-        return true;
-    }
     QByteArray bytes;
     QString why;
     const QString path = SettingsFile::path();
@@ -82,7 +77,7 @@ bool Load_Prefs() {
         break;
     case StoreFile::ReadResult::Read:
         if (SettingsFile::isSettingsText(bytes)) {
-            applyOptions(*window, SettingsFile::parse(bytes));
+            applyOptions(SettingsFile::parse(bytes));
             g_leftUnread = false;
             break;
         }
@@ -91,7 +86,9 @@ bool Load_Prefs() {
         StoreMessage::keepDamagedAside(path, QString::fromLatin1(kDefaultsHold));
         break;
     }
-    window->setKeyShortCut(window->option(Option::StatusMenu));
+    if (MainWindowServices* window = MainWindow()) {
+        window->setKeyShortCut(Settings::shared().option(Option::StatusMenu));
+    }
     return true;
 }
 

@@ -1,9 +1,11 @@
 #include "core/ShownApplication.h"
 
-#include "core/GlobalProperties.h"
+#include "core/ProtectedList.h"
 #include "platform/ApplicationEntries.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 ShownApplication ShownApplication::of(const DataFile::Application& stored) {
     const QString storedName = stored.displayName.simplified();
@@ -25,19 +27,16 @@ ShownApplication ShownApplication::of(const DataFile::Application& stored) {
 }
 
 ShownApplication ShownApplication::ofLaunch(const QString& processName, const QString& program) {
-    using GlobalProperties::blockApps;
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < blockApps.size() && at < 0; ++i) {
-        if (blockApps.at(i) == processName && GlobalProperties::blockAppsRealName.value(i) == program) {
-            at = i;
-        }
+    const QList<ProtectedList::Entry>& entries = ProtectedList::shared().entries();
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const ProtectedList::Entry& entry) {
+        return entry.processName == processName && entry.program == program;
+    });
+    if (it == entries.end()) {
+        it = std::find_if(entries.begin(), entries.end(),
+                          [&](const ProtectedList::Entry& entry) { return entry.processName == processName; });
     }
-    if (at < 0) {
-        at = blockApps.indexOf(processName);
-    }
-    if (at < 0) {
+    if (it == entries.end()) {
         return {processName, {}, program};
     }
-    return of({blockApps.at(at), GlobalProperties::blockAppsRealName.value(at),
-               GlobalProperties::blockAppsDisplayName.value(at)});
+    return of(it->stored());
 }

@@ -6,6 +6,7 @@
 #include "core/GlobalProperties.h"
 #include "mainwindow/Window1.h"
 #include "platform/HotKey.h"
+#include "access/AccessProperties.h"
 
 namespace {
 
@@ -53,10 +54,10 @@ bool hotKeyRegistered() {
 }
 
 void showStatusItem() {
-    GlobalProperties::eStatusItem = std::make_shared<MyCocoaStatusItemMBS>();
-    QObject::connect(GlobalProperties::eStatusItem.get(), &MyCocoaStatusItemMBS::availabilityChanged,
+    AccessProperties::eStatusItem = std::make_shared<MyCocoaStatusItemMBS>();
+    QObject::connect(AccessProperties::eStatusItem.get(), &MyCocoaStatusItemMBS::availabilityChanged,
                      [](bool inTray) { setKeyShortCut(!inTray); });
-    const bool inTray = GlobalProperties::eStatusItem->CreateMenu(lockStatus());
+    const bool inTray = AccessProperties::eStatusItem->CreateMenu(lockStatus());
     setKeyShortCut(!inTray);
 }
 

@@ -7,6 +7,7 @@
 #include "core/FileTypes1.h"
 #include "core/GlobalProperties.h"
 #include "core/Pictures.h"
+#include "core/ProtectedList.h"
 #include "core/ShownApplication.h"
 #include "core/Translations.h"
 #include "mainwindow/PageHeader.h"
@@ -14,9 +15,6 @@
 #include "platform/ApplicationProbe.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
-#include "protection/NSWorkSpaceNotifications.h"
-#include "protection/NSWorkSpaceNotifications1.h"
-#include "protection/WorkspaceNotifications.h"
 #include "widgets/Canvas.h"
 #include "widgets/LayoutScale.h"
 #include "widgets/PageMessage.h"
@@ -30,6 +28,8 @@
 #include <QHash>
 #include <QPainter>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,18 +45,13 @@ void addProtectedRow(ListBoxNSScroll& list, const ShownApplication& shown) {
     list.setRowTag(list.LastIndex(), shown.iconSource());
 }
 
-// The list and the three arrays as they stood before an edit, to go back to when it cannot be saved.
-struct ProtectedList {
-    QStringList names;
-    QStringList paths;
-    QStringList displayNames;
+// The protected list and its rows as they stood before an edit, to go back to when it cannot be saved.
+struct ListState {
+    QList<ProtectedList::Entry> entries;
     QList<ShownApplication> rows;
 
-    static ProtectedList current(const ListBoxNSScroll& list) {
-        ProtectedList state{GlobalProperties::blockApps,
-                            GlobalProperties::blockAppsRealName,
-                            GlobalProperties::blockAppsDisplayName,
-                            {}};
+    static ListState current(const ListBoxNSScroll& list) {
+        ListState state{ProtectedList::shared().entries(), {}};
         for (int row = 0; row < list.ListCount(); ++row) {
             const QString program = list.Cell(row, 2);
             const QString iconSource = list.RowTag(row).toString();
@@ -65,12 +60,10 @@ struct ProtectedList {
         return state;
     }
 
-    bool operator==(const ProtectedList&) const = default;
+    bool operator==(const ListState&) const = default;
 
     void restore(ListBoxNSScroll& list) const {
-        GlobalProperties::blockApps = names;
-        GlobalProperties::blockAppsRealName = paths;
-        GlobalProperties::blockAppsDisplayName = displayNames;
+        ProtectedList::shared().setEntries(entries);
         list.DeleteAllRows();
         for (const ShownApplication& row : rows) {
             addProtectedRow(list, row);
@@ -87,23 +80,6 @@ bool isOwnProgram(const QString& path) {
     const QString name = file.completeBaseName().toLower();
     return name == QLatin1String("sentrel") || name == QLatin1String("kestrix") ||
            file.canonicalFilePath() == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-}
-
-// Registering the observers again hands the launch watcher the protected list as it now stands. They stay
-// registered through every edit: a protected application started meanwhile is still locked.
-void watchProtectedList() {
-    const auto& center = GlobalProperties::NotificationCenter;
-    if (!center) {
-        return;
-    }
-    if (GlobalProperties::notifications) {
-        center->addObserver(GlobalProperties::notifications.get(),
-                            NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
-    }
-    if (GlobalProperties::notifications1) {
-        center->addObserver(GlobalProperties::notifications1.get(),
-                            NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
-    }
 }
 
 QString addedText(const QString& name) {
@@ -149,8 +125,9 @@ struct Added {
     QString program;
 };
 
-// Adds one item to the list and the arrays; `added` collects what to confirm once the list is saved.
-Outcome addApplication(ListBoxNSScroll& list, const QString& path, QList<Added>& added) {
+// Adds one item to the rows and to `entries`; `added` collects what to confirm once the list is saved.
+Outcome addApplication(ListBoxNSScroll& list, const QString& path, QList<ProtectedList::Entry>& entries,
+                       QList<Added>& added) {
     if (isOwnProgram(path)) {
         return Outcome::Refused;
     }
@@ -167,7 +144,10 @@ Outcome addApplication(ListBoxNSScroll& list, const QString& path, QList<Added>&
         return Outcome::Refused;
     }
     const QString name = QFileInfo(probed.executable).fileName();
-    if (GlobalProperties::blockAppsRealName.contains(probed.executable) || GlobalProperties::blockApps.contains(name)) {
+    const bool listed = std::any_of(entries.begin(), entries.end(), [&](const ProtectedList::Entry& entry) {
+        return entry.program == probed.executable || entry.processName == name;
+    });
+    if (listed) {
         showAlreadyProtected(path);
         return Outcome::Refused;
     }
@@ -182,24 +162,21 @@ Outcome addApplication(ListBoxNSScroll& list, const QString& path, QList<Added>&
     const DataFile::Application stored{name, probed.executable, probed.displayName};
     const ShownApplication shown = shownWhenAdded(path, stored);
     addProtectedRow(list, shown);
-    GlobalProperties::blockApps.append(stored.processName);
-    GlobalProperties::blockAppsRealName.append(stored.path);
-    GlobalProperties::blockAppsDisplayName.append(stored.displayName);
+    entries.append({stored.processName, stored.path, stored.displayName, shown.iconSource()});
     added.append({shown.name, stored.path});
     return Outcome::Added;
 }
 
 // Saves an edit of the list; when the file cannot be written the user is told and the list goes back to
 // what the file holds. True when the edit stands.
-bool saveEdit(ListBoxNSScroll& list, const ProtectedList& before) {
-    const bool saved = ProtectedList::current(list) == before || GlobalMethodes::Save_Data();
+bool saveEdit(ListBoxNSScroll& list, const ListState& before) {
+    const bool saved = ListState::current(list) == before || GlobalMethodes::Save_Data();
     if (!saved) {
         before.restore(list);
         PageMessage::show(QStringLiteral("The list of protected applications could not be saved, so it was left as "
                                          "it was."),
                           QMessageBox::Warning);
     }
-    watchProtectedList();
     return saved;
 }
 
@@ -249,14 +226,19 @@ bool Window1::addProtectedApplications(const QStringList& paths) {
     }
     isEditingProtectedApps = true;
     ListBoxNSScroll& list = *m_ListboxBlockedApps;
-    const ProtectedList before = ProtectedList::current(list);
+    const ListState before = ListState::current(list);
+    // The watcher is handed the list once, with every application of the drop.
+    QList<ProtectedList::Entry> entries = before.entries;
     QList<Added> added;
     for (const QString& path : paths) {
-        if (addApplication(list, path, added) == Outcome::Refused) {
+        if (addApplication(list, path, entries, added) == Outcome::Refused) {
             break;
         }
     }
     list.doRefresh();
+    if (entries != before.entries) {
+        ProtectedList::shared().setEntries(entries);
+    }
     if (saveEdit(list, before)) {
         confirmAdded(added);
     }
@@ -270,7 +252,7 @@ void Window1::removeSelectedProtectedApplication() {
         return;
     }
     ListBoxNSScroll& list = *m_ListboxBlockedApps;
-    const ProtectedList before = ProtectedList::current(list);
+    const ListState before = ListState::current(list);
     // Rows are read before any goes: removing a selected row moves the selection to its neighbour.
     QList<int> selected;
     for (int row = list.ListCount() - 1; row >= 0; --row) {
@@ -278,11 +260,15 @@ void Window1::removeSelectedProtectedApplication() {
             selected.append(row);
         }
     }
+    QList<ProtectedList::Entry> entries = before.entries;
     for (const int row : selected) {
         list.RemoveRow(row);
-        GlobalProperties::blockApps.removeAt(row);
-        GlobalProperties::blockAppsRealName.removeAt(row);
-        GlobalProperties::blockAppsDisplayName.removeAt(row);
+        if (row < entries.size()) {
+            entries.removeAt(row);
+        }
+    }
+    if (!selected.isEmpty()) {
+        ProtectedList::shared().setEntries(entries);
     }
     saveEdit(list, before);
     // The list moves the selection to the next row; a further press of minus (the second of a double

@@ -11,6 +11,7 @@
 #include "core/Pictures.h"
 #include "core/SettingsStore.h"
 #include "core/Translations.h"
+#include "core/Settings.h"
 #include "mainwindow/HotKeyShortcut.h"
 #include "mainwindow/PageHeader.h"
 #include "platform/Paths.h"
@@ -20,9 +21,11 @@
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/PlusMinusControl.h"
+#include "access/AccessProperties.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -65,6 +68,7 @@ void Window1::bindPageHandlers() {
 
     connect(m_Canvas2, &Canvas::Paint, this, &Window1::Canvas2_Paint);
     connect(m_EnableButton, &QPushButton::clicked, this, [this] { EnableButton_Action(m_EnableButton); });
+    bindSettings();
     // Unchecking by the loader cannot happen (it starts from unchecked), so each toggle is a real change.
     connect(m_PrefStatusMenu, &QCheckBox::toggled, this, [this] { PrefStatusMenu_Action(m_PrefStatusMenu); });
     for (QCheckBox* box :
@@ -116,8 +120,8 @@ void Window1::PrefStatusMenu_Action(QCheckBox* box) {
                                   QStringLiteral("The default Sentrel! Hotkey is Ctrl+Alt+Super+I"),
                               QMessageBox::Warning);
         }
-        if (GlobalProperties::eStatusItem) {
-            GlobalProperties::eStatusItem->Close();
+        if (AccessProperties::eStatusItem) {
+            AccessProperties::eStatusItem->Close();
         }
         return;
     }
@@ -128,16 +132,33 @@ void Window1::Canvas2_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
     PageHeader::drawCentredTitle(canvas, g, QStringLiteral("Welcome to Sentrel!"), 20, 20, m_scale);
 }
 
-void Window1::showSettings(const SettingsFile::Options& options) {
-    // The loader's own changes are told apart from clicks while it sets the boxes.
-    isLoadingPreferences = true;
-    m_EnableButton->setText(options[0] ? Translations::t_disablequenor() : Translations::t_enablequenor());
-    const std::array<QCheckBox*, kOptionCount> boxes = {m_PrefStatusMenu, m_PrefQuitBlockedafterSleep,
-                                                        m_PrefCloseWindow, m_PrefTakePhoto, m_PrefUseTouchID};
+std::array<QCheckBox*, Settings::kOptionCount> Window1::optionBoxes() const {
+    return {m_PrefStatusMenu, m_PrefQuitBlockedafterSleep, m_PrefCloseWindow, m_PrefTakePhoto, m_PrefUseTouchID};
+}
+
+// The boxes edit the settings, and show what the stores put there. Connected ahead of the boxes' own handlers,
+// so that these, and the settings file, see the settings as the box shows them.
+void Window1::bindSettings() {
+    Settings& settings = Settings::shared();
+    const auto boxes = optionBoxes();
     for (size_t i = 0; i < boxes.size(); ++i) {
-        boxes[i]->setChecked(options[i + 1]);
+        boxes[i]->setChecked(settings.option(Settings::Option(i)));
+        connect(boxes[i], &QCheckBox::toggled, this,
+                [i](bool on) { Settings::shared().setOption(Settings::Option(i), on); });
     }
-    isLoadingPreferences = false;
+    connect(&settings, &Settings::optionChanged, this, [this](Settings::Option option, bool on) {
+        // The loader's own changes are told apart from clicks while the box follows.
+        const bool loading = isLoadingPreferences;
+        isLoadingPreferences = true;
+        optionBoxes()[size_t(option)]->setChecked(on);
+        isLoadingPreferences = loading;
+    });
+    m_PrefPassword->setText(settings.passwordVerifier());
+    connect(&settings, &Settings::passwordVerifierChanged, m_PrefPassword, &QLineEdit::setText);
+}
+
+void Window1::showSettings(const SettingsFile::Options& options) {
+    m_EnableButton->setText(options[0] ? Translations::t_disablequenor() : Translations::t_enablequenor());
 }
 
 void Window1::setKeyShortCut(bool on) {

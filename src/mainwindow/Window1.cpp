@@ -524,30 +524,6 @@ void Window1::unlockSettings() {
     }
 }
 
-bool Window1::option(Option option) const {
-    switch (option) {
-    case Option::StatusMenu:
-        return m_PrefStatusMenu->isChecked();
-    case Option::QuitBlockedafterSleep:
-        return m_PrefQuitBlockedafterSleep->isChecked();
-    case Option::CloseWindow:
-        return m_PrefCloseWindow->isChecked();
-    case Option::TakePhoto:
-        return m_PrefTakePhoto->isChecked();
-    case Option::UseTouchID:
-        return m_PrefUseTouchID->isChecked();
-    }
-    return false;
-}
-
-QString Window1::passwordVerifier() const {
-    return m_PrefPassword->text();
-}
-
-void Window1::setPasswordVerifier(const QString& verifier) {
-    m_PrefPassword->setText(verifier);
-}
-
 void Window1::finishFirstRun() {
     setContentSize(contentSize().width(), designSize().height());
     const bool visible = isVisible();

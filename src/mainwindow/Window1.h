@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/MainWindowServices.h"
+#include "core/Settings.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
 
+#include <array>
 #include <memory>
 
 class Canvas;
@@ -32,9 +34,9 @@ class NSToolbarMain;
 class MyAVFoundationMBS;
 
 // The main window: the settings column on the left, the pages of protected applications, schedules
-// and the log on the right. Its option check boxes and the hidden verifier field are the program's
-// live settings. One instance, reached through Window1::instance(), and by the code below the main window
-// through MainWindow().
+// and the log on the right. Its option check boxes show and edit the live settings of core/Settings, and
+// its hidden verifier field shows their verifier. One instance, reached through Window1::instance(), and by the code
+// below the main window through MainWindow().
 class Window1 : public QMainWindow, public MainWindowServices {
     Q_OBJECT
     // The size the window is animated by: its content area's, apart from the menu bar and toolbar.
@@ -82,10 +84,7 @@ public:
     bool settingsLocked() const { return m_settingsLocked; }
 
     // The window as the code below it reaches it (MainWindowServices).
-    bool option(Option option) const override;
     void showSettings(const SettingsFile::Options& options) override;
-    QString passwordVerifier() const override;
-    void setPasswordVerifier(const QString& verifier) override;
     void setKeyShortCut(bool on) override;
     void showFirstRunWindow() override;
     void addApplicationRows(const QList<DataFile::Application>& applications) override;
@@ -207,6 +206,8 @@ public:
     // ProtectedAppsPage.cpp, SettingsColumn.cpp and LogPage.cpp.
     // Binds those handlers to their controls; run once when the controls are built.
     void bindPageHandlers();
+    void bindSettings();
+    std::array<QCheckBox*, Settings::kOptionCount> optionBoxes() const;
     void Canvas1_Paint(Canvas* canvas, QPainter& g, const QList<QRect>& areas);
     void ListboxBlockedApps_Open(ListBoxNSScroll* list);
     bool ListboxBlockedApps_CellTextPaint(ListBoxNSScroll* list, QPainter& g, qint64 row, qint64 column, qint64 x,

@@ -2,12 +2,14 @@
 
 #include "core/GlobalProperties.h"
 #include "core/MainWindowServices.h"
+#include "core/Settings.h"
 #include "platform/Camera.h"
 #include "platform/DesktopServices.h"
 #include "platform/Paths.h"
 #include "protection/AVCaptureSessionMBS.h"
 #include "protection/MyAVFoundationMBS.h"
 #include "protection/TakePhotoThread.h"
+#include "protection/ProtectionProperties.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,7 +82,7 @@ namespace GlobalMethodes {
 
 bool intruderPhotoCanStart() {
     const MainWindowServices* window = MainWindow();
-    return window != nullptr && window->option(MainWindowServices::Option::TakePhoto) &&
+    return window != nullptr && Settings::shared().option(Settings::Option::TakePhoto) &&
            GlobalProperties::CameraAvailable && window->TakePhotoThread1() != nullptr &&
            !window->TakePhotoThread1()->isRunning();
 }
@@ -135,7 +137,7 @@ void runPhotoThread(TakePhotoThread* thread) {
     const QString fileName = GlobalProperties::photoFileName;
     platform::Camera& camera = platform::Services::camera();
     auto session = std::make_shared<AVCaptureSessionMBS>(camera.newCapture());
-    GlobalProperties::session = session;
+    ProtectionProperties::session = session;
     camera.requestAccess();
     if (!session->addInput()) {
         thread->end();

@@ -9,6 +9,7 @@
 #include "protection/IntruderPhoto.h"
 #include "protection/Shell.h"
 #include "protection/WindowSpinner.h"
+#include "protection/ProtectionProperties.h"
 
 #include <QTimer>
 
@@ -55,8 +56,8 @@ void MyLAContextMBS::lockEnded(qint64 pid) {
     clearCurrentIf(lock);
     // Invalidating keeps the request alive until control is back in the event loop.
     invalidate();
-    if (GlobalProperties::lc.get() == this) {
-        GlobalProperties::lc.reset();
+    if (ProtectionProperties::lc.get() == this) {
+        ProtectionProperties::lc.reset();
     }
 }
 
@@ -78,9 +79,9 @@ void MyLAContextMBS::Event_evaluatePolicyResult(bool Success, int errorCode, con
         failed(request);
     }
 
-    if (GlobalProperties::lc.get() == this) {
-        GlobalProperties::lc->invalidate();
-        GlobalProperties::lc.reset();
+    if (ProtectionProperties::lc.get() == this) {
+        ProtectionProperties::lc->invalidate();
+        ProtectionProperties::lc.reset();
     }
 }
 

@@ -5,11 +5,14 @@
 #include "core/ScheduleTest.h"
 #include "core/AppServices.h"
 #include "core/MainWindowServices.h"
+#include "core/ProtectedList.h"
+#include "core/Settings.h"
 #include "platform/ApplicationLaunch.h"
 #include "platform/Biometrics.h"
 #include "protection/LockRecord.h"
 #include "protection/MyLAContextMBS.h"
 #include "protection/WindowSpinner.h"
+#include "protection/ProtectionProperties.h"
 
 #include <QTimer>
 
@@ -19,10 +22,8 @@ namespace {
 
 constexpr int kSettleTicks = 25;
 
-// An option of the main window's; off while there is no main window.
-bool optionOn(MainWindowServices::Option option) {
-    const MainWindowServices* window = MainWindow();
-    return window != nullptr && window->option(option);
+bool optionOn(Settings::Option option) {
+    return Settings::shared().option(option);
 }
 
 // The launch as the lock road acts on it: a launch the watcher held is locked under the name of the
@@ -48,7 +49,7 @@ void NSWorkSpaceNotifications::Event_GotNotification(const NSNotificationMBS& no
 }
 
 void NSWorkSpaceNotifications::whileBusy(const LockRecord& launch, bool held) {
-    if (GlobalProperties::blockApps.contains(launch.name)) {
+    if (ProtectedList::shared().indexOfProcessName(launch.name) >= 0) {
         // Another protected start, or a second start of the application being gated: neither may run
         // unchecked while the lock window is up.
         Shell().refuseHeld(launch);
@@ -68,18 +69,18 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
     GlobalProperties::isBusy = true;
 
     // A start without a process id cannot be stopped (signalling pid 0 would hit our own process group).
-    if (!GlobalProperties::blockApps.contains(name) || pid <= 0 || GlobalMethodes::checkDatums(name)) {
+    if (ProtectedList::shared().indexOfProcessName(name) < 0 || pid <= 0 || GlobalMethodes::checkDatums(name)) {
         GlobalProperties::isBusy = false;
         release(lock, held);
         return;
     }
 
     GlobalProperties::CurrentappID = pid;
-    if (!GlobalProperties::KillProcessMain) {
-        GlobalProperties::KillProcessMain = std::make_shared<Shell>();
+    if (!ProtectionProperties::KillProcessMain) {
+        ProtectionProperties::KillProcessMain = std::make_shared<Shell>();
     }
     lock.process = Shell::processOf(lock);
-    if (!GlobalProperties::KillProcessMain->hold(lock)) {
+    if (!ProtectionProperties::KillProcessMain->hold(lock)) {
         // It ended before it could be held: there is nothing left to lock.
         GlobalProperties::isBusy = false;
         return;
@@ -87,7 +88,7 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
     GlobalProperties::CurrentappPath = lock.path;
     App()->setFrontmost(true);
 
-    using Option = MainWindowServices::Option;
+    using Option = Settings::Option;
     WindowSpinner* spinner = WindowSpinner::instance();
     if (optionOn(Option::CloseWindow)) {
         spinner->armAutoClose(lock);
@@ -96,18 +97,18 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
     bool touchID = false;
     // The option is read first: asking the reader costs a call to its daemon while the launch is held.
     if (optionOn(Option::UseTouchID) && MyLAContextMBS::Available()) {
-        GlobalProperties::lc = std::make_shared<MyLAContextMBS>();
-        if (GlobalProperties::lc->canEvaluatePolicy(platform::BiometricContext::kPolicyBiometrics)) {
+        ProtectionProperties::lc = std::make_shared<MyLAContextMBS>();
+        if (ProtectionProperties::lc->canEvaluatePolicy(platform::BiometricContext::kPolicyBiometrics)) {
             touchID = true;
         } else {
-            GlobalProperties::lc->invalidate();
-            GlobalProperties::lc.reset();
+            ProtectionProperties::lc->invalidate();
+            ProtectionProperties::lc.reset();
         }
     }
 
     if (touchID) {
         GlobalProperties::currentblockedApp = name;
-        MyLAContextMBS& context = *GlobalProperties::lc;
+        MyLAContextMBS& context = *ProtectionProperties::lc;
         context.lock = lock;
         context.followLock();
         context.touchIDAuthenticationAllowableReuseDuration = optionOn(Option::CloseWindow) ? 5.0 : 0.0;

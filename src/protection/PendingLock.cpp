@@ -4,6 +4,7 @@
 #include "protection/MyLAContextMBS.h"
 #include "protection/Shell.h"
 #include "protection/WindowSpinner.h"
+#include "protection/ProtectionProperties.h"
 
 namespace PendingLock {
 
@@ -16,10 +17,10 @@ void terminate() {
         spinner->terminateLock();
         return;
     }
-    if (GlobalProperties::lc) {
-        Shell().refuseHeld(GlobalProperties::lc->lock);
-        GlobalProperties::lc->invalidate();
-        GlobalProperties::lc.reset();
+    if (ProtectionProperties::lc) {
+        Shell().refuseHeld(ProtectionProperties::lc->lock);
+        ProtectionProperties::lc->invalidate();
+        ProtectionProperties::lc.reset();
     }
 }
 

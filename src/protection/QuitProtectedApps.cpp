@@ -1,6 +1,7 @@
 #include "protection/QuitProtectedApps.h"
 
 #include "core/GlobalProperties.h"
+#include "core/ProtectedList.h"
 #include "platform/ProcessControl.h"
 #include "platform/ProcessTable.h"
 #include "platform/Services.h"
@@ -80,7 +81,9 @@ bool killallBlockedApps(int waitBudgetMs) {
     const qint64 uid = ownUid();
     bool allDelivered = true;
     // By the names the applications are stored under: the list's rows show names for reading.
-    for (const QString& name : std::as_const(GlobalProperties::blockApps)) {
+    // A copy: quitting spins the event loop, in which the list may change.
+    const QStringList names = ProtectedList::shared().processNames();
+    for (const QString& name : names) {
         QList<qint64> asked;
         if (!name.isEmpty()) {
             allDelivered = requestQuit(name, uid, asked) && allDelivered;

@@ -3,11 +3,13 @@
 #include "core/AppServices.h"
 #include "core/GlobalProperties.h"
 #include "core/MainWindowServices.h"
+#include "core/Settings.h"
 #include "platform/DesktopServices.h"
 #include "platform/SleepNotifier.h"
 #include "protection/NSWorkSpaceNotifications1.h"
 #include "protection/QuitProtectedApps.h"
 #include "protection/WorkspaceNotifications.h"
+#include "protection/ProtectionProperties.h"
 
 #include <QDeadlineTimer>
 
@@ -36,10 +38,11 @@ void Sleeping::setCallEvents(bool on) {
 }
 
 void Sleeping::Event_SleepDemand() {
-    using namespace GlobalProperties;
+    using ProtectionProperties::NotificationCenter;
+    using ProtectionProperties::notifications1;
     const MainWindowServices* window = MainWindow();
-    if (window == nullptr || !window->option(MainWindowServices::Option::QuitBlockedafterSleep) ||
-        PasswordWindowIsShown) {
+    if (window == nullptr || !Settings::shared().option(Settings::Option::QuitBlockedafterSleep) ||
+        GlobalProperties::PasswordWindowIsShown) {
         return;
     }
     const QDeadlineTimer deadline(qMax(0, m_notifier->sleepDelayMs() - kReleaseMarginMs));

@@ -17,6 +17,7 @@
 #include "protection/Shell.h"
 #include "widgets/LayoutScale.h"
 #include "widgets/effects/NSVisualEffectView.h"
+#include "protection/ProtectionProperties.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -474,8 +475,6 @@ void WindowSpinner::EnterPassword_Open(QLineEdit* field) {
     field->setAutoFillBackground(false);
 }
 
-void WindowSpinner::EnterPassword_KeyUp(QLineEdit*, const QString&) {}
-
 bool WindowSpinner::EnterPassword_KeyDown(QLineEdit* field, const QString& key) {
     m_Canvas2->update();
     if (m_TimerClose->isActive()) {
@@ -570,7 +569,7 @@ void WindowSpinner::WiggleTimer_Action(QTimer* timer) {
 void WindowSpinner::TimerClose_Action(QTimer* timer) {
     timer->stop();
     // On the fingerprint path the prompt stands in for the window; its time is up as well.
-    const std::shared_ptr<MyLAContextMBS> request = GlobalProperties::lc;
+    const std::shared_ptr<MyLAContextMBS> request = ProtectionProperties::lc;
     const bool prompting = request && m_lock && !isVisible() && request->lock.pid == m_lock->pid;
     terminateLock();
     if (prompting) {
@@ -616,9 +615,9 @@ bool WindowSpinner::Event_CancelClose(bool appQuitting) {
     hide();
     // The fingerprint request of this lock ends with it; one started for another lock keeps waiting for
     // its answer.
-    if (GlobalProperties::lc && (!m_lock || GlobalProperties::lc->lock.pid == m_lock->pid)) {
-        GlobalProperties::lc->invalidate();
-        GlobalProperties::lc.reset();
+    if (ProtectionProperties::lc && (!m_lock || ProtectionProperties::lc->lock.pid == m_lock->pid)) {
+        ProtectionProperties::lc->invalidate();
+        ProtectionProperties::lc.reset();
     }
     m_EnterPassword->clear();
     return true;
@@ -646,12 +645,8 @@ void WindowSpinner::changeEvent(QEvent* event) {
 bool WindowSpinner::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && !windowHandle()->isExposed() && isVisible()) {
         scheduleKeepUp(); // unmapped by the window manager
-    } else if (watched == m_EnterPassword) {
-        if (event->type() == QEvent::KeyPress) {
-            EnterPassword_KeyDown(m_EnterPassword, keyText(*static_cast<QKeyEvent*>(event)));
-        } else if (event->type() == QEvent::KeyRelease) {
-            EnterPassword_KeyUp(m_EnterPassword, keyText(*static_cast<QKeyEvent*>(event)));
-        }
+    } else if (watched == m_EnterPassword && event->type() == QEvent::KeyPress) {
+        EnterPassword_KeyDown(m_EnterPassword, keyText(*static_cast<QKeyEvent*>(event)));
     } else if (watched == m_Canvas1 && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         Canvas1_MouseDown(m_Canvas1, qint64(mouse->position().x()), qint64(mouse->position().y()));

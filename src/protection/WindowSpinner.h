@@ -79,7 +79,6 @@ public:
     void Canvas1_Paint(Canvas* canvas, QPainter& g, const QList<QRect>& areas);
     bool Canvas1_MouseDown(Canvas* canvas, qint64 x, qint64 y);
     void EnterPassword_Open(QLineEdit* field);
-    void EnterPassword_KeyUp(QLineEdit* field, const QString& key);
     // Decides the lock on Esc (chr 27), Return (chr 13) and keypad Enter (chr 3). Always false: the
     // field goes on to handle the key itself.
     bool EnterPassword_KeyDown(QLineEdit* field, const QString& key);

@@ -12,7 +12,9 @@ const QString NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification =
 const QString NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification =
     QStringLiteral("NSWorkspaceDidTerminateApplicationNotification");
 
-NSNotificationCenterMBS::NSNotificationCenterMBS(platform::Workspace& workspace) : m_workspace(&workspace) {
+NSNotificationCenterMBS::NSNotificationCenterMBS(platform::Workspace& workspace, const ProtectedList& protectedList)
+    : m_workspace(&workspace), m_protectedList(protectedList) {
+    connect(&m_protectedList, &ProtectedList::changed, this, [this] { updateWatching(); });
     connect(m_workspace, &platform::Workspace::willLaunch, this, [this](const platform::ApplicationLaunch& launch) {
         deliver(NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification, launch);
     });
@@ -55,9 +57,8 @@ void NSNotificationCenterMBS::updateWatching() {
         return;
     }
     QList<platform::WatchedApplication> watched;
-    const qsizetype count = qMin(GlobalProperties::blockApps.size(), GlobalProperties::blockAppsRealName.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        watched.append({GlobalProperties::blockApps[i], GlobalProperties::blockAppsRealName[i]});
+    for (const ProtectedList::Entry& entry : m_protectedList.entries()) {
+        watched.append({entry.processName, entry.program});
     }
     m_workspace->setWatchedApplications(watched);
     if (!m_workspace->isRunning()) {
@@ -82,14 +83,11 @@ void tell(const QString& text, QMessageBox::Icon icon) {
     PageMessage::show(text, icon, GlobalProperties::PasswordWindowIsShown ? Qt::NonModal : Qt::ApplicationModal);
 }
 
-QString cannotBeWatchedText(const QStringList& paths) {
+QString cannotBeWatchedText(const ProtectedList& protectedList, const QStringList& paths) {
     QStringList names;
     for (const QString& path : paths) {
-        const qsizetype at = GlobalProperties::blockAppsRealName.indexOf(path);
-        names.append(at < 0 ? path
-                            : ShownApplication::of({GlobalProperties::blockApps.value(at), path,
-                                                    GlobalProperties::blockAppsDisplayName.value(at)})
-                                  .name);
+        const qsizetype at = protectedList.indexOfProgram(path);
+        names.append(at < 0 ? path : ShownApplication::of(protectedList.entries().at(at).stored()).name);
     }
     QStringList lines;
     for (const QString& name : names) {
@@ -114,7 +112,7 @@ void NSNotificationCenterMBS::tellWhatIsNotWatched() {
     }
     m_toldUnwatched = unwatched;
     if (!untold.isEmpty()) {
-        tell(cannotBeWatchedText(untold), QMessageBox::Warning);
+        tell(cannotBeWatchedText(m_protectedList, untold), QMessageBox::Warning);
     }
 
     const bool atOnce = m_workspace->watchesAtOnce();
@@ -144,7 +142,7 @@ void NSNotificationCenterMBS::deliver(const QString& name, const platform::Appli
 }
 
 NSWorkspaceMBS::NSWorkspaceMBS()
-    : m_center(std::make_shared<NSNotificationCenterMBS>(platform::Services::workspace())) {}
+    : m_center(std::make_shared<NSNotificationCenterMBS>(platform::Services::workspace(), ProtectedList::shared())) {}
 
 std::shared_ptr<NSNotificationCenterMBS> NSWorkspaceMBS::notificationCenter() {
     return m_center;

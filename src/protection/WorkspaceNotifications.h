@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ProtectedList.h"
 #include "platform/ApplicationLaunch.h"
 
 #include <QList>
@@ -29,15 +30,15 @@ public:
 };
 
 // Delivers the workspace's launch and termination notifications to the observers registered for them.
-// The workspace watches launches only while at least one observer is registered; each registration
-// also hands it the current list of protected applications. The user is told what the workspace cannot
-// watch: a protected application it cannot hold (in place of its confirmation when it is added), and a
-// time when launches are found only a moment after they happened.
+// The workspace watches launches only while at least one observer is registered, and is handed the list of
+// protected applications at each registration and on every change of the list. The user is told what the workspace
+// cannot watch: a protected application it cannot hold (in place of its confirmation when it is added), and a time when
+// launches are found only a moment after they happened.
 class NSNotificationCenterMBS : public QObject {
     Q_OBJECT
 
 public:
-    explicit NSNotificationCenterMBS(platform::Workspace& workspace);
+    NSNotificationCenterMBS(platform::Workspace& workspace, const ProtectedList& protectedList);
     ~NSNotificationCenterMBS() override;
 
     void addObserver(NSNotificationObserverMBS* observer, const QString& name);
@@ -55,6 +56,7 @@ private:
     void tellWhatIsNotWatched();
 
     QPointer<platform::Workspace> m_workspace;
+    const ProtectedList& m_protectedList;
     QList<Registration> m_registrations;
     bool m_toldNotWatching = false;
     // Told already: that launches are found only a moment after they happened, and which protected

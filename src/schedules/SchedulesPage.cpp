@@ -8,6 +8,7 @@
 #include "core/ScheduleStore.h"
 #include "core/ShownApplication.h"
 #include "core/Translations.h"
+#include "core/ProtectedList.h"
 #include "schedules/ContainerSettings.h"
 #include "schedules/ScheduleChange.h"
 #include "schedules/StepperTimePicker.h"
@@ -93,10 +94,7 @@ void editSchedule(const DateProbe& entry) {
     QComboBox* apps = editor->PopupMenuApp();
     apps->clear();
     apps->addItem(Translations::t_AllProtectedApps());
-    for (qsizetype i = 0; i < GlobalProperties::blockApps.size(); ++i) {
-        const DataFile::Application stored{GlobalProperties::blockApps.at(i),
-                                           GlobalProperties::blockAppsRealName.value(i),
-                                           GlobalProperties::blockAppsDisplayName.value(i)};
+    for (const DataFile::Application& stored : ProtectedList::shared().stored()) {
         apps->addItem(ShownApplication::of(stored).name);
         programs.append(stored.processName);
     }

@@ -5,6 +5,7 @@
 #include "core/DataStore.h"
 #include "core/MasterPassword.h"
 #include "core/SettingsStore.h"
+#include "core/Settings.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
@@ -12,6 +13,7 @@
 #include "support/ShortIntervals.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
+#include "app/SharedState.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -61,7 +63,7 @@ protected:
     static constexpr const char* kPassword = "secret1";
 
     void SetUp() override {
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         if (!m_fakeDesktop) {
             return;
         }
@@ -77,7 +79,7 @@ protected:
     static void restart() {
         delete WindowSetup::existingInstance();
         delete Window1::existingInstance();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
     }
 
     // A user who went through the first run with kPassword; the program starts again with protection
@@ -92,7 +94,7 @@ protected:
             // The stored option, not the user's click: the click also swaps the tray item and the hot key
             // and warns in a message box, which would sit over the tray.
             const QSignalBlocker blocker(startedWindow()->PrefStatusMenu());
-            startedWindow()->PrefStatusMenu()->setChecked(hideStatusMenu);
+            Settings::shared().setOption(Settings::Option::StatusMenu, hideStatusMenu);
         }
         EXPECT_TRUE(GlobalMethodes::Save_Prefs());
         restart();

@@ -5,6 +5,7 @@
 #include "access/MyCocoaStatusItemMBS.h"
 #include "access/passwordsheet1.h"
 #include "mainwindow/HotKeyShortcut.h"
+#include "access/AccessProperties.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -76,8 +77,8 @@ protected:
 
 TEST_F(StatusNotifierTray, ActivatingTheItemOpensTheSettingsOnlyBehindThePassword) {
     Window1* window = startConfigured(true, false);
-    ASSERT_TRUE(GlobalProperties::eStatusItem);
-    ASSERT_TRUE(GlobalProperties::eStatusItem->isShown());
+    ASSERT_TRUE(AccessProperties::eStatusItem);
+    ASSERT_TRUE(AccessProperties::eStatusItem->isShown());
 
     // The item registered itself with the watcher under our bus name.
     // The item registered itself with the watcher under a bus name of its own; the latest one is live.
@@ -128,8 +129,8 @@ TEST_F(StatusNotifierTray, ActivatingTheItemOpensTheSettingsOnlyBehindThePasswor
 // until a watcher comes back.
 TEST_F(StatusNotifierTray, TheHotKeyStandsInWhileTheWatcherIsGone) {
     startConfigured(true, false);
-    ASSERT_TRUE(GlobalProperties::eStatusItem);
-    ASSERT_TRUE(GlobalProperties::eStatusItem->isShown());
+    ASSERT_TRUE(AccessProperties::eStatusItem);
+    ASSERT_TRUE(AccessProperties::eStatusItem->isShown());
     EXPECT_FALSE(GlobalMethodes::hotKeyRegistered());
 
     m_watcher.terminate();

@@ -11,6 +11,7 @@
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/X11HotKey.h"
 #include "support/X11Session.h"
+#include "access/AccessProperties.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -180,8 +181,8 @@ TEST_F(RealDesktop, ClickingTheTrayIconOpensTheSettingsOnlyBehindThePassword) {
 
     Window1* window = startConfigured(true, false);
     ASSERT_FALSE(window->isVisible());
-    ASSERT_TRUE(GlobalProperties::eStatusItem);
-    ASSERT_TRUE(GlobalProperties::eStatusItem->isShown());
+    ASSERT_TRUE(AccessProperties::eStatusItem);
+    ASSERT_TRUE(AccessProperties::eStatusItem->isShown());
     // The icon is a window that the tray reparents into its own: ask the server where it ended up.
     // The tray moves it while it fits itself to its icons; it is clicked once it stays put.
     QRect place;
@@ -210,7 +211,7 @@ TEST_F(RealDesktop, TheHotKeyStandsInWhileTheTrayIsGone) {
     QProcess trayer;
     startTrayer(trayer);
     Window1* window = startConfigured(true, false);
-    ASSERT_TRUE(GlobalProperties::eStatusItem);
+    ASSERT_TRUE(AccessProperties::eStatusItem);
     EXPECT_FALSE(GlobalMethodes::hotKeyRegistered());
 
     trayer.kill();
@@ -223,7 +224,7 @@ TEST_F(RealDesktop, TheHotKeyStandsInWhileTheTrayIsGone) {
     QProcess again;
     startTrayer(again);
     EXPECT_TRUE(waitFor([] { return !GlobalMethodes::hotKeyRegistered(); }));
-    EXPECT_TRUE(GlobalProperties::eStatusItem->isShown());
+    EXPECT_TRUE(AccessProperties::eStatusItem->isShown());
     restart();
     again.kill();
     again.waitForFinished();

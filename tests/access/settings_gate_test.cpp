@@ -4,6 +4,7 @@
 #include "access/CarbonHotKeyMBS.h"
 #include "access/MyEvents.h"
 #include "core/Pictures.h"
+#include "core/ProtectedList.h"
 #include "access/passwordsheet1.h"
 #include "access/passwordsheet2.h"
 #include "app/Sentrel.h"
@@ -13,6 +14,7 @@
 #include "support/StartedWindow.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/PlusMinusControl.h"
+#include "access/AccessProperties.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -29,8 +31,8 @@ namespace {
 using Way = std::function<void()>;
 
 void clickStatusItem() {
-    ASSERT_TRUE(GlobalProperties::eStatusItem);
-    emit GlobalProperties::eStatusItem->Action();
+    ASSERT_TRUE(AccessProperties::eStatusItem);
+    emit AccessProperties::eStatusItem->Action();
 }
 
 void pressHotKey() {
@@ -211,9 +213,8 @@ TEST_F(SettingsGate, QuitKeepsTheSettingsLockedAndHidden) {
 // protection, opens Change Password or removes an application, and the window goes away again.
 TEST_F(SettingsGate, AHiddenWindowIsUselessUntilTheGateOpensIt) {
     Window1* window = startConfigured(true);
-    GlobalProperties::blockApps = {QStringLiteral("calc")};
-    GlobalProperties::blockAppsRealName = {QStringLiteral("/usr/bin/calc")};
-    GlobalProperties::blockAppsDisplayName = {QStringLiteral("Calculator")};
+    ProtectedList::shared().setEntries(
+        {{QStringLiteral("calc"), QStringLiteral("/usr/bin/calc"), QStringLiteral("Calculator"), {}}});
     window->ListboxBlockedApps()->AddRow(QString());
     window->ListboxBlockedApps()->setCell(0, 1, QStringLiteral("calc"));
     auto showAndTryTheControls = [window](const char* when) {
@@ -233,7 +234,7 @@ TEST_F(SettingsGate, AHiddenWindowIsUselessUntilTheGateOpensIt) {
         window->ListboxBlockedApps()->setListIndex(0);
         QTest::mouseClick(window->PlusMinusControl1()->CanvasMinus(), Qt::LeftButton);
         QTest::keyClick(window->ListboxBlockedApps(), Qt::Key_Delete);
-        EXPECT_EQ(GlobalProperties::blockApps, QStringList{QStringLiteral("calc")});
+        EXPECT_EQ(ProtectedList::shared().processNames(), QStringList{QStringLiteral("calc")});
         EXPECT_TRUE(waitFor([window] { return !window->isVisible(); }));
     };
     showAndTryTheControls("at start");
@@ -304,7 +305,7 @@ TEST_F(SettingsGate, FingerprintOutcomes) {
         EXPECT_EQ(reader->contexts.size(), 1) << c.label;
 
         request->answer(c.success, c.error);
-        EXPECT_TRUE(waitFor([] { return GlobalProperties::lc2 == nullptr; })) << c.label;
+        EXPECT_TRUE(waitFor([] { return AccessProperties::lc2 == nullptr; })) << c.label;
         EXPECT_EQ(window->isVisible(), c.windowShown) << c.label;
         EXPECT_EQ(!locked(window), c.windowShown) << c.label;
         const passwordsheet1* sheet = passwordsheet1::existingInstance();

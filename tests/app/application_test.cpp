@@ -4,6 +4,7 @@
 #include "mainwindow/Window1.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
+#include "app/SharedState.h"
 
 #include <QAbstractEventDispatcher>
 #include <QLabel>
@@ -20,12 +21,12 @@ namespace {
 class Reopen : public ::testing::Test {
 protected:
     void SetUp() override {
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         m_window = startedWindow();
     }
     void TearDown() override {
         delete Window1::existingInstance();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
     }
 
     // The state once start-up has completed with the window hidden.

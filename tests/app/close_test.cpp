@@ -11,6 +11,7 @@
 #include "schedules/WindowSchedules.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
+#include "app/SharedState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,13 +33,13 @@ namespace {
 class CloseSequence : public ::testing::Test {
 protected:
     void SetUp() override {
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::setProcessControl(std::make_unique<platform::SignalProcessControl>());
         m_window = startedWindow();
     }
     void TearDown() override {
         delete Window1::existingInstance();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::setProcessControl(nullptr);
     }
 

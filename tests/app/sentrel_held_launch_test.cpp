@@ -3,10 +3,12 @@
 #include "core/DataStore.h"
 #include "core/GlobalProperties.h"
 #include "core/MasterPassword.h"
+#include "core/ProtectedList.h"
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
 #include "platform/linux/PidFd.h"
 #include "support/TempHome.h"
+#include "app/SharedState.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,14 +39,12 @@ protected:
 
         // The data file a user who protects the program has, written by the program's own store from the
         // main window's verifier field.
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         Window1::instance();
         ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("secret1")));
-        GlobalProperties::blockApps = {m_name};
-        GlobalProperties::blockAppsRealName = {m_program};
-        GlobalProperties::blockAppsDisplayName = {m_name};
+        ProtectedList::shared().setEntries({{m_name, m_program, m_name, {}}});
         ASSERT_TRUE(GlobalMethodes::Save_Data());
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         delete Window1::existingInstance();
     }
 

@@ -10,6 +10,7 @@
 #include "core/SettingsFile.h"
 #include "core/SettingsStore.h"
 #include "core/Translations.h"
+#include "core/Settings.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Files.h"
@@ -25,6 +26,9 @@
 #include "support/TempHome.h"
 #include "support/TestChildren.h"
 #include "widgets/lists/ListBoxNSScroll.h"
+#include "protection/ProtectionProperties.h"
+#include "access/AccessProperties.h"
+#include "app/SharedState.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -44,7 +48,7 @@ namespace {
 class StartupSequence : public ::testing::Test {
 protected:
     void SetUp() override {
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         m_record = platform::fake::installFakeDesktop();
         useCamera(platform::Camera::Authorized);
         auto workspace = std::make_unique<platform::FakeWorkspace>();
@@ -67,7 +71,7 @@ protected:
     // Ends the running window and shared state as quitting the program would.
     void restart() {
         delete Window1::existingInstance();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
     }
 
     // Starts once with the given options and saves them, so the next start reads them.
@@ -77,7 +81,7 @@ protected:
             // The stored option, not the user's click, which would also warn in a message box that outlives
             // this start.
             const QSignalBlocker blocker(window->PrefStatusMenu());
-            window->PrefStatusMenu()->setChecked(hideStatusMenu);
+            Settings::shared().setOption(Settings::Option::StatusMenu, hideStatusMenu);
         }
         GlobalProperties::QuenorEnabled = protection;
         ASSERT_TRUE(GlobalMethodes::Save_Prefs());
@@ -103,7 +107,7 @@ TEST_F(StartupSequence, FirstStartShowsTheWindowWithTrayItemAndNoHotKey) {
     EXPECT_EQ(GlobalProperties::keyCache, 34);
     EXPECT_EQ(GlobalProperties::flagsCache, 0x1C0000);
     EXPECT_TRUE(GlobalProperties::LogDictionary != nullptr);
-    EXPECT_TRUE(GlobalProperties::KillProcessMain != nullptr);
+    EXPECT_TRUE(ProtectionProperties::KillProcessMain != nullptr);
     EXPECT_TRUE(m_record->sleepEventsOn);
 }
 
@@ -111,7 +115,7 @@ TEST_F(StartupSequence, HiddenStatusMenuMeansHotKeyInstead) {
     saveSettings(true, false);
     startedWindow();
     EXPECT_EQ(m_record->statusItemsShown, 0);
-    EXPECT_EQ(GlobalProperties::eStatusItem, nullptr);
+    EXPECT_EQ(AccessProperties::eStatusItem, nullptr);
     ASSERT_TRUE(m_record->hotKeyRegistered);
     EXPECT_EQ(m_record->hotKeyCode, 34);
     EXPECT_EQ(m_record->hotKeyModifiers, 6400);
@@ -148,11 +152,11 @@ TEST_F(StartupSequence, DataFolderAndStillsAreMadeAndHidden) {
 
 TEST_F(StartupSequence, ObserversAreRegisteredAndLaunchesWatched) {
     startedWindow();
-    ASSERT_TRUE(GlobalProperties::NotificationCenter);
-    EXPECT_TRUE(GlobalProperties::NotificationCenter->hasObserver(
-        GlobalProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
-    EXPECT_TRUE(GlobalProperties::NotificationCenter->hasObserver(
-        GlobalProperties::notifications1.get(), NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification));
+    ASSERT_TRUE(ProtectionProperties::NotificationCenter);
+    EXPECT_TRUE(ProtectionProperties::NotificationCenter->hasObserver(
+        ProtectionProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
+    EXPECT_TRUE(ProtectionProperties::NotificationCenter->hasObserver(
+        ProtectionProperties::notifications1.get(), NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification));
     EXPECT_TRUE(m_workspace->isRunning());
 }
 
@@ -165,8 +169,8 @@ TEST_F(StartupSequence, TellsTheUserWhenProtectionCouldNotStart) {
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages.first().startsWith("Protection could not start."));
     EXPECT_FALSE(m_workspace->isRunning());
-    EXPECT_TRUE(GlobalProperties::NotificationCenter->hasObserver(
-        GlobalProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
+    EXPECT_TRUE(ProtectionProperties::NotificationCenter->hasObserver(
+        ProtectionProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
 }
 
 // Sentrel never says "protected" of what its workspace cannot hold: an application added then is told as such in
@@ -250,8 +254,8 @@ TEST_F(StartupSequence, DamagedDataFileIsToldAndTheFirstRunFollows) {
     ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(messages.first().contains(aside.first()));
     EXPECT_TRUE(FirstRun::requested);
-    EXPECT_TRUE(GlobalProperties::NotificationCenter->hasObserver(
-        GlobalProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
+    EXPECT_TRUE(ProtectionProperties::NotificationCenter->hasObserver(
+        ProtectionProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
 }
 
 // An emptied or garbled settings file says nothing of the protection switch: it is kept aside and the user is

@@ -93,12 +93,15 @@ TEST(PasswordVerifier, MakesA90CharacterVerifierWithAFreshSaltEachTime) {
 
 } // namespace
 
-// Without a main window there is no verifier to check an entry against: not even an empty entry, which opens
-// a program without a master password, may pass, and none can be set.
-TEST(MasterPassword, WithoutAMainWindowNoEntryPassesAndNoneIsSet) {
+// The verifier lives in core: without a main window a master password is set and checked as with one, and once
+// set, neither an empty entry nor a wrong one passes.
+TEST(MasterPassword, WithoutAMainWindowIsSetAndChecked) {
     ASSERT_EQ(MainWindow(), nullptr);
+    ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("correct horse")));
+    EXPECT_TRUE(GlobalMethodes::hasMasterPassword());
+    EXPECT_TRUE(GlobalMethodes::verifyMasterPassword(QStringLiteral("correct horse")));
     EXPECT_FALSE(GlobalMethodes::verifyMasterPassword(QString()));
-    EXPECT_FALSE(GlobalMethodes::verifyMasterPassword(QStringLiteral("correct horse")));
-    EXPECT_FALSE(GlobalMethodes::setMasterPassword(QStringLiteral("correct horse")));
+    EXPECT_FALSE(GlobalMethodes::verifyMasterPassword(QStringLiteral("correct horsE")));
+    ASSERT_TRUE(GlobalMethodes::setMasterPassword(QString()));
     EXPECT_FALSE(GlobalMethodes::hasMasterPassword());
 }

@@ -5,6 +5,7 @@
 #include "core/ScheduleTest.h"
 #include "core/Translations.h"
 #include "platform/Services.h"
+#include "app/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ class ScheduleCheck : public ::testing::TestWithParam<Case> {
 protected:
     void TearDown() override {
         platform::Services::reset();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
     }
 };
 

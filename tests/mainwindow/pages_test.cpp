@@ -8,6 +8,7 @@
 #include "core/Translations.h"
 #include "core/LogStore.h"
 #include "core/MasterPassword.h"
+#include "core/ProtectedList.h"
 #include "mainwindow/Window1.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -28,6 +29,7 @@
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/PlusMinusControl.h"
+#include "app/SharedState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,7 +95,7 @@ protected:
         if (!QFile::exists(QStringLiteral(WATCH_FIXTURE_PATH))) {
             GTEST_SKIP() << "fixture program missing";
         }
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::setSystemInfo(std::make_unique<platform::FakeSystemInfo>(QStringLiteral("abc123")));
         platform::Services::setProcessControl(std::make_unique<platform::SignalProcessControl>());
         platform::Services::setProcessTable(std::make_unique<platform::ProcProcessTable>());
@@ -128,7 +130,7 @@ protected:
         endProcesses(m_processes);
         takeMessages();
         delete Window1::existingInstance();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::reset();
         platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
     }
@@ -199,9 +201,9 @@ TEST_F(Pages, AddedEntryIsStoredUnderItsRealProgramAndLocked) {
         SCOPED_TRACE(c.entry.toStdString());
         const QString name = QFileInfo(c.executable).fileName();
         ASSERT_TRUE(window->addProtectedApplications({c.entry}));
-        EXPECT_EQ(GlobalProperties::blockApps, QStringList{name});
-        EXPECT_EQ(GlobalProperties::blockAppsRealName, QStringList{c.executable});
-        EXPECT_EQ(GlobalProperties::blockAppsDisplayName, QStringList{c.displayName});
+        EXPECT_EQ(ProtectedList::shared().processNames(), QStringList{name});
+        EXPECT_EQ(ProtectedList::shared().programs(), QStringList{c.executable});
+        EXPECT_EQ(ProtectedList::shared().displayNames(), QStringList{c.displayName});
         ASSERT_EQ(list()->ListCount(), 1);
         EXPECT_EQ(list()->Cell(0, 1), c.displayName);
         EXPECT_EQ(list()->Cell(0, 2), c.executable);
@@ -246,7 +248,7 @@ TEST_F(Pages, LearningAWrapperEndsOnlyItsOwnLaunch) {
     for (const QString& item : {m_wrapperEntry, detaching}) {
         SCOPED_TRACE(item.toStdString());
         ASSERT_TRUE(window->addProtectedApplications({item}));
-        ASSERT_EQ(GlobalProperties::blockAppsRealName, QStringList{m_inner});
+        ASSERT_EQ(ProtectedList::shared().programs(), QStringList{m_inner});
         EXPECT_TRUE(QTest::qWaitFor([&] { return processesRunning(m_inner).size() == 1; }, 5000));
         EXPECT_EQ(processesRunning(m_inner), QList<qint64>{before->processId()});
         EXPECT_EQ(before->state(), QProcess::Running);
@@ -282,7 +284,7 @@ TEST_F(Pages, AlreadyProtectedAndNonApplicationsAreRefused) {
         window->ListboxBlockedApps_DropObject(list(), DragItem({{own, {}}}), 0);
         EXPECT_TRUE(takeMessages().isEmpty());
     }
-    EXPECT_EQ(GlobalProperties::blockApps.size(), 1);
+    EXPECT_EQ(ProtectedList::shared().processNames().size(), 1);
     EXPECT_EQ(savedApplications().size(), 1);
 }
 
@@ -304,8 +306,8 @@ TEST_F(Pages, SelectedApplicationIsRemoved) {
         const QString removed = list()->Cell(rows - 1, 1);
         remove();
         EXPECT_EQ(list()->ListCount(), rows - 1);
-        EXPECT_FALSE(GlobalProperties::blockApps.contains(removed));
-        EXPECT_EQ(GlobalProperties::blockAppsRealName.size(), rows - 1);
+        EXPECT_FALSE(ProtectedList::shared().processNames().contains(removed));
+        EXPECT_EQ(ProtectedList::shared().programs().size(), rows - 1);
         EXPECT_EQ(savedApplications().size(), rows - 1);
     }
     takeMessages();
@@ -323,7 +325,7 @@ TEST_F(Pages, DoubleClickOnMinusRemovesOnlyTheSelectedApplication) {
     QWidget* minus = window->PlusMinusControl1()->CanvasMinus();
     QTest::mouseDClick(minus, Qt::LeftButton);
     ASSERT_EQ(list()->ListCount(), 1);
-    EXPECT_EQ(GlobalProperties::blockApps, QStringList{QFileInfo(second).fileName()});
+    EXPECT_EQ(ProtectedList::shared().processNames(), QStringList{QFileInfo(second).fileName()});
     EXPECT_EQ(list()->ListIndex(), -1);
     EXPECT_FALSE(window->PlusMinusControl1()->minusEnabled());
     QTest::mouseClick(minus, Qt::LeftButton);
@@ -340,7 +342,7 @@ TEST_F(Pages, UnsavableEditIsUndone) {
     ASSERT_TRUE(QFile::remove(path));
     writeFile(QDir(path).filePath(QStringLiteral("blocker")), "x"); // the file's place is a folder now
     window->addProtectedApplications({m_wrapperEntry});
-    EXPECT_EQ(GlobalProperties::blockApps, QStringList{QFileInfo(m_native).fileName()});
+    EXPECT_EQ(ProtectedList::shared().processNames(), QStringList{QFileInfo(m_native).fileName()});
     EXPECT_EQ(list()->ListCount(), 1);
     EXPECT_EQ(list()->CellHelpTag(0, 0), m_native);
     EXPECT_EQ(takeMessages(),
@@ -358,7 +360,7 @@ TEST_F(Pages, AStoredApplicationThatCannotBeWatchedAfterARestartIsToldAndShown) 
     ASSERT_TRUE(QFile::remove(gone));
 
     delete window;
-    GlobalProperties::resetAll();
+    SharedState::resetAll();
     window = startedWindow();
     window->hide();
     ASSERT_EQ(list()->ListCount(), 2);

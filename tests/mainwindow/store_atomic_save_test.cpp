@@ -4,6 +4,7 @@
 #include "core/ScheduleStore.h"
 #include "platform/Paths.h"
 #include "support/TempHome.h"
+#include "app/SharedState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +39,7 @@ QString schedulesPath() {
 
 TEST(StoreAtomicSave, CreatesPrivateFolderAndFile) {
     TempHome home;
-    GlobalProperties::resetAll();
+    SharedState::resetAll();
     ASSERT_FALSE(QFileInfo::exists(platform::Paths::appDataFolder()));
 
     EXPECT_TRUE(GlobalMethodes::save_chedulesdatabase());
@@ -55,7 +56,7 @@ TEST(StoreAtomicSave, CreatesPrivateFolderAndFile) {
 
 TEST(StoreAtomicSave, ReportsAFolderThatCannotBeMade) {
     TempHome home;
-    GlobalProperties::resetAll();
+    SharedState::resetAll();
     // The application-data folder's place is taken by a regular file: nothing can be written below it,
     // whoever runs the test.
     writeFile(platform::Paths::appDataFolder(), "not a folder");

@@ -3,7 +3,10 @@
 #include "core/PasswordVerifier.h"
 #include "core/DataStore.h"
 #include "core/MasterPassword.h"
+#include "core/ProtectedList.h"
+#include "core/Settings.h"
 #include "platform/Paths.h"
+#include "app/SharedState.h"
 
 namespace {
 
@@ -29,9 +32,7 @@ protected:
     QString dataPath() const { return platform::Paths::preferencesFolder() + QStringLiteral("/musicf72.plist"); }
 
     void addApplication(const QString& name, const QString& path, const QString& display) {
-        GlobalProperties::blockApps << name;
-        GlobalProperties::blockAppsRealName << path;
-        GlobalProperties::blockAppsDisplayName << display;
+        ProtectedList::shared().append({name, path, display, {}});
     }
 
     QStringList row(int i) const {
@@ -59,7 +60,7 @@ TEST_F(DataStore, WritesGoldenBytes) {
 
     addApplication("gedit", "/usr/share/applications/org.gnome.gedit.desktop", "Text Editor");
     addApplication("firefox-esr", "/usr/share/applications/firefox esr.desktop", QString::fromUtf8("Fïrefox"));
-    window->PrefPassword()->setText(QString::fromLatin1(kVerifier));
+    Settings::shared().setPasswordVerifier(QString::fromLatin1(kVerifier));
     ASSERT_TRUE(GlobalMethodes::Save_Data());
     const QByteArray list = QString::fromUtf8("gedit%%%/usr/share/applications/org.gnome.gedit.desktop%%%Text Editor***"
                                               "firefox-esr%%%/usr/share/applications/firefox esr.desktop%%%Fïrefox***")
@@ -74,14 +75,14 @@ TEST_F(DataStore, LoadsTwoApplicationsInFileOrder) {
     writeFile(dataPath(),
               dataFile(base64("gedit%%%/a/gedit.desktop%%%Text Editor***vlc%%%/b/vlc.desktop%%%VLC***"), kVerifier));
     EXPECT_TRUE(GlobalMethodes::Load_Data());
-    EXPECT_EQ(GlobalProperties::blockApps, (QStringList{"gedit", "vlc"}));
-    EXPECT_EQ(GlobalProperties::blockAppsRealName, (QStringList{"/a/gedit.desktop", "/b/vlc.desktop"}));
-    EXPECT_EQ(GlobalProperties::blockAppsDisplayName, (QStringList{"Text Editor", "VLC"}));
+    EXPECT_EQ(ProtectedList::shared().processNames(), (QStringList{"gedit", "vlc"}));
+    EXPECT_EQ(ProtectedList::shared().programs(), (QStringList{"/a/gedit.desktop", "/b/vlc.desktop"}));
+    EXPECT_EQ(ProtectedList::shared().displayNames(), (QStringList{"Text Editor", "VLC"}));
     ASSERT_EQ(window->ListboxBlockedApps()->ListCount(), 2);
     EXPECT_EQ(row(0), (QStringList{"", "Text Editor", "/a/gedit.desktop"}));
     EXPECT_EQ(row(1), (QStringList{"", "VLC", "/b/vlc.desktop"}));
     EXPECT_EQ(window->ListboxBlockedApps()->CellHelpTag(1, 0), "/b/vlc.desktop");
-    EXPECT_EQ(window->PrefPassword()->text(), QString::fromLatin1(kVerifier));
+    EXPECT_EQ(Settings::shared().passwordVerifier(), QString::fromLatin1(kVerifier));
     EXPECT_TRUE(GlobalMethodes::verifyMasterPassword("correct horse"));
     EXPECT_FALSE(FirstRun::requested);
 
@@ -125,18 +126,18 @@ TEST_F(DataStore, LoadingTable) {
          false},
     };
     for (const auto& c : cases) {
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         window->ListboxBlockedApps()->DeleteAllRows();
-        window->PrefPassword()->clear();
+        Settings::shared().setPasswordVerifier({});
         FirstRun::requested = false;
         writeFile(dataPath(), c.file);
 
         EXPECT_TRUE(GlobalMethodes::Load_Data()) << c.label;
-        EXPECT_EQ(GlobalProperties::blockApps, c.apps) << c.label;
-        EXPECT_EQ(GlobalProperties::blockAppsRealName, c.paths) << c.label;
-        EXPECT_EQ(GlobalProperties::blockAppsDisplayName, c.displayNames) << c.label;
+        EXPECT_EQ(ProtectedList::shared().processNames(), c.apps) << c.label;
+        EXPECT_EQ(ProtectedList::shared().programs(), c.paths) << c.label;
+        EXPECT_EQ(ProtectedList::shared().displayNames(), c.displayNames) << c.label;
         EXPECT_EQ(window->ListboxBlockedApps()->ListCount(), c.apps.size()) << c.label;
-        EXPECT_EQ(window->PrefPassword()->text(), c.verifier) << c.label;
+        EXPECT_EQ(Settings::shared().passwordVerifier(), c.verifier) << c.label;
         EXPECT_EQ(FirstRun::requested, c.firstRun) << c.label;
         EXPECT_TRUE(takeMessages().isEmpty()) << c.label;
     }
@@ -179,15 +180,15 @@ TEST_F(DataStore, DamagedFileIsKeptAsideAndTheFirstRunFollows) {
         {"key of 31 bytes", dataFile("", "pbkdf2-sha256$600000$AAECAwQFBgcICQoLDA0ODw==$" + key.left(40) + "==")},
     };
     for (const auto& c : cases) {
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         window->ListboxBlockedApps()->DeleteAllRows();
-        window->PrefPassword()->clear();
+        Settings::shared().setPasswordVerifier({});
         FirstRun::requested = false;
         QDir(platform::Paths::preferencesFolder()).removeRecursively();
         writeFile(dataPath(), c.file);
 
         EXPECT_TRUE(GlobalMethodes::Load_Data()) << c.label;
-        EXPECT_TRUE(GlobalProperties::blockApps.isEmpty()) << c.label;
+        EXPECT_TRUE(ProtectedList::shared().processNames().isEmpty()) << c.label;
         EXPECT_EQ(window->ListboxBlockedApps()->ListCount(), 0) << c.label;
         EXPECT_FALSE(GlobalMethodes::hasMasterPassword()) << c.label;
         EXPECT_TRUE(FirstRun::requested) << c.label;
@@ -210,11 +211,11 @@ TEST_F(DataStore, DamagedFileIsKeptAsideAndTheFirstRunFollows) {
 }
 
 TEST_F(DataStore, MissingFileOpensTheFirstRunWindow) {
-    window->PrefPassword()->setText(QString::fromLatin1(kVerifier));
+    Settings::shared().setPasswordVerifier(QString::fromLatin1(kVerifier));
     EXPECT_TRUE(GlobalMethodes::Load_Data());
     EXPECT_TRUE(FirstRun::requested);
-    EXPECT_TRUE(GlobalProperties::blockApps.isEmpty());
-    EXPECT_EQ(window->PrefPassword()->text(), QString::fromLatin1(kVerifier)); // left untouched
+    EXPECT_TRUE(ProtectedList::shared().processNames().isEmpty());
+    EXPECT_EQ(Settings::shared().passwordVerifier(), QString::fromLatin1(kVerifier)); // left untouched
     EXPECT_FALSE(QFileInfo::exists(dataPath()));
 }
 
@@ -223,7 +224,7 @@ TEST_F(DataStore, EarlierFormPasswordIsReplacedOnDiskAtOnce) {
     writeFile(dataPath(), dataFile(base64("a%%%/p/a%%%A***"), earlier));
 
     GlobalMethodes::Load_Data();
-    const QString verifier = window->PrefPassword()->text();
+    const QString verifier = Settings::shared().passwordVerifier();
     EXPECT_EQ(verifier.size(), 90);
     EXPECT_TRUE(GlobalMethodes::hasMasterPassword());
     EXPECT_TRUE(GlobalMethodes::verifyMasterPassword(QString::fromUtf8("hünter 2")));
@@ -242,8 +243,8 @@ TEST_F(DataStore, MasterPasswordOperations) {
 
     ASSERT_TRUE(GlobalMethodes::setMasterPassword("open sesame"));
     EXPECT_TRUE(GlobalMethodes::hasMasterPassword());
-    EXPECT_TRUE(PasswordVerifier::isWellFormed(window->PrefPassword()->text()));
-    EXPECT_FALSE(window->PrefPassword()->text().contains("open sesame"));
+    EXPECT_TRUE(PasswordVerifier::isWellFormed(Settings::shared().passwordVerifier()));
+    EXPECT_FALSE(Settings::shared().passwordVerifier().contains("open sesame"));
     EXPECT_TRUE(GlobalMethodes::verifyMasterPassword("open sesame"));
     EXPECT_FALSE(GlobalMethodes::verifyMasterPassword(QString()));
 

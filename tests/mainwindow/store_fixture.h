@@ -5,6 +5,7 @@
 #include "core/FirstRun.h"
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
+#include "core/Settings.h"
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
@@ -15,6 +16,7 @@
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/Listbox.h"
+#include "app/SharedState.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -91,7 +93,7 @@ protected:
         platform::Services::reset();
         platform::Services::setSystemInfo(std::make_unique<platform::FakeSystemInfo>(QStringLiteral("abc123")));
         window = startedWindow();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         // The protected applications are watched, as the start-up left them.
         platform::Services::workspace().start();
         GlobalProperties::LogDictionary = std::make_shared<LogObject>();
@@ -99,7 +101,7 @@ protected:
         window->cocoaListbox()->DeleteAllRows();
         window->ListboxBlockedApps()->DeleteAllRows();
         window->ListboxDatum()->DeleteAllRows();
-        window->PrefPassword()->clear();
+        Settings::shared().setPasswordVerifier({});
         for (QCheckBox* box : options()) {
             setOption(box, false);
         }
@@ -110,7 +112,7 @@ protected:
         // A start without a data file puts up the first-run window; it is a window of its own.
         delete WindowSetup::existingInstance();
         takeMessages();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::reset();
         m_home.reset();
     }
@@ -121,9 +123,9 @@ protected:
     }
 
     // Sets a check box the way the program's own code does, without a user's click and its messages.
-    static void setOption(QCheckBox* box, bool on) {
+    void setOption(QCheckBox* box, bool on) const {
         const QSignalBlocker blocker(box);
-        box->setChecked(on);
+        Settings::shared().setOption(Settings::Option(options().indexOf(box)), on);
     }
 
     static QByteArray readFile(const QString& path) {

@@ -7,9 +7,12 @@
 #include "core/Translations.h"
 #include "core/DataStore.h"
 #include "core/MasterPassword.h"
+#include "core/ProtectedList.h"
+#include "core/Settings.h"
 #include "platform/ApplicationProbe.h"
 #include "mock/FakeApplicationProbe.h"
 #include "support/InstalledEntries.h"
+#include "app/SharedState.h"
 
 #include <QLocale>
 
@@ -90,13 +93,13 @@ protected:
     // A start of the program on the data file as it is now, or as `applications` make it.
     void restart(const std::optional<QList<App>>& applications = std::nullopt) {
         if (applications) {
-            writeFile(DataFile::path(), DataFile::format(*applications, {}, window->PrefPassword()->text()));
+            writeFile(DataFile::path(), DataFile::format(*applications, {}, Settings::shared().passwordVerifier()));
         }
-        const QString verifier = window->PrefPassword()->text();
-        GlobalProperties::resetAll();
+        const QString verifier = Settings::shared().passwordVerifier();
+        SharedState::resetAll();
         list()->DeleteAllRows();
         ASSERT_TRUE(GlobalMethodes::Load_Data());
-        ASSERT_EQ(window->PrefPassword()->text(), verifier);
+        ASSERT_EQ(Settings::shared().passwordVerifier(), verifier);
     }
 
     ListBoxNSScroll* list() const { return window->ListboxBlockedApps(); }
@@ -149,9 +152,9 @@ TEST_F(ApplicationNames, RowsShowTheEntrysNameAndIconAfterARestart) {
         EXPECT_EQ(iconSources(),
                   (QStringList{editorEntry, markupEntry, wrappedEntry, toolEntry, bin("plain"), bin("gone")}));
         // What the file holds does not change with what is shown.
-        EXPECT_EQ(GlobalProperties::blockApps,
+        EXPECT_EQ(ProtectedList::shared().processNames(),
                   (QStringList{"editor", "viewer", "wrapped-bin", "tool.py", "plain", "gone"}));
-        EXPECT_EQ(GlobalProperties::blockAppsDisplayName.first(), "Fixture Bearbeiter");
+        EXPECT_EQ(ProtectedList::shared().displayNames().first(), "Fixture Bearbeiter");
     }
     EXPECT_EQ(centreColour(GlobalMethodes::getThumbnail(QFileInfo(editorEntry), 48)), QColor(Qt::red));
     EXPECT_EQ(centreColour(GlobalMethodes::getThumbnail(QFileInfo(wrappedEntry), 48)), QColor(Qt::blue));

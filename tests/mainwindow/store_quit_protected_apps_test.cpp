@@ -2,6 +2,7 @@
 
 #include "protection/QuitProtectedApps.h"
 #include "protection/Shell.h"
+#include "core/ProtectedList.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -35,11 +36,7 @@ protected:
         return process;
     }
 
-    void protect(const QString& name) {
-        GlobalProperties::blockApps << name;
-        GlobalProperties::blockAppsRealName << m_bin.path() + '/' + name;
-        GlobalProperties::blockAppsDisplayName << name;
-    }
+    void protect(const QString& name) { ProtectedList::shared().append({name, m_bin.path() + '/' + name, name, {}}); }
 
     void TearDown() override {
         for (QProcess* process : m_processes) {
@@ -81,8 +78,8 @@ TEST_F(QuitProtectedApps, AsksEachRunningApplicationToQuit) {
     EXPECT_TRUE(endedBySigterm(a2));
     EXPECT_TRUE(endedBySigterm(b));
     EXPECT_EQ(other->state(), QProcess::Running);
-    EXPECT_EQ(GlobalProperties::goApps, first + "tail"); // one occurrence of each name removed
-    EXPECT_EQ(GlobalProperties::blockApps.size(), 3);    // quitting leaves the protected list as it is
+    EXPECT_EQ(GlobalProperties::goApps, first + "tail");         // one occurrence of each name removed
+    EXPECT_EQ(ProtectedList::shared().processNames().size(), 3); // quitting leaves the protected list as it is
 }
 
 TEST_F(QuitProtectedApps, EmptyListAsksNothing) {

@@ -2,7 +2,6 @@
 #include "mainwindow/NSToolbarMain.h"
 #include "mainwindow/Window1.h"
 
-#include "core/GlobalProperties.h"
 #include "core/Pictures.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
@@ -11,6 +10,7 @@
 #include "support/TempHome.h"
 
 #include "widgets/effects/interfaceKit.h"
+#include "app/SharedState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,7 +211,7 @@ TEST(Window1, NoLineIsDrawnUnderTheToolbar) {
 
 TEST(Window1, StartsUpWithTheToolbarShownAndThePagesAtTheirDesignedSize) {
     TempHome home;
-    GlobalProperties::resetAll();
+    SharedState::resetAll();
     platform::fake::installFakeDesktop();
 
     Window1* window = startedWindow();
@@ -232,6 +232,6 @@ TEST(Window1, StartsUpWithTheToolbarShownAndThePagesAtTheirDesignedSize) {
     EXPECT_LE(std::abs(frame.left() - qMax(centred.x(), available.left())), 4) << frame.left();
 
     delete window;
-    GlobalProperties::resetAll();
+    SharedState::resetAll();
     platform::Services::reset();
 }

@@ -3,7 +3,6 @@
 #include "mainwindow/NSToolbarMain.h"
 
 #include "app/StartupSequence.h"
-#include "core/GlobalProperties.h"
 #include "platform/Paths.h"
 #include "support/OpenedUrls.h"
 #include "support/TempHome.h"
@@ -12,6 +11,7 @@
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/Listbox.h"
 #include "widgets/lists/PlusMinusControl.h"
+#include "app/SharedState.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -227,7 +227,7 @@ TEST(Window1, MenuItemsAreFoundByName) {
 
 TEST(Window1, InstanceIsOneWindowThatTheStartUpOpens) {
     TempHome home;
-    GlobalProperties::resetAll();
+    SharedState::resetAll();
     Window1* window = Window1::instance();
     EXPECT_EQ(Window1::instance(), window);
     EXPECT_EQ(Window1::existingInstance(), window);

@@ -5,6 +5,8 @@
 #include "core/LogObject.h"
 #include "core/MasterPassword.h"
 #include "core/Translations.h"
+#include "core/ProtectedList.h"
+#include "core/Settings.h"
 #include "protection/QuitProtectedApps.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
@@ -28,6 +30,9 @@
 #include "lock_window_wait.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
+#include "protection/ProtectionProperties.h"
+#include "access/AccessProperties.h"
+#include "app/SharedState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -157,7 +162,7 @@ protected:
                 GTEST_SKIP() << "no fprintd with its virtual reader, or no python3-dbusmock";
             }
         }
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::setBiometrics(std::make_unique<platform::FprintdBiometrics>(m_bus.connection("sentrel")));
         platform::Services::setProcessControl(std::make_unique<platform::SignalProcessControl>());
         platform::Services::setProcessTable(std::make_unique<platform::ProcProcessTable>());
@@ -171,7 +176,7 @@ protected:
         Window1* window = startedWindow();
         window->hide();
         const QSignalBlocker blocker(window->PrefUseTouchID());
-        window->PrefUseTouchID()->setChecked(true);
+        Settings::shared().setOption(Settings::Option::UseTouchID, true);
         ASSERT_TRUE(GlobalMethodes::setMasterPassword(kPassword));
         protect();
     }
@@ -191,7 +196,7 @@ protected:
             m_app->waitForFinished(3000);
         }
         delete Window1::existingInstance();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::reset();
         platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
         // Lets the reader go before fprintd does.
@@ -199,13 +204,11 @@ protected:
     }
 
     void protect() {
-        auto center = GlobalProperties::NotificationCenter;
-        center->removeObserver(GlobalProperties::notifications.get(),
+        auto center = ProtectionProperties::NotificationCenter;
+        center->removeObserver(ProtectionProperties::notifications.get(),
                                NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
-        GlobalProperties::blockApps.append(m_name);
-        GlobalProperties::blockAppsRealName.append(m_path);
-        GlobalProperties::blockAppsDisplayName.append(m_name);
-        center->addObserver(GlobalProperties::notifications.get(),
+        ProtectedList::shared().append({m_name, m_path, m_name, {}});
+        center->addObserver(ProtectionProperties::notifications.get(),
                             NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
     }
 
@@ -276,7 +279,7 @@ TEST_F(Fingerprint, MatchingFingerLetsTheHeldLaunchRun) {
     EXPECT_EQ(m_app->state(), QProcess::Running);
     EXPECT_TRUE(logText().contains(QStringLiteral("\"%1\" %2").arg(m_name, Translations::t_launchedvalidTouchID())));
     EXPECT_EQ(visiblePrompt(), nullptr);
-    EXPECT_EQ(GlobalProperties::lc, nullptr);
+    EXPECT_EQ(ProtectionProperties::lc, nullptr);
 }
 
 TEST_F(Fingerprint, OtherFingerEndsTheHeldLaunchAndIsLogged) {
@@ -371,17 +374,17 @@ TEST_F(Fingerprint, SettingsRequestOutcomes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(MyLAContextMBS2::startRequest(false));
-        ASSERT_TRUE(GlobalProperties::lc2);
-        QSignalSpy unlocked(GlobalProperties::lc2.get(), &MyLAContextMBS2::Unlocked);
-        QSignalSpy password(GlobalProperties::lc2.get(), &MyLAContextMBS2::PasswordRequested);
-        QSignalSpy refused(GlobalProperties::lc2.get(), &MyLAContextMBS2::Refused);
+        ASSERT_TRUE(AccessProperties::lc2);
+        QSignalSpy unlocked(AccessProperties::lc2.get(), &MyLAContextMBS2::Unlocked);
+        QSignalSpy password(AccessProperties::lc2.get(), &MyLAContextMBS2::PasswordRequested);
+        QSignalSpy refused(AccessProperties::lc2.get(), &MyLAContextMBS2::Refused);
         ASSERT_TRUE(waitFor([] { return visiblePrompt() != nullptr; }));
         c.answer();
         ASSERT_TRUE(waitFor([&] { return unlocked.count() + password.count() + refused.count() > 0; }));
         EXPECT_EQ(unlocked.count(), c.expected == Unlocked ? 1 : 0);
         EXPECT_EQ(password.count(), c.expected == Password ? 1 : 0);
         EXPECT_EQ(refused.count(), c.expected == Refused ? 1 : 0);
-        EXPECT_EQ(GlobalProperties::lc2, nullptr);
+        EXPECT_EQ(AccessProperties::lc2, nullptr);
         EXPECT_TRUE(waitFor([] { return visiblePrompt() == nullptr; }));
     }
 }
@@ -448,7 +451,7 @@ TEST_F(Fingerprint, PromptClosesWhenItsProgramIsKilledFromOutside) {
     const qint64 pid = launchAndWaitForPrompt();
     ::kill(pid_t(pid), SIGKILL);
     ASSERT_TRUE(waitFor([] { return visiblePrompt() == nullptr; }));
-    EXPECT_TRUE(waitFor([] { return GlobalProperties::lc == nullptr; }));
+    EXPECT_TRUE(waitFor([] { return ProtectionProperties::lc == nullptr; }));
     EXPECT_TRUE(logText().isEmpty());
 
     const qint64 next = launchAndWaitForPrompt();
@@ -470,9 +473,10 @@ TEST_F(Fingerprint, AutoCloseDuringThePromptIsAFailedAttemptWithItsPhoto) {
     platform::Services::setCamera(std::move(camera));
     GlobalProperties::CameraAvailable = true;
     Window1* window = startedWindow();
-    for (QCheckBox* option : {window->PrefCloseWindow(), window->PrefTakePhoto()}) {
-        const QSignalBlocker blocker(option);
-        option->setChecked(true);
+    for (const auto& [box, option] : {std::pair{window->PrefCloseWindow(), Settings::Option::CloseWindow},
+                                      {window->PrefTakePhoto(), Settings::Option::TakePhoto}}) {
+        const QSignalBlocker blocker(box);
+        Settings::shared().setOption(option, true);
     }
     launchAndWaitForPrompt();
     WindowSpinner* spinner = WindowSpinner::existingInstance();

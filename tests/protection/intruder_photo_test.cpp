@@ -7,6 +7,7 @@
 #include "protection/AVCaptureSessionMBS.h"
 #include "protection/IntruderPhoto.h"
 #include "protection/TakePhotoThread.h"
+#include "core/Settings.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -40,7 +41,7 @@ protected:
         platform::Services::setCamera(std::move(camera));
         QDir().mkpath(GlobalMethodes::stillsFolder());
         const QSignalBlocker blocker(window1->PrefTakePhoto());
-        window1->PrefTakePhoto()->setChecked(true);
+        Settings::shared().setOption(Settings::Option::TakePhoto, true);
         GlobalProperties::CameraAvailable = true;
     }
 
@@ -130,7 +131,7 @@ TEST_F(IntruderPhoto, NoPhotoAndNoNoteWhenTheCameraCannotBeUsed) {
     for (const Case& c : {Case{"option off", false, true}, Case{"camera not available", true, false}}) {
         SCOPED_TRACE(c.what);
         const QSignalBlocker blocker(window1->PrefTakePhoto());
-        window1->PrefTakePhoto()->setChecked(c.option);
+        Settings::shared().setOption(Settings::Option::TakePhoto, c.option);
         GlobalProperties::CameraAvailable = c.cameraAvailable;
         window1->cocoaListbox()->DeleteAllRows();
         wrongPassword();

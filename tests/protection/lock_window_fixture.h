@@ -3,6 +3,7 @@
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
 #include "core/MasterPassword.h"
+#include "core/Settings.h"
 #include "mainwindow/Window1.h"
 #include "platform/Services.h"
 #include "platform/WindowChrome.h"
@@ -16,6 +17,7 @@
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "widgets/lists/ListBoxTV.h"
+#include "app/SharedState.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -47,13 +49,11 @@ protected:
         platform::Services::setWindowChrome(std::move(chrome));
 
         window1 = startedWindow();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         GlobalProperties::LogDictionary = std::make_shared<LogObject>();
         window1->cocoaListbox()->DeleteAllRows();
-        for (QCheckBox* box : {window1->PrefCloseWindow(), window1->PrefTakePhoto(), window1->PrefUseTouchID()}) {
-            const QSignalBlocker blocker(box);
-            box->setChecked(false);
-        }
+        // SharedState::resetAll() has switched every option off.
+        ASSERT_FALSE(Settings::shared().option(Settings::Option::TakePhoto));
         ASSERT_TRUE(GlobalMethodes::setMasterPassword(kMasterPassword));
         lockWindow = WindowSpinner::instance();
     }
@@ -66,7 +66,7 @@ protected:
         lockWindow->WiggleTimer()->stop();
         // With the main window goes the first-run window its start put up.
         delete Window1::existingInstance();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::reset();
         m_home.reset();
     }

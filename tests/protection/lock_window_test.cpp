@@ -1,8 +1,10 @@
 #include "lock_window_fixture.h"
 
 #include "core/Translations.h"
+#include "core/ProtectedList.h"
 #include "protection/MyLAContextMBS.h"
 #include "support/InstalledEntries.h"
+#include "protection/ProtectionProperties.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -86,18 +88,18 @@ TEST_F(LockWindowTest, AutoCloseOfAnUnshownLockEndsOnlyThatLocksFingerprintReque
     const LockRecord lock{QStringLiteral("editor"), 700, QString()};
     auto ownRequest = std::make_shared<MyLAContextMBS>();
     ownRequest->lock = lock;
-    GlobalProperties::lc = ownRequest;
+    ProtectionProperties::lc = ownRequest;
     lockWindow->armAutoClose(lock);
     lockWindow->TimerClose_Action(lockWindow->TimerClose());
     EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Kill}}));
-    EXPECT_EQ(GlobalProperties::lc, nullptr);
+    EXPECT_EQ(ProtectionProperties::lc, nullptr);
 
     auto otherRequest = std::make_shared<MyLAContextMBS>();
     otherRequest->lock = {QStringLiteral("viewer"), 800, QString()};
-    GlobalProperties::lc = otherRequest;
+    ProtectionProperties::lc = otherRequest;
     lockWindow->armAutoClose({QStringLiteral("editor"), 701, QString()});
     lockWindow->TimerClose_Action(lockWindow->TimerClose());
-    EXPECT_EQ(GlobalProperties::lc, otherRequest);
+    EXPECT_EQ(ProtectionProperties::lc, otherRequest);
 }
 
 TEST_F(LockWindowTest, ActsForOneLockAtATime) {
@@ -227,9 +229,8 @@ TEST_F(LockWindowTest, ShowsAndLogsTheLaunchAsItsDesktopEntryNamesIt) {
     installed.entry(QStringLiteral("editor.desktop"),
                     "Name=<b>Editor</b>\nName[de]=Bearbeiter\nExec=" + program.toUtf8() + "\nIcon=" + icon +
                         "\n\n[Desktop Action new]\nName=New Window\nExec=" + program.toUtf8() + " --new\n");
-    GlobalProperties::blockApps = {QStringLiteral("editor")};
-    GlobalProperties::blockAppsRealName = {program};
-    GlobalProperties::blockAppsDisplayName = {QStringLiteral("Bearbeiter")}; // stored under another language
+    ProtectedList::shared().setEntries(
+        {{QStringLiteral("editor"), program, QStringLiteral("Bearbeiter"), {}}}); // stored under another language
 
     QString title;
     QImage drawnIcon;

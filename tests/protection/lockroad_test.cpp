@@ -4,6 +4,7 @@
 #include "core/LogObject.h"
 #include "core/MasterPassword.h"
 #include "core/Translations.h"
+#include "core/ProtectedList.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
@@ -22,6 +23,8 @@
 #include "support/TempHome.h"
 #include "lock_window_wait.h"
 #include "support/TestChildren.h"
+#include "protection/ProtectionProperties.h"
+#include "app/SharedState.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -84,7 +87,7 @@ protected:
         if (!QFile::exists(QStringLiteral(WATCH_FIXTURE_PATH))) {
             GTEST_SKIP() << "fixture program missing";
         }
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::setProcessControl(std::make_unique<platform::SignalProcessControl>());
         platform::Services::setProcessTable(std::make_unique<platform::ProcProcessTable>());
         platform::Services::setWorkspace(std::make_unique<platform::LinuxWorkspace>());
@@ -105,7 +108,7 @@ protected:
         }
         endProcesses(m_processes);
         delete Window1::existingInstance();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::reset();
         platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
     }
@@ -120,17 +123,15 @@ protected:
     // Marks an application protected the way the main window's list edits do: observers off, arrays
     // changed together, observers on again.
     void protect(const QString& name, const QString& path) {
-        auto center = GlobalProperties::NotificationCenter;
-        center->removeObserver(GlobalProperties::notifications.get(),
+        auto center = ProtectionProperties::NotificationCenter;
+        center->removeObserver(ProtectionProperties::notifications.get(),
                                NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
-        center->removeObserver(GlobalProperties::notifications1.get(),
+        center->removeObserver(ProtectionProperties::notifications1.get(),
                                NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
-        GlobalProperties::blockApps.append(name);
-        GlobalProperties::blockAppsRealName.append(path);
-        GlobalProperties::blockAppsDisplayName.append(name);
-        center->addObserver(GlobalProperties::notifications.get(),
+        ProtectedList::shared().append({name, path, name, {}});
+        center->addObserver(ProtectionProperties::notifications.get(),
                             NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
-        center->addObserver(GlobalProperties::notifications1.get(),
+        center->addObserver(ProtectionProperties::notifications1.get(),
                             NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
     }
 
@@ -331,7 +332,7 @@ protected:
     // Starts the protected program and waits until its finger is asked for.
     QProcess* startAndWaitForRequest() {
         QProcess* app = start(m_guarded);
-        EXPECT_TRUE(waitFor([] { return GlobalProperties::lc != nullptr; }));
+        EXPECT_TRUE(waitFor([] { return ProtectionProperties::lc != nullptr; }));
         EXPECT_TRUE(becomesStopped(app->processId()));
         return app;
     }
@@ -342,7 +343,7 @@ protected:
 TEST_F(FingerprintRoad, RequestEndsWhenItsProgramIsKilledFromOutside) {
     QProcess* app = startAndWaitForRequest();
     ::kill(pid_t(app->processId()), SIGKILL);
-    EXPECT_TRUE(waitFor([] { return GlobalProperties::lc == nullptr; }));
+    EXPECT_TRUE(waitFor([] { return ProtectionProperties::lc == nullptr; }));
     EXPECT_TRUE(GlobalProperties::currentblockedApp.isEmpty());
     EXPECT_FALSE(logText().contains(m_guardedName));
 }
@@ -355,7 +356,7 @@ TEST_F(FingerprintRoad, AutoCloseDuringTheRequestIsAFailedAttempt) {
     spinner->TimerClose_Action(spinner->TimerClose()); // its five seconds are up
     ASSERT_TRUE(waitForExit(app));
     EXPECT_EQ(app->exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(GlobalProperties::lc, nullptr);
+    EXPECT_EQ(ProtectionProperties::lc, nullptr);
     EXPECT_TRUE(logText().contains(Translations::t_touchidentryfailed()));
 }
 
@@ -380,7 +381,7 @@ TEST_F(FingerprintRoad, LaunchWhileTheFallbackWindowIsUpIsRefused) {
 
 TEST(TerminationObserver, ForgetsAnUnlockedNameOnlyWhenNoProcessOfItIsLeft) {
     TempHome home;
-    GlobalProperties::resetAll();
+    SharedState::resetAll();
     platform::Services::setProcessTable(std::make_unique<platform::ProcProcessTable>());
     const QString twin = uniqueName("twin");
     const QString path = QDir(home.path()).filePath(twin);
@@ -414,7 +415,7 @@ TEST(TerminationObserver, ForgetsAnUnlockedNameOnlyWhenNoProcessOfItIsLeft) {
     observer.Event_GotNotification(ended);
     EXPECT_EQ(GlobalProperties::goApps, twin);
     EXPECT_EQ(GlobalProperties::CurrentappID, 77);
-    GlobalProperties::resetAll();
+    SharedState::resetAll();
     platform::Services::reset();
     platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
 }

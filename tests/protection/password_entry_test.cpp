@@ -1,6 +1,7 @@
 #include "lock_window_fixture.h"
 
 #include "platform/Paths.h"
+#include "core/Settings.h"
 
 #include <QFile>
 
@@ -11,9 +12,9 @@ QByteArray logFile() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void setOption(QCheckBox* box, bool on) {
+void setOption(QCheckBox* box, Settings::Option option, bool on) {
     const QSignalBlocker blocker(box);
-    box->setChecked(on);
+    Settings::shared().setOption(option, on);
 }
 
 } // namespace
@@ -68,7 +69,8 @@ TEST_F(LockWindowTest, KeypadEnterUnlocksAndBringsTheFirstProcessWithAWindowToTh
 }
 
 TEST_F(LockWindowTest, WrongPasswordShakesTheWindowLogsTheRefusalAndKeepsTheLock) {
-    setOption(window1->PrefTakePhoto(), true); // the camera is not usable, so no photo is noted
+    setOption(window1->PrefTakePhoto(), Settings::Option::TakePhoto,
+              true); // the camera is not usable, so no photo is noted
     const LockRecord lock{QStringLiteral("editor"), 700, QString()};
     GlobalProperties::currentblockedApp = lock.name;
     lockWindow->armAutoClose(lock);

@@ -1,6 +1,8 @@
 // Quitting the protected applications before sleep, against python3-dbusmock's logind on a private
 // system bus, with real processes to quit.
 #include "core/GlobalProperties.h"
+#include "core/ProtectedList.h"
+#include "core/Settings.h"
 #include "mainwindow/Window1.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
@@ -15,6 +17,8 @@
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "widgets/lists/ListBoxNSScroll.h"
+#include "protection/ProtectionProperties.h"
+#include "app/SharedState.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -52,7 +56,7 @@ protected:
         });
         // Made first: its start-up makes a sleep notifier of its own, which the reset drops again.
         m_window = startedWindow();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         m_window->ListboxBlockedApps()->DeleteAllRows();
         setQuitOption(true);
     }
@@ -65,13 +69,13 @@ protected:
         }
         // With the main window goes the first-run window its start put up.
         delete Window1::existingInstance();
-        GlobalProperties::resetAll();
+        SharedState::resetAll();
         platform::Services::reset();
     }
 
     void setQuitOption(bool on) {
         const QSignalBlocker blocker(m_window->PrefQuitBlockedafterSleep());
-        m_window->PrefQuitBlockedafterSleep()->setChecked(on);
+        Settings::shared().setOption(Settings::Option::QuitBlockedafterSleep, on);
     }
 
     // A real program under a name of its own, running and protected: `sleep 60`, or with `ignoringQuit` a
@@ -87,9 +91,7 @@ protected:
                                                         QStringLiteral("trap '' TERM; while :; do sleep 1; done")}
                                           : QStringList{QStringLiteral("60")});
         EXPECT_TRUE(process->waitForStarted());
-        GlobalProperties::blockApps << name;
-        GlobalProperties::blockAppsRealName << path;
-        GlobalProperties::blockAppsDisplayName << name;
+        ProtectedList::shared().append({name, path, name, {}});
         return process;
     }
 
@@ -168,14 +170,14 @@ TEST_F(SleepQuit, SleepEndsEveryProtectedApplicationThenGivesTheSleepBack) {
 TEST_F(SleepQuit, HandlerKeepsTheLaunchObserverAndGivesTheSleepBackWithinTheDelay) {
     setSleepDelay(1'000'000);
     QProcess* stubborn = startProtected("stubborn", true);
-    GlobalProperties::WorkSpaceCenter = std::make_shared<NSWorkspaceMBS>();
-    GlobalProperties::NotificationCenter = GlobalProperties::WorkSpaceCenter->notificationCenter();
-    GlobalProperties::notifications = std::make_shared<NSWorkSpaceNotifications>();
-    GlobalProperties::notifications1 = std::make_shared<NSWorkSpaceNotifications1>();
-    auto& center = *GlobalProperties::NotificationCenter;
-    center.addObserver(GlobalProperties::notifications.get(),
+    ProtectionProperties::WorkSpaceCenter = std::make_shared<NSWorkspaceMBS>();
+    ProtectionProperties::NotificationCenter = ProtectionProperties::WorkSpaceCenter->notificationCenter();
+    ProtectionProperties::notifications = std::make_shared<NSWorkSpaceNotifications>();
+    ProtectionProperties::notifications1 = std::make_shared<NSWorkSpaceNotifications1>();
+    auto& center = *ProtectionProperties::NotificationCenter;
+    center.addObserver(ProtectionProperties::notifications.get(),
                        NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
-    center.addObserver(GlobalProperties::notifications1.get(),
+    center.addObserver(ProtectionProperties::notifications1.get(),
                        NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
 
     Sleeping sleeping;
@@ -185,9 +187,9 @@ TEST_F(SleepQuit, HandlerKeepsTheLaunchObserverAndGivesTheSleepBackWithinTheDela
     QObject::connect(&sleeping, &Sleeping::SleepDemand, [&] {
         // Runs just before the handler; the checks run inside the handler's wait.
         QTimer::singleShot(100, [&] {
-            launchObserved = center.hasObserver(GlobalProperties::notifications.get(),
+            launchObserved = center.hasObserver(ProtectionProperties::notifications.get(),
                                                 NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
-            terminationObserved = center.hasObserver(GlobalProperties::notifications1.get(),
+            terminationObserved = center.hasObserver(ProtectionProperties::notifications1.get(),
                                                      NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
             heldDuringHandler = inhibitors();
         });
@@ -201,7 +203,7 @@ TEST_F(SleepQuit, HandlerKeepsTheLaunchObserverAndGivesTheSleepBackWithinTheDela
     EXPECT_EQ(heldDuringHandler, 1); // logind waits for the handler
     EXPECT_TRUE(launchObserved);
     EXPECT_FALSE(terminationObserved);
-    EXPECT_TRUE(center.hasObserver(GlobalProperties::notifications1.get(),
+    EXPECT_TRUE(center.hasObserver(ProtectionProperties::notifications1.get(),
                                    NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification));
 }
 

@@ -7,6 +7,8 @@
 #include "mock/FakeDesktop.h"
 #include "protection/MyLAContextMBS.h"
 #include "protection/TakePhotoThread.h"
+#include "protection/ProtectionProperties.h"
+#include "core/Settings.h"
 
 namespace {
 
@@ -31,10 +33,10 @@ protected:
 
     // Starts the request of `lock` as the lock road does and returns the reader's side of it.
     platform::fake::FakeBiometricContext* request(const LockRecord& lock) {
-        GlobalProperties::lc = std::make_shared<MyLAContextMBS>();
-        GlobalProperties::lc->lock = lock;
+        ProtectionProperties::lc = std::make_shared<MyLAContextMBS>();
+        ProtectionProperties::lc->lock = lock;
         GlobalProperties::currentblockedApp = lock.name;
-        GlobalProperties::lc->evaluatePolicy(platform::BiometricContext::kPolicyBiometrics, " unlock " + lock.name);
+        ProtectionProperties::lc->evaluatePolicy(platform::BiometricContext::kPolicyBiometrics, " unlock " + lock.name);
         return biometrics_->contexts.last();
     }
 
@@ -80,7 +82,7 @@ TEST_F(TouchIDOutcome, EachAnswerActsOnTheLockOfItsRequest) {
         SCOPED_TRACE(c.what);
         (void)QTest::qWaitFor([this] { return !window1->TakePhotoThread1()->isRunning(); }, 5000);
         const QSignalBlocker blocker(window1->PrefTakePhoto());
-        window1->PrefTakePhoto()->setChecked(c.photoOption);
+        Settings::shared().setOption(Settings::Option::TakePhoto, c.photoOption);
         GlobalProperties::CameraAvailable = c.cameraAvailable;
         window1->cocoaListbox()->DeleteAllRows();
         GlobalProperties::goApps.clear();
@@ -97,7 +99,7 @@ TEST_F(TouchIDOutcome, EachAnswerActsOnTheLockOfItsRequest) {
         EXPECT_TRUE(logRows().first().endsWith(c.rowEnd)) << logRows().first().toStdString();
         EXPECT_EQ(GlobalProperties::goApps.contains(QStringLiteral("Mail")), c.success);
         EXPECT_EQ(GlobalProperties::currentblockedApp, QStringLiteral("Safari"));
-        EXPECT_EQ(GlobalProperties::lc, nullptr);
+        EXPECT_EQ(ProtectionProperties::lc, nullptr);
         EXPECT_EQ(window1->TakePhotoThread1()->isRunning(), c.rowEnd.endsWith(QStringLiteral("taken.")));
     }
 }
@@ -119,22 +121,22 @@ TEST_F(TouchIDOutcome, FallbackAsksForThePasswordOfTheSameLock) {
     EXPECT_EQ(signals_->calls(), (QList<Call>{{4100, Signal::Continue}}));
     ASSERT_EQ(logRows().size(), 1);
     EXPECT_TRUE(logRows().first().endsWith(QStringLiteral("\"Mail\" launched with valid password.")));
-    EXPECT_EQ(GlobalProperties::lc, nullptr);
+    EXPECT_EQ(ProtectionProperties::lc, nullptr);
 }
 
 TEST_F(TouchIDOutcome, AnInvalidatedRequestIsNeverAnsweredAndANewOneLeavesTheOldAlone) {
     platform::fake::FakeBiometricContext* first = request({QStringLiteral("Mail"), 4100, QString()});
-    const std::weak_ptr<MyLAContextMBS> firstContext = GlobalProperties::lc;
+    const std::weak_ptr<MyLAContextMBS> firstContext = ProtectionProperties::lc;
     platform::fake::FakeBiometricContext* second = request({QStringLiteral("Safari"), 4200, QString()});
     EXPECT_FALSE(first->invalidated);
     ASSERT_FALSE(firstContext.expired()); // alive until its answer, though lc has moved on
 
     first->answer(true);
     EXPECT_EQ(signals_->calls(), (QList<Call>{{4100, Signal::Continue}}));
-    EXPECT_NE(GlobalProperties::lc, nullptr); // the other request is still pending
+    EXPECT_NE(ProtectionProperties::lc, nullptr); // the other request is still pending
     (void)QTest::qWaitFor([&] { return firstContext.expired(); }, 2000);
     EXPECT_TRUE(firstContext.expired());
 
-    GlobalProperties::lc->invalidate();
+    ProtectionProperties::lc->invalidate();
     EXPECT_TRUE(second->invalidated);
 }

@@ -35,8 +35,8 @@ protected:
 };
 
 TEST_F(ScheduleEditor, SetWritesDayApplicationAndTimesBack) {
-    GlobalProperties::blockApps = {QStringLiteral("gedit"), QStringLiteral("calc")};
-    GlobalProperties::blockAppsDisplayName = {QStringLiteral("Text Editor"), QStringLiteral("Calculator")};
+    protectByName({QStringLiteral("gedit"), QStringLiteral("calc")},
+                  {QStringLiteral("Text Editor"), QStringLiteral("Calculator")});
     haveSchedules({entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0)),
                    entry("All Protected Apps", "", false, 0, QTime(12, 0), QTime(18, 0))});
     const auto edited = GlobalProperties::DatumCluster[1];
@@ -173,8 +173,7 @@ TEST_F(ScheduleEditor, AScheduleKeepsItsApplication) {
          "Calculator Pro"},
     };
     for (const Case& c : cases) {
-        GlobalProperties::blockApps = c.protectedNames;
-        GlobalProperties::blockAppsDisplayName = c.displayNames;
+        protectByName(c.protectedNames, c.displayNames);
         haveSchedules({entry("Calculator", "calc", true, 5, QTime(12, 0), QTime(18, 0))});
         edit(0, [&](ContainerSettings* editor) {
             QStringList rows;
@@ -263,9 +262,8 @@ TEST_F(ScheduleEditor, ThePopUpNamesApplicationsAsTheirEntriesDo) {
     const QString editor = installed.program(QStringLiteral("editor"));
     installed.entry(QStringLiteral("editor.desktop"),
                     "Name=Editor\nName[de]=Bearbeiter\nExec=" + editor.toUtf8() + "\n");
-    GlobalProperties::blockApps = {QStringLiteral("editor")};
-    GlobalProperties::blockAppsRealName = {editor};
-    GlobalProperties::blockAppsDisplayName = {QStringLiteral("Bearbeiter")}; // added under another language
+    ProtectedList::shared().setEntries(
+        {{QStringLiteral("editor"), editor, QStringLiteral("Bearbeiter"), {}}}); // added under another language
     haveSchedules({entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0))});
 
     edit(0, [](ContainerSettings* c) {

@@ -3,6 +3,7 @@
 #include "mainwindow/store_fixture.h"
 
 #include "core/DateProbe.h"
+#include "core/ProtectedList.h"
 #include "mock/MockClock.h"
 #include "core/ScheduleFile.h"
 #include "core/ScheduleTest.h"
@@ -30,6 +31,15 @@ protected:
         window->PagePanel1()->setCurrentIndex(1);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    // Protects applications known by their process names and display names alone.
+    static void protectByName(const QStringList& names, const QStringList& displayNames) {
+        QList<ProtectedList::Entry> entries;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            entries.append({names.at(i), {}, displayNames.value(i), {}});
+        }
+        ProtectedList::shared().setEntries(entries);
     }
 
     void TearDown() override {

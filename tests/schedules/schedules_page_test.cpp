@@ -105,9 +105,8 @@ TEST_F(SchedulesPage, ClickZonesOfARow) {
 }
 
 TEST_F(SchedulesPage, EditIconOpensTheEditorFilledFromTheSchedule) {
-    GlobalProperties::blockApps = {QStringLiteral("gedit"), QStringLiteral("calc"), QStringLiteral("calc2")};
-    GlobalProperties::blockAppsDisplayName = {QStringLiteral("Text Editor"), QStringLiteral("Calculator"),
-                                              QStringLiteral("Calculator")};
+    protectByName({QStringLiteral("gedit"), QStringLiteral("calc"), QStringLiteral("calc2")},
+                  {QStringLiteral("Text Editor"), QStringLiteral("Calculator"), QStringLiteral("Calculator")});
     haveSchedules({entry("All Protected Apps", "", true, 0, QTime(1, 0), QTime(2, 0)),
                    entry("Calculator", "calc2", false, 3, QTime(9, 5), QTime(17, 30))});
 

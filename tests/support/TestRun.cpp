@@ -2,12 +2,12 @@
 
 #include "app/Sentrel.h"
 #include "core/FileTypes1.h"
-#include "core/GlobalProperties.h"
 #include "platform/Services.h"
 #include "mock/FakeLoginItems.h"
 #include "mock/FakeWorkspace.h"
 #include "support/OpenWindowsCheck.h"
 #include "support/OpenedUrls.h"
+#include "app/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,6 @@ int runTests(int argc, char** argv) {
     ::testing::UnitTest::GetInstance()->listeners().Append(new OpenWindowsCheck);
     const int result = RUN_ALL_TESTS();
     // The shared state holds Qt objects: let them go while the application object still exists.
-    GlobalProperties::resetAll();
+    SharedState::resetAll();
     return result;
 }

@@ -1,6 +1,5 @@
 #include "widgets/effects/AnimationTask.h"
 
-#include "core/GlobalProperties.h"
 #include "widgets/effects/AnimationCoordinator.h"
 #include "widgets/effects/AnimationKit.h"
 
@@ -60,7 +59,6 @@ void Task::Perform(bool final) {
     Event_Perform(final);
     emit PerformEvent(final);
     if (final) {
-        GlobalProperties::animGedaan = true;
         emit CompletedEvent();
     }
 }

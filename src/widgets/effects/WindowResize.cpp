@@ -1,6 +1,5 @@
 #include "widgets/effects/WindowResize.h"
 
-#include "core/GlobalProperties.h"
 #include "widgets/effects/AnimationCoordinator.h"
 #include "widgets/effects/Curve.h"
 #include "widgets/effects/MoveTask.h"
@@ -61,7 +60,6 @@ bool ResizeWindow(QWidget* window, qint64 width, qint64 height) {
     if (!current) {
         return false;
     }
-    GlobalProperties::animGedaan = false;
 
     const QPointF centre = centreOf(window, *current);
     const QRect target(int(std::floor(centre.x() - double(width) / 2.0)),

@@ -315,10 +315,8 @@ signals:
     void DropObject(DragItemTV* item, int operationMask, int row, QDropEvent* info);
     void Change();
     void CellAction(int row, int column);
-    void CollapseRow();
     void ColumnsMoved(int oldIndex, int newIndex);
     void ContextualMenuAction(QAction* item, int row, int column);
-    void ExpandRow();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

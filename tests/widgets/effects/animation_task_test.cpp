@@ -2,7 +2,6 @@
 #include "widgets/effects/AnimationKit.h"
 #include "widgets/effects/AnimationTask.h"
 
-#include "core/GlobalProperties.h"
 #include "frame_clock.h"
 
 #include <QObject>
@@ -41,7 +40,6 @@ protected:
     void SetUp() override {
         QObject::connect(&m_coordinator, &Coordinator::TaskRemoved, &m_item,
                          [this](Task* task) { m_removed.append(task); });
-        GlobalProperties::animGedaan = false;
     }
     std::shared_ptr<RecordingTask> task(const QString& name, double durationMs, QObject* item = nullptr) {
         return std::make_shared<RecordingTask>(item != nullptr ? item : &m_item, name, durationMs * 1000, &m_journal);
@@ -70,13 +68,11 @@ TEST_F(AnimationTasks, FramesComeAFramePeriodApartAndTheLastOneCompletes) {
     tickAt(30);
     tickAt(40);
     EXPECT_EQ(m_journal, QStringList({"a:Started", "a:Frame", "a:Frame", "a:Frame"}));
-    EXPECT_FALSE(GlobalProperties::animGedaan);
     EXPECT_EQ(m_coordinator.taskCount(), 1);
 
     // At 50 ms: no regular frame (only 10 ms since the last), then the final one.
     tickAt(50);
     EXPECT_EQ(m_journal.mid(4), QStringList({"a:Final", "a:Completed"}));
-    EXPECT_TRUE(GlobalProperties::animGedaan);
     EXPECT_EQ(m_coordinator.taskCount(), 0);
     EXPECT_FALSE(m_coordinator.isTicking());
     EXPECT_EQ(m_removed, QList<Task*>({a.get()}));
@@ -109,7 +105,6 @@ TEST_F(AnimationTasks, CancelledAndOrphanedTasksAreDroppedWithoutAFrame) {
     EXPECT_TRUE(m_journal.isEmpty());
     EXPECT_EQ(m_coordinator.taskCount(), 0); // the follower of a dropped task never starts
     EXPECT_EQ(m_removed, QList<Task*>({orphaned.get(), cancelled.get()}));
-    EXPECT_FALSE(GlobalProperties::animGedaan);
     EXPECT_FALSE(m_coordinator.isTicking());
 }
 

@@ -4,7 +4,6 @@
 #include "widgets/effects/MoveTask.h"
 #include "widgets/effects/WindowResize.h"
 
-#include "core/GlobalProperties.h"
 #include "mock/MockClock.h"
 #include "platform/Services.h"
 
@@ -43,7 +42,6 @@ TEST_P(ResizeKeepsCentre, AroundTheCentre) {
     const int frameLeft = start.x() - c.left; // the frame's offset, should the platform add one
 
     EXPECT_TRUE(GlobalMethodes::ResizeWindow(&window, c.newWidth, 450));
-    EXPECT_TRUE(GlobalProperties::animGedaan);
     EXPECT_EQ(window.size(), QSize(c.newWidth, 450));
     EXPECT_EQ(window.x(), c.expectedLeft + frameLeft);
     EXPECT_EQ(window.y(), start.y() - 75); // half of the 150 it grew, above and below

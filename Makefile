@@ -2,13 +2,14 @@
 # Both install what is missing from Debian's packages first.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-# The tests run in builds of their own beside BUILD_DIR: every test with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the tests of the threads that watch and hold launches with ThreadSanitizer.
+# The tests run in a build of their own beside BUILD_DIR, with AddressSanitizer and UndefinedBehaviorSanitizer.
+# `make test-threads` runs the tests of the threads that watch and hold launches with ThreadSanitizer (see
+# CONTRIBUTING.md for why make test does not).
 ASAN_DIR = $(abspath $(BUILD_DIR))-asan
 TSAN_DIR = $(abspath $(BUILD_DIR))-tsan
 CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test check build build-all deps test-deps install bench clean
+.PHONY: run test test-threads check build build-all deps test-deps install bench clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -39,6 +40,8 @@ test: check
 	$(CONFIGURE) -B $(ASAN_DIR) -DSENTREL_BUILD_TESTS=ON -DSENTREL_SANITIZE=address
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+test-threads: check
 	$(CONFIGURE) -B $(TSAN_DIR) -DSENTREL_BUILD_TESTS=ON -DSENTREL_SANITIZE=thread
 	cmake --build $(TSAN_DIR) --target threaded_tests -j $(JOBS)
 	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen ctest -L threads --output-on-failure -j $(JOBS)

@@ -65,14 +65,15 @@ pid_t TraceHold::tracerOf(pid_t pid) {
 }
 
 bool TraceHold::onOwnerThread() const {
-    return m_owner == std::thread::id() || m_owner == std::this_thread::get_id();
+    const std::thread::id owner = m_owner.load();
+    return owner == std::thread::id() || owner == std::this_thread::get_id();
 }
 
 TraceHold::Outcome TraceHold::hold(pid_t pid, pid_t launch) {
     if (!s_enabled || pid <= 1) {
         return Outcome::NotPermitted;
     }
-    m_owner = std::this_thread::get_id();
+    m_owner.store(std::this_thread::get_id());
     if (::ptrace(PTRACE_SEIZE, pid, nullptr, reinterpret_cast<void*>(kOptions)) != 0) {
         if (errno == ESRCH) {
             return Outcome::Ended;
@@ -135,7 +136,7 @@ void TraceHold::attachOtherThreads(pid_t pid, pid_t launch) {
 }
 
 void TraceHold::serve() {
-    m_owner = std::this_thread::get_id();
+    m_owner.store(std::this_thread::get_id());
     if (m_timer) {
         uint64_t expirations = 0;
         [[maybe_unused]] const ssize_t read = ::read(m_timer.get(), &expirations, sizeof expirations);

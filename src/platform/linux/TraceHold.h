@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -92,7 +93,7 @@ private:
     std::unordered_map<pid_t, Tracee> m_tracees; // by thread id; the owner's thread alone uses it
     std::vector<pid_t> m_reaping;                // kept to spare an allocation per look
     UniqueFd m_timer;
-    std::thread::id m_owner;
+    std::atomic<std::thread::id> m_owner{}; // read by every thread that asks
 
     mutable std::mutex m_mutex;
     std::condition_variable m_answered;

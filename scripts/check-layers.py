@@ -41,11 +41,7 @@ DOUBLE = "mock"
 
 # Uses the script knowingly lets pass, by file and by what is used. Each is a debt: take it out of this
 # list once it is paid (the script says when an entry is no longer needed).
-KNOWN = {
-    # The main window hands core the photo thread and the camera delegate of protection/.
-    ("src/core/MainWindowServices.h", "TakePhotoThread"),
-    ("src/core/MainWindowServices.h", "MyAVFoundationMBS"),
-}
+KNOWN = set()
 
 DIRECTIVE = re.compile(r"^\s*#\s*(include|include_next|import)\b\s*(.*)$")
 OPERAND = re.compile(r'^(?:"([^"]+)"|<([^>]+)>)')

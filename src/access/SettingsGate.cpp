@@ -5,6 +5,7 @@
 #include "access/passwordsheet1.h"
 #include "core/AppServices.h"
 #include "core/GlobalProperties.h"
+#include "core/Intervals.h"
 #include "core/MainWindowServices.h"
 #include "core/MasterPassword.h"
 #include "core/Settings.h"
@@ -66,9 +67,25 @@ void askFingerprint() {
 
 namespace SettingsGate {
 
+QTimer* Timer1() {
+    if (!AccessProperties::Timer1) {
+        auto timer = std::make_shared<QTimer>();
+        timer->setObjectName(QStringLiteral("Timer1"));
+        timer->setInterval(Intervals::current().settingsGateMs);
+        timer->setSingleShot(true);
+        QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [gate = timer.get()] {
+            gate->stop();
+            if (MainWindow() != nullptr) {
+                askForEntry();
+            }
+        });
+        AccessProperties::Timer1 = std::move(timer);
+    }
+    return AccessProperties::Timer1.get();
+}
+
 bool isPending() {
-    const MainWindowServices* window = MainWindow();
-    const bool timer = window != nullptr && window->Timer1()->isActive();
+    const bool timer = MainWindow() != nullptr && Timer1()->isActive();
     const passwordsheet1* sheet = passwordsheet1::existingInstance();
     return timer || (sheet != nullptr && sheet->isVisible()) || AccessProperties::lc2 != nullptr;
 }
@@ -131,8 +148,8 @@ void enter(Way way) {
         showWindow(window);
     }
     if (password) {
-        window->Timer1()->setSingleShot(true);
-        window->Timer1()->start();
+        Timer1()->setSingleShot(true);
+        Timer1()->start();
     }
 }
 

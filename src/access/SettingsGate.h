@@ -1,5 +1,6 @@
 #pragma once
 
+class QTimer;
 class QWidget;
 
 // The gate in front of the settings: every way into the main window locks its sensitive controls, and
@@ -19,6 +20,11 @@ void enter(Way way);
 // True while a gate waits for its answer: the timer is armed, the password sheet is up or a fingerprint
 // request runs.
 bool isPending();
+
+// The gate timer: armed by a way in while a master password is set, it asks for the entry when it runs
+// out. Made, single-shot, with the interval in force, when first asked for; it asks nothing while there
+// is no main window.
+QTimer* Timer1();
 
 // A correct entry or fingerprint: the two controls are enabled and the main window is shown in front.
 void unlock();

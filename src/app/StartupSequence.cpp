@@ -77,7 +77,7 @@ void run(Window1& window) {
     ProtectedList::shared().clear();
     DatumCluster.clear();
 
-    window.AVFoundation = std::make_shared<MyAVFoundationMBS>();
+    startPhoto();
 
     flagsCache = kHotKeyFlags;
     keyCache = kHotKeyCode;

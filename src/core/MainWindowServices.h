@@ -9,10 +9,7 @@
 #include <memory>
 
 class LogListing;
-class MyAVFoundationMBS;
-class QTimer;
 class QWidget;
-class TakePhotoThread;
 
 namespace DataFile {
 struct Application;
@@ -54,17 +51,12 @@ public:
     virtual QWidget* widget() = 0;
     virtual void lockSettings() = 0;
     virtual void unlockSettings() = 0;
-    virtual QTimer* Timer1() const = 0;
     // The protection switch and the change-password link: offered once the gate lets the user in.
     virtual void setSettingsLinksEnabled(bool enabled) = 0;
     // The first run is done: the window takes the form it keeps from then on.
     virtual void finishFirstRun() = 0;
     // Ends the program without saving the settings (the first run's Quit).
     virtual void quitWithoutSaving() = 0;
-
-    // The intruder photo's thread, and the receiver of the camera's answers.
-    virtual TakePhotoThread* TakePhotoThread1() const = 0;
-    virtual MyAVFoundationMBS* cameraDelegate() const = 0;
 };
 
 // The main window, attached to the registry of platform/Services.h while it is the program's window; null

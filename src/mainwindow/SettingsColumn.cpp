@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QUrl>
 
 #include <array>
@@ -172,11 +171,6 @@ void Window1::showFirstRunWindow() {
 void Window1::setSettingsLinksEnabled(bool enabled) {
     m_EnableButton->setEnabled(enabled);
     m_LabelChangePW->setEnabled(enabled);
-}
-
-void Window1::Timer1_Action(QTimer* timer) {
-    timer->stop();
-    SettingsGate::askForEntry();
 }
 
 void Window1::LabelChangePW_MouseUp(QLabel* label, qint64, qint64) {

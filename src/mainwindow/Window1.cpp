@@ -2,7 +2,6 @@
 
 #include "core/AppServices.h"
 #include "core/GlobalProperties.h"
-#include "core/Intervals.h"
 #include "core/Translations.h"
 #include "mainwindow/ControlSettings.h"
 #include "mainwindow/EdgeLayout.h"
@@ -10,8 +9,6 @@
 #include "mainwindow/NSToolbarButtons.h"
 #include "mainwindow/NSToolbarMain.h"
 #include "platform/Services.h"
-#include "protection/IntruderPhoto.h"
-#include "protection/TakePhotoThread.h"
 #include "widgets/Canvas.h"
 #include "widgets/LayoutScale.h"
 #include "widgets/LinkLabel.h"
@@ -157,7 +154,6 @@ Window1::~Window1() {
     platform::Services::detach<MainWindowServices>(this);
     MyEvents1.reset();
     p.reset();
-    AVFoundation.reset();
 }
 
 void Window1::Layout() {
@@ -216,11 +212,6 @@ void Window1::CreateControls() {
 void Window1::_CreateControls0() {
     createPages();
 
-    m_Timer1 = named(new QTimer(this), "Timer1");
-    m_Timer1->setInterval(Intervals::current().settingsGateMs);
-    m_Timer1->setSingleShot(true);
-    connect(m_Timer1, &QTimer::timeout, this, [this] { Timer1_Action(m_Timer1); });
-
     m_PrefPassword = named(new QLineEdit(m_content), "PrefPassword");
     m_layout->place(m_PrefPassword, QRect(0, -69, 200, 25), LTR);
     // Holds the master-password verifier: nobody sees it, tabs into it or reads it through accessibility.
@@ -230,11 +221,6 @@ void Window1::_CreateControls0() {
     m_PrefPassword->setReadOnly(false);
     m_PrefPassword->setAccessibleName(QString());
     m_PrefPassword->setVisible(false);
-
-    m_TakePhotoThread1 = named(new TakePhotoThread(this), "TakePhotoThread1");
-    m_TakePhotoThread1->RunHandler = [this](TakePhotoThread* thread) {
-        TakePhotoThread1_Run(thread);
-    };
 
     createSettingsColumn();
     fitCaptions(m_content);
@@ -691,10 +677,6 @@ bool ResizeWindow(qint64 width, qint64 height) {
 } // namespace GlobalMethodes
 
 // Handlers whose whole behaviour is settled by the controls they serve.
-
-void Window1::TakePhotoThread1_Run(TakePhotoThread* thread) {
-    GlobalMethodes::runPhotoThread(thread);
-}
 
 void Window1::cocoaListbox_Open(ListBoxTV* list) {
     list->TableView()->setAllowsEmptySelection(true);

@@ -18,7 +18,6 @@ class ListBoxNSScroll;
 class ListBoxTV;
 class Listbox;
 class PlusMinusControl;
-class TakePhotoThread;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -26,12 +25,10 @@ class QLineEdit;
 class QPainter;
 class QPushButton;
 class QStackedWidget;
-class QTimer;
 
 class MyEvents;
 class CarbonHotKeyMBS;
 class NSToolbarMain;
-class MyAVFoundationMBS;
 
 // The main window: the settings column on the left, the pages of protected applications, schedules
 // and the log on the right. Its option check boxes show and edit the live settings of core/Settings, and
@@ -98,7 +95,6 @@ public:
     void setSettingsLinksEnabled(bool enabled) override;
     void finishFirstRun() override;
     void quitWithoutSaving() override;
-    MyAVFoundationMBS* cameraDelegate() const override { return AVFoundation.get(); }
 
     // Control accessors.
     QStackedWidget* PagePanel1() const { return m_PagePanel1; }
@@ -113,9 +109,7 @@ public:
     Canvas* Canvas3() const { return m_Canvas3; }
     Canvas* Canvas4() const { return m_Canvas4; }
     QPushButton* PushButton1() const { return m_PushButton1; }
-    QTimer* Timer1() const override { return m_Timer1; }
     QLineEdit* PrefPassword() const { return m_PrefPassword; }
-    TakePhotoThread* TakePhotoThread1() const override { return m_TakePhotoThread1; }
     QPushButton* PushButton7() const { return m_PushButton7; }
     QCheckBox* PrefTakePhoto() const { return m_PrefTakePhoto; }
     QCheckBox* PrefCloseWindow() const { return m_PrefCloseWindow; }
@@ -174,12 +168,9 @@ public:
     bool quitDemo = false;
     // Owned by the window, as its child.
     NSToolbarMain* MainToolbar = nullptr;
-    std::shared_ptr<MyAVFoundationMBS> AVFoundation;
     bool isLoadingPreferences = false;
 
     // Handlers of the controls' events.
-    // The intruder photo, run by TakePhotoThread1.
-    void TakePhotoThread1_Run(TakePhotoThread* thread);
     void cocoaListbox_Open(ListBoxTV* list);
     bool ListboxDatum_SortColumn(Listbox* list, qint64 column);
     void ListboxDatum_Open(Listbox* list);
@@ -199,8 +190,7 @@ public:
     void PlusMinusControl2_MinusClicked(PlusMinusControl* control);
     void PlusMinusControl2_PlusClicked(PlusMinusControl* control);
     void Canvas3_Paint(Canvas* canvas, QPainter& g, const QList<QRect>& areas);
-    // The settings gate and the change-password link (defined in SettingsColumn.cpp).
-    void Timer1_Action(QTimer* timer);
+    // The change-password link (defined in SettingsColumn.cpp).
     void LabelChangePW_MouseUp(QLabel* label, qint64 x, qint64 y);
     // The protected-applications page, the settings column and the log page: their handlers live in
     // ProtectedAppsPage.cpp, SettingsColumn.cpp and LogPage.cpp.
@@ -268,9 +258,7 @@ private:
     Canvas* m_Canvas3 = nullptr;
     Canvas* m_Canvas4 = nullptr;
     QPushButton* m_PushButton1 = nullptr;
-    QTimer* m_Timer1 = nullptr;
     QLineEdit* m_PrefPassword = nullptr;
-    TakePhotoThread* m_TakePhotoThread1 = nullptr;
     QPushButton* m_PushButton7 = nullptr;
     QCheckBox* m_PrefTakePhoto = nullptr;
     QCheckBox* m_PrefCloseWindow = nullptr;

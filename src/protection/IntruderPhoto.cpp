@@ -51,8 +51,8 @@ void requestStill(const std::shared_ptr<AVCaptureSessionMBS>& session, const QSt
         if (!own) {
             return;
         }
-        if (const MainWindowServices* window = MainWindow(); window != nullptr && window->cameraDelegate()) {
-            window->cameraDelegate()->Event_captureStillImageAsynchronouslyCompleted(*own, fileName, jpeg);
+        if (ProtectionProperties::AVFoundation) {
+            ProtectionProperties::AVFoundation->Event_captureStillImageAsynchronouslyCompleted(*own, fileName, jpeg);
         }
         dropPending(own);
     });
@@ -81,10 +81,9 @@ QString numbered(const QString& fileName, int counter) {
 namespace GlobalMethodes {
 
 bool intruderPhotoCanStart() {
-    const MainWindowServices* window = MainWindow();
-    return window != nullptr && Settings::shared().option(Settings::Option::TakePhoto) &&
-           GlobalProperties::CameraAvailable && window->TakePhotoThread1() != nullptr &&
-           !window->TakePhotoThread1()->isRunning();
+    const TakePhotoThread* thread = ProtectionProperties::TakePhotoThread1.get();
+    return MainWindow() != nullptr && Settings::shared().option(Settings::Option::TakePhoto) &&
+           GlobalProperties::CameraAvailable && thread != nullptr && !thread->isRunning();
 }
 
 void takePhoto(const QString& appName, const QDateTime& stamp) {
@@ -92,7 +91,7 @@ void takePhoto(const QString& appName, const QDateTime& stamp) {
         return;
     }
     GlobalProperties::photoFileName = photoName(appName, stamp);
-    MainWindow()->TakePhotoThread1()->Run();
+    ProtectionProperties::TakePhotoThread1->Run();
 }
 
 QString photoName(const QString& appName, const QDateTime& stamp) {

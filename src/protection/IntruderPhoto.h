@@ -16,7 +16,7 @@ bool intruderPhotoCanStart();
 // intruderPhotoCanStart() holds.
 void takePhoto(const QString& appName, const QDateTime& stamp);
 
-// The photo's run on `thread` (the main window's TakePhotoThread1): the camera is started, and a still is
+// The photo's run on `thread` (ProtectionProperties::TakePhotoThread1): the camera is started, and a still is
 // written as GlobalProperties::photoFileName once the camera has had time to start.
 void runPhotoThread(TakePhotoThread* thread);
 

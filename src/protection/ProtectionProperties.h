@@ -3,6 +3,7 @@
 #include <memory>
 
 class AVCaptureSessionMBS;
+class MyAVFoundationMBS;
 class MyLAContextMBS;
 class NSNotificationCenterMBS;
 class NSWorkSpaceNotifications;
@@ -10,6 +11,7 @@ class NSWorkSpaceNotifications1;
 class NSWorkspaceMBS;
 class Shell;
 class Sleeping;
+class TakePhotoThread;
 
 // The lock road's objects, alive for the life of the program.
 namespace ProtectionProperties {
@@ -23,6 +25,13 @@ inline std::shared_ptr<Shell> KillProcessMain;
 inline std::shared_ptr<MyLAContextMBS> lc;
 // The intruder photo's last capture session: it keeps the camera until the next photo is taken.
 inline std::shared_ptr<AVCaptureSessionMBS> session;
+// The intruder photo's thread, and the receiver of the camera's answers; made by startPhoto().
+inline std::shared_ptr<TakePhotoThread> TakePhotoThread1;
+inline std::shared_ptr<MyAVFoundationMBS> AVFoundation;
+
+// Makes the intruder photo's thread and camera delegate, the delegate answering the camera of
+// platform::Services at that time.
+void startPhoto();
 
 // Lets every object go (at program end, and in tests between cases).
 void resetAll();

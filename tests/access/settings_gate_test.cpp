@@ -49,6 +49,11 @@ const std::pair<const char*, Way> kWays[] = {
     {"re-open", reopen},
 };
 
+// Whether the gate timer, which the gate makes when it first arms it, is armed.
+bool gateArmed() {
+    return AccessProperties::Timer1 != nullptr && AccessProperties::Timer1->isActive();
+}
+
 class SettingsGate : public AccessTest {
 protected:
     passwordsheet1* waitForSheet() {
@@ -127,13 +132,13 @@ TEST_F(SettingsGate, WrongEntriesAreRefusedLoggedAndTheRightOneStillUnlocks) {
 }
 
 TEST_F(SettingsGate, ASecondWayInWhileTheSheetIsUpStartsNothing) {
-    Window1* window = startConfigured(true);
+    startConfigured(true);
     clickStatusItem();
     passwordsheet1* sheet = waitForSheet();
     ASSERT_NE(sheet, nullptr);
     for (const auto& [name, way] : kWays) {
         way();
-        EXPECT_FALSE(window->Timer1()->isActive()) << name;
+        EXPECT_FALSE(gateArmed()) << name;
         EXPECT_EQ(passwordsheet1::existingInstance(), sheet) << name;
     }
 }
@@ -144,7 +149,7 @@ TEST_F(SettingsGate, AVisibleWindowIgnoresEveryWayIn) {
     for (const auto& [name, way] : kWays) {
         way();
         EXPECT_FALSE(locked(window)) << name;
-        EXPECT_FALSE(window->Timer1()->isActive()) << name;
+        EXPECT_FALSE(gateArmed()) << name;
     }
 }
 
@@ -186,7 +191,7 @@ TEST_F(SettingsGate, EveryWayInRestoresAMinimisedSheetOrDialog) {
         EXPECT_FALSE(dialog.isMinimized()) << name;
         EXPECT_FALSE(window->isMinimized()) << name;
         EXPECT_FALSE(locked(window)) << name;
-        EXPECT_FALSE(window->Timer1()->isActive()) << name;
+        EXPECT_FALSE(gateArmed()) << name;
     }
 }
 
@@ -267,7 +272,7 @@ TEST_F(SettingsGate, WithoutAPasswordTheHotKeyShowsTheLockedWindow) {
     pressHotKey();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(locked(window));
-    EXPECT_FALSE(window->Timer1()->isActive());
+    EXPECT_FALSE(gateArmed());
 }
 
 TEST_F(SettingsGate, FingerprintOutcomes) {
@@ -301,7 +306,7 @@ TEST_F(SettingsGate, FingerprintOutcomes) {
 
         // Another way in while the request runs starts no second one.
         clickStatusItem();
-        EXPECT_FALSE(window->Timer1()->isActive()) << c.label;
+        EXPECT_FALSE(gateArmed()) << c.label;
         EXPECT_EQ(reader->contexts.size(), 1) << c.label;
 
         request->answer(c.success, c.error);

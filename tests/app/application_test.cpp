@@ -1,3 +1,4 @@
+#include "access/SettingsGate.h"
 #include "app/Sentrel.h"
 #include "core/GlobalProperties.h"
 #include "core/MasterPassword.h"
@@ -49,7 +50,7 @@ TEST_F(Reopen, IgnoredUntilStartUpHasCompleted) {
     GlobalProperties::LockIsRunning = false;
     Sentrel::instance()->Event_NewDocument();
     EXPECT_TRUE(m_window->EnableButton()->isEnabled());
-    EXPECT_FALSE(m_window->Timer1()->isActive());
+    EXPECT_FALSE(SettingsGate::Timer1()->isActive());
 }
 
 TEST_F(Reopen, IgnoredWhileTheWindowIsVisible) {
@@ -58,7 +59,7 @@ TEST_F(Reopen, IgnoredWhileTheWindowIsVisible) {
     Sentrel::instance()->Event_NewDocument();
     EXPECT_TRUE(m_window->EnableButton()->isEnabled());
     EXPECT_TRUE(m_window->LabelChangePW()->isEnabled());
-    EXPECT_FALSE(m_window->Timer1()->isActive());
+    EXPECT_FALSE(SettingsGate::Timer1()->isActive());
 }
 
 TEST_F(Reopen, WithAPasswordArmsTheGateWithoutShowingTheWindow) {
@@ -66,9 +67,9 @@ TEST_F(Reopen, WithAPasswordArmsTheGateWithoutShowingTheWindow) {
     Sentrel::instance()->Event_NewDocument();
     EXPECT_FALSE(m_window->EnableButton()->isEnabled());
     EXPECT_FALSE(m_window->LabelChangePW()->isEnabled());
-    EXPECT_TRUE(m_window->Timer1()->isActive());
-    EXPECT_TRUE(m_window->Timer1()->isSingleShot());
-    EXPECT_EQ(m_window->Timer1()->interval(), 500);
+    EXPECT_TRUE(SettingsGate::Timer1()->isActive());
+    EXPECT_TRUE(SettingsGate::Timer1()->isSingleShot());
+    EXPECT_EQ(SettingsGate::Timer1()->interval(), 500);
     EXPECT_FALSE(m_window->isVisible());
 }
 
@@ -77,7 +78,7 @@ TEST_F(Reopen, WithoutAPasswordOnlyDisablesTheControls) {
     Sentrel::instance()->Event_NewDocument();
     EXPECT_FALSE(m_window->EnableButton()->isEnabled());
     EXPECT_FALSE(m_window->LabelChangePW()->isEnabled());
-    EXPECT_FALSE(m_window->Timer1()->isActive());
+    EXPECT_FALSE(SettingsGate::Timer1()->isActive());
     EXPECT_FALSE(m_window->isVisible());
 }
 

@@ -130,7 +130,6 @@ TEST(Window1, BuiltInvisibleWithItsSettingsAndFieldsAtCreation) {
     EXPECT_EQ(window.MyEvents1, nullptr);
     EXPECT_EQ(window.p, nullptr);
     EXPECT_EQ(window.MainToolbar, nullptr);
-    EXPECT_EQ(window.AVFoundation, nullptr);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
@@ -156,8 +155,6 @@ TEST(Window1, CaptionsAndOptionsBeforeTheSettingsAreApplied) {
     EXPECT_EQ(window.LabelChangePW()->text(), "Change Password");
     EXPECT_EQ(window.PrefStatusMenu()->text(), "Hide Status Menu");
     EXPECT_EQ(window.CheckBox1()->text(), "Untitled");
-    EXPECT_EQ(window.Timer1()->interval(), 500);
-    EXPECT_FALSE(window.Timer1()->isActive());
 }
 
 TEST(Window1, VerifierFieldIsNeverSeenOrReachedByKeyboard) {

@@ -492,5 +492,5 @@ TEST_F(Fingerprint, AutoCloseDuringThePromptIsAFailedAttemptWithItsPhoto) {
             .arg(m_name, Translations::t_touchidentryfailed(), Translations::t_Photoevidencetaken())))
         << logText().toStdString();
     EXPECT_TRUE(waitFor([&] { return !photos->captures.isEmpty(); }));
-    EXPECT_TRUE(waitFor([&] { return !window->TakePhotoThread1()->isRunning(); }));
+    EXPECT_TRUE(waitFor([&] { return !ProtectionProperties::TakePhotoThread1->isRunning(); }));
 }

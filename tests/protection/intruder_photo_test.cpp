@@ -6,6 +6,7 @@
 #include "mock/FakeDesktop.h"
 #include "protection/AVCaptureSessionMBS.h"
 #include "protection/IntruderPhoto.h"
+#include "protection/ProtectionProperties.h"
 #include "protection/TakePhotoThread.h"
 #include "core/Settings.h"
 
@@ -39,6 +40,8 @@ protected:
         auto camera = std::make_unique<platform::fake::FakeCamera>(record, platform::Camera::Authorized);
         camera_ = camera.get();
         platform::Services::setCamera(std::move(camera));
+        // The fixture's reset let the start-up's photo objects go.
+        ProtectionProperties::startPhoto();
         QDir().mkpath(GlobalMethodes::stillsFolder());
         const QSignalBlocker blocker(window1->PrefTakePhoto());
         Settings::shared().setOption(Settings::Option::TakePhoto, true);
@@ -50,7 +53,7 @@ protected:
         LockWindowTest::TearDown();
     }
 
-    TakePhotoThread* thread() const { return window1->TakePhotoThread1(); }
+    TakePhotoThread* thread() const { return ProtectionProperties::TakePhotoThread1.get(); }
 
     // A wrong password typed for kApp's lock, as the lock window takes it.
     void wrongPassword() {

@@ -24,10 +24,12 @@ protected:
         auto record = std::make_shared<platform::fake::DesktopRecord>();
         platform::Services::setCamera(
             std::make_unique<platform::fake::FakeCamera>(record, platform::Camera::Authorized));
+        // The fixture's reset let the start-up's photo objects go.
+        ProtectionProperties::startPhoto();
     }
 
     void TearDown() override {
-        (void)QTest::qWaitFor([this] { return !window1->TakePhotoThread1()->isRunning(); }, 5000);
+        (void)QTest::qWaitFor([] { return !ProtectionProperties::TakePhotoThread1->isRunning(); }, 5000);
         LockWindowTest::TearDown();
     }
 
@@ -80,7 +82,7 @@ TEST_F(TouchIDOutcome, EachAnswerActsOnTheLockOfItsRequest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        (void)QTest::qWaitFor([this] { return !window1->TakePhotoThread1()->isRunning(); }, 5000);
+        (void)QTest::qWaitFor([] { return !ProtectionProperties::TakePhotoThread1->isRunning(); }, 5000);
         const QSignalBlocker blocker(window1->PrefTakePhoto());
         Settings::shared().setOption(Settings::Option::TakePhoto, c.photoOption);
         GlobalProperties::CameraAvailable = c.cameraAvailable;
@@ -100,7 +102,7 @@ TEST_F(TouchIDOutcome, EachAnswerActsOnTheLockOfItsRequest) {
         EXPECT_EQ(GlobalProperties::goApps.contains(QStringLiteral("Mail")), c.success);
         EXPECT_EQ(GlobalProperties::currentblockedApp, QStringLiteral("Safari"));
         EXPECT_EQ(ProtectionProperties::lc, nullptr);
-        EXPECT_EQ(window1->TakePhotoThread1()->isRunning(), c.rowEnd.endsWith(QStringLiteral("taken.")));
+        EXPECT_EQ(ProtectionProperties::TakePhotoThread1->isRunning(), c.rowEnd.endsWith(QStringLiteral("taken.")));
     }
 }
 

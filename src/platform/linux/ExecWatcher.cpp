@@ -225,6 +225,10 @@ unsigned ExecWatcher::beginWatching(unsigned layers, std::chrono::milliseconds s
     m_restarts.setWindow(restartWindow);
     m_askedLayers = layers;
     m_layers = 0;
+    if (!m_proc.open()) {
+        // Every layer reads the processes there: none would see a launch.
+        return 0;
+    }
     const uint64_t taken = takeWatchList();
 
     // The sources are opened before the look at the running processes, so that nothing started after

@@ -67,11 +67,20 @@ std::optional<FileId> fileIdentity(const std::string& path) {
     return identityAt(AT_FDCWD, path.c_str());
 }
 
-ProcReader::ProcReader() : m_proc(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+ProcReader::ProcReader() {
+    open();
+}
+
+bool ProcReader::open() {
+    if (m_proc) {
+        return true;
+    }
+    m_proc.reset(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // Without the number, the kernel's highest possible limit: pids only wrap later than that.
     constexpr pid_t kPidMaxLimit = 4 * 1024 * 1024;
-    const pid_t limit = readNumber(m_proc.get(), "sys/kernel/pid_max");
+    const pid_t limit = m_proc ? readNumber(m_proc.get(), "sys/kernel/pid_max") : 0;
     m_maxPid = limit > 0 ? limit : kPidMaxLimit;
+    return static_cast<bool>(m_proc);
 }
 
 std::string ProcReader::executable(pid_t pid) const {

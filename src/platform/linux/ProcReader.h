@@ -45,6 +45,10 @@ public:
     ProcReader(const ProcReader&) = delete;
     ProcReader& operator=(const ProcReader&) = delete;
 
+    // Whether /proc is open, opening it now when it could not be opened before (no descriptor to spare):
+    // until then nothing can be read.
+    bool open();
+
     // The process's resolved executable; empty when it cannot be read (gone, a kernel thread, a zombie, or
     // another user's process without the privilege). A " (deleted)" mark of a replaced file is dropped.
     std::string executable(pid_t pid) const;

@@ -2,12 +2,18 @@
 # Both install what is missing from Debian's packages first.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-# The tests run in a build of their own beside BUILD_DIR, with AddressSanitizer and UndefinedBehaviorSanitizer.
-# `make test-threads` runs the tests of the threads that watch and hold launches with ThreadSanitizer (see
-# CONTRIBUTING.md for why make test does not).
+# The tests run in a build of their own beside BUILD_DIR, with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and those of the threads that watch and hold launches once more with ThreadSanitizer (`make test-threads`
+# runs that stage alone).
 ASAN_DIR = $(abspath $(BUILD_DIR))-asan
 TSAN_DIR = $(abspath $(BUILD_DIR))-tsan
 CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+define threads_stage
+$(CONFIGURE) -B $(TSAN_DIR) -DSENTREL_BUILD_TESTS=ON -DSENTREL_SANITIZE=thread
+cmake --build $(TSAN_DIR) --target threaded_tests -j $(JOBS)
+cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen ctest -L threads --output-on-failure -j $(JOBS)
+endef
 
 .PHONY: run test test-threads check build build-all deps test-deps install bench clean
 
@@ -40,11 +46,10 @@ test: check
 	$(CONFIGURE) -B $(ASAN_DIR) -DSENTREL_BUILD_TESTS=ON -DSENTREL_SANITIZE=address
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(threads_stage)
 
 test-threads: check
-	$(CONFIGURE) -B $(TSAN_DIR) -DSENTREL_BUILD_TESTS=ON -DSENTREL_SANITIZE=thread
-	cmake --build $(TSAN_DIR) --target threaded_tests -j $(JOBS)
-	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen ctest -L threads --output-on-failure -j $(JOBS)
+	$(threads_stage)
 
 bench: build-all
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)

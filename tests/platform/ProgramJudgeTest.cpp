@@ -1,11 +1,11 @@
 #include "platform/linux/ProgramJudge.h"
 
+#include "support/ForkedProgram.h"
 #include "support/TempHome.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -19,26 +19,22 @@ const char* const kLoader = "/lib64/ld-linux-x86-64.so.2";
 // A real process that has reached its main() (it wrote its marker); killed when the test ends.
 class Started {
 public:
-    Started(const QString& program, const QStringList& arguments, const QString& marker) {
-        m_process.start(program, arguments);
+    Started(const QString& program, const QStringList& arguments, const QString& marker)
+        : m_process(program, arguments) {
         const QDeadlineTimer deadline(5000);
-        while (m_process.waitForStarted() && !QFileInfo(marker).size() && !deadline.hasExpired()) {
+        while (m_process.started() && !QFileInfo(marker).size() && !deadline.hasExpired()) {
             QThread::msleep(5);
         }
         m_ready = QFileInfo(marker).size() > 0;
-    }
-    ~Started() {
-        m_process.kill();
-        m_process.waitForFinished();
     }
     Started(const Started&) = delete;
     Started& operator=(const Started&) = delete;
 
     bool ready() const { return m_ready; }
-    pid_t pid() const { return static_cast<pid_t>(m_process.processId()); }
+    pid_t pid() const { return m_process.pid(); }
 
 private:
-    QProcess m_process;
+    ForkedProgram m_process;
     bool m_ready = false;
 };
 

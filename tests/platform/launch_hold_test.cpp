@@ -6,13 +6,13 @@
 #include "platform/linux/StopGuard.h"
 #include "platform/linux/TraceHold.h"
 
+#include "support/ForkedProgram.h"
 #include "support/TempHome.h"
 #include "launch_hold_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -324,23 +324,26 @@ TEST_P(UnprivilegedHold, StaysHeldAfterAContinue) {
     QFile::setPermissions(probe, open);
     QFile::setPermissions(fixture, open);
 
-    QProcess process;
     // The probe starts in the delegated cgroup, and so does the launch it holds.
     const QByteArray procs = QByteArray::fromStdString(directoryOf(m_delegated) + "/cgroup.procs");
+    ForkedProgram::Options options;
+    options.readOutput = true;
     if (!m_delegated.empty()) {
-        process.setChildProcessModifier([&procs] {
+        options.beforeExec = [&procs] {
             const int fd = ::open(procs.constData(), O_WRONLY | O_CLOEXEC);
             if (fd >= 0) {
-                ::write(fd, "0", 1);
+                [[maybe_unused]] const ssize_t written = ::write(fd, "0", 1);
                 ::close(fd);
             }
-        });
+        };
     }
-    process.start(m_setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                              QStringLiteral("--clear-groups"), probe, fixture, folder.path()});
+    ForkedProgram process(m_setpriv,
+                          {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                           QStringLiteral("--clear-groups"), probe, fixture, folder.path()},
+                          options);
     ASSERT_TRUE(process.waitForFinished(30000));
     ASSERT_EQ(process.exitCode(), 0);
-    const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+    const QList<QByteArray> lines = process.output().trimmed().split('\n');
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], GetParam() ? "frozen" : "guarded");
     EXPECT_EQ(lines[1], "held");

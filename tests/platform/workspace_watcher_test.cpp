@@ -7,11 +7,11 @@
 #include "platform/linux/SignalProcessControl.h"
 #include "platform/linux/WatchList.h"
 
+#include "support/ForkedProgram.h"
 #include "support/TempHome.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QSignalSpy>
@@ -180,16 +180,7 @@ public:
         if (::pipe2(go, O_CLOEXEC) != 0) {
             return;
         }
-        const QByteArray file = QFile::encodeName(program);
-        QList<QByteArray> texts{file};
-        for (const QString& argument : arguments) {
-            texts.append(QFile::encodeName(argument));
-        }
-        std::vector<char*> argv;
-        for (QByteArray& text : texts) {
-            argv.push_back(text.data());
-        }
-        argv.push_back(nullptr);
+        ExecArguments exec(program, arguments);
         m_pid = ::fork();
         if (m_pid == 0) {
             if (newSession) {
@@ -197,7 +188,7 @@ public:
             }
             char byte = 0;
             if (::read(go[0], &byte, 1) == 1) {
-                ::execv(file.constData(), argv.data());
+                ::execv(exec.file(), exec.argv());
             }
             ::_exit(127);
         }
@@ -222,22 +213,12 @@ private:
 // A started fixture, killed (stopped or not) when the test ends, with the children it reported in markers.
 class Fixture {
 public:
-    Fixture(const QString& program, const QString& marker, const QStringList& extra = {}) : m_marker(marker) {
-        m_process.start(program, QStringList{marker} + extra);
-        m_process.waitForStarted();
-    }
+    Fixture(const QString& program, const QString& marker, const QStringList& extra = {})
+        : m_marker(marker), m_process(program, QStringList{marker} + extra) {}
     // Runs `command` with the marker after it, in `folder` and with PATH `path` when given.
     Fixture(const QStringList& command, const QString& marker, const QString& folder, const QString& path)
-        : m_marker(marker) {
-        m_process.setWorkingDirectory(folder);
-        if (!path.isEmpty()) {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("PATH"), path);
-            m_process.setProcessEnvironment(environment);
-        }
-        m_process.start(command.first(), command.mid(1) + QStringList{marker});
-        m_process.waitForStarted();
-    }
+        : m_marker(marker),
+          m_process(command.first(), command.mid(1) + QStringList{marker}, {folder, path, {}, false}) {}
     ~Fixture() {
         for (const QString& child : {m_marker + ".child", m_marker + ".again", m_marker + ".again.child"}) {
             if (const qint64 pid = pidInMarker(child); pid > 0) {
@@ -245,20 +226,15 @@ public:
                 SignalProcessControl().send(pid, ProcessControl::Signal::Continue);
             }
         }
-        m_process.kill();
-        m_process.waitForFinished();
     }
-    qint64 pid() const { return m_process.processId(); }
+    qint64 pid() const { return m_process.pid(); }
     const QString& marker() const { return m_marker; }
     void kill() { m_process.kill(); }
-    void tell(const QByteArray& line) {
-        m_process.write(line);
-        m_process.waitForBytesWritten();
-    }
+    void tell(const QByteArray& line) { m_process.write(line); }
 
 private:
     QString m_marker;
-    QProcess m_process;
+    ForkedProgram m_process;
 };
 
 // The notifications of a workspace, looked up by process id.
@@ -534,16 +510,13 @@ TEST_P(WorkspaceLayer, HoldsAProgramRunByTheDynamicLoader) {
     if (loader.isEmpty()) {
         GTEST_SKIP() << "no dynamic loader at a known place";
     }
-    QProcess app;
-    app.start(loader, {m_guarded, marker("loaded")});
-    ASSERT_TRUE(app.waitForStarted());
-    const std::optional<ApplicationLaunch> launch = m_notifications->waitForLaunch(app.processId());
+    ForkedProgram app(loader, {m_guarded, marker("loaded")});
+    ASSERT_TRUE(app.started());
+    const std::optional<ApplicationLaunch> launch = m_notifications->waitForLaunch(app.pid());
     ASSERT_TRUE(launch);
     EXPECT_EQ(launch->held, true);
     EXPECT_EQ(launch->name, nameOf(m_guarded));
-    EXPECT_TRUE(eventually([&] { return stateOf(app.processId()) == 'T'; }));
-    app.kill();
-    app.waitForFinished();
+    EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
 }
 
 // An application written as a script is held however its script is run, and named by it: the kernel runs it
@@ -925,10 +898,9 @@ TEST_P(WorkspaceLayer, HoldsAScriptRunByItsInterpreterWhateverItsMode) {
     Fixture perlCode(
         {QStringLiteral("/usr/bin/perl"), QStringLiteral("-e"), QStringLiteral("open(F, '>', $ARGV[0]); sleep 600")},
         marker("perl-code"), m_home.path(), {});
-    QProcess version;
-    version.start(java, {QStringLiteral("-version")});
-    ASSERT_TRUE(version.waitForStarted());
-    const qint64 versionPid = version.processId();
+    ForkedProgram version(java, {QStringLiteral("-version")});
+    ASSERT_TRUE(version.started());
+    const qint64 versionPid = version.pid();
 
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
@@ -1466,6 +1438,31 @@ TEST(WorkspaceStart, ReportsNothingWatchingWhenItLacksDescriptors) {
             20);
         EXPECT_EQ(result, 0) << "2: no limit set; 3: reported running; 4: no start afterwards; -1: hung";
     }
+}
+
+// A workspace made while no descriptor was left still hands its launches to the main thread once it runs.
+TEST(WorkspaceStart, DeliversLaunchesWhenMadeWithoutADescriptorToSpare) {
+    TempHome home;
+    const QString guarded = copyFixture(home, QStringLiteral("guarded-app"));
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    ::close(probe);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    const rlimit before = limit;
+    limit.rlim_cur = static_cast<rlim_t>(probe);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    auto workspace = std::make_unique<LinuxWorkspace>(WatchOptions{WatchLayer::Sweep, kTestSweep});
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    workspace->setWatchedApplications({{nameOf(guarded), guarded}});
+    Notifications notifications(*workspace);
+    workspace->start();
+    ASSERT_TRUE(workspace->isRunning());
+
+    Fixture app(guarded, home.path() + "/started");
+    const std::optional<ApplicationLaunch> launch = notifications.waitForLaunch(app.pid());
+    ASSERT_TRUE(launch);
+    EXPECT_TRUE(launch->held);
 }
 
 } // namespace

@@ -4,7 +4,14 @@
 #include "platform/linux/FreezeCgroup.h"
 #include "platform/linux/WatchList.h"
 
-#include <QMetaObject>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <optional>
+#include <utility>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -30,33 +37,91 @@ WatchLayers workspaceLayers(unsigned bits) {
 LinuxWorkspace::LinuxWorkspace(QObject* parent) : LinuxWorkspace(WatchOptions(), parent) {}
 
 LinuxWorkspace::LinuxWorkspace(const WatchOptions& options, QObject* parent) : Workspace(parent), m_options(options) {
-    // The watcher's thread hands every event to the main thread through the event queue, which keeps
-    // their order.
+    openWake();
     m_watcher = std::make_unique<ExecWatcher>([this](ExecWatcher::Event&& event) {
-        const bool start = event.kind == ExecWatcher::Event::Kind::Launch;
         if (event.launch.held && event.launch.process) {
             const std::lock_guard lock(m_heldMutex);
             m_heldInFlight[event.launch.pid] = event.launch.process;
         }
-        const quint64 generation = m_generation;
-        QMetaObject::invokeMethod(
-            this, [this, generation, start, launch = std::move(event.launch)] { deliver(generation, start, launch); },
-            Qt::QueuedConnection);
+        hand(Found{event.kind == ExecWatcher::Event::Kind::Launch, std::move(event.launch)});
     });
-    m_watcher->onWatchingChanged([this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_running) {
-                    emit watchingChanged();
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    m_watcher->onWatchingChanged([this] { handWatchingChanged(); });
 }
 
 LinuxWorkspace::~LinuxWorkspace() {
     stop();
+    m_watcher.reset();
+    delete m_wakeNotifier;
+    if (m_wake >= 0) {
+        ::close(m_wake);
+    }
+}
+
+// Made again at start() when no descriptor was left when this was made.
+bool LinuxWorkspace::openWake() {
+    if (m_wake >= 0) {
+        return true;
+    }
+    m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wake < 0) {
+        return false;
+    }
+    m_wakeNotifier = new QSocketNotifier(m_wake, QSocketNotifier::Read, this);
+    connect(m_wakeNotifier, &QSocketNotifier::activated, this, [this] {
+        quint64 count = 0;
+        [[maybe_unused]] const ssize_t got = ::read(m_wake, &count, sizeof count);
+        deliverHanded();
+    });
+    return true;
+}
+
+void LinuxWorkspace::hand(Found found) {
+    {
+        const std::lock_guard lock(m_handedMutex);
+        m_handed.push_back(std::move(found));
+    }
+    wake();
+}
+
+void LinuxWorkspace::handWatchingChanged() {
+    {
+        const std::lock_guard lock(m_handedMutex);
+        m_watchingChanged = true;
+    }
+    wake();
+}
+
+void LinuxWorkspace::wake() {
+    const quint64 one = 1;
+    ssize_t written = 0;
+    do {
+        written = ::write(m_wake, &one, sizeof one);
+    } while (written < 0 && errno == EINTR);
+}
+
+void LinuxWorkspace::deliverHanded() {
+    for (;;) {
+        std::optional<Found> found;
+        bool watching = false;
+        {
+            const std::lock_guard lock(m_handedMutex);
+            if (!m_handed.empty()) {
+                found = std::move(m_handed.front());
+                m_handed.pop_front();
+            } else {
+                watching = std::exchange(m_watchingChanged, false);
+            }
+        }
+        if (found) {
+            // A receiver may run an event loop of its own, which delivers the next ones meanwhile.
+            deliver(*found);
+        } else {
+            if (watching && m_running) {
+                emit watchingChanged();
+            }
+            return;
+        }
+    }
 }
 
 bool LinuxWorkspace::connectorPermitted() {
@@ -72,7 +137,9 @@ void LinuxWorkspace::start() {
         return;
     }
     stop(); // a watcher that gave up
-    ++m_generation;
+    if (!openWake()) {
+        return; // nothing it found could reach this thread: not running, and a later start() tries again
+    }
     // What an earlier run held and could not settle is found by the watcher; the hold cgroups it left
     // empty go.
     FreezeCgroup::removeLeftovers();
@@ -102,6 +169,12 @@ void LinuxWorkspace::stop() {
     m_watcher->stop();
     m_running = false;
     m_activeLayers = {};
+    {
+        // What this run found and has not been delivered is dropped with it.
+        const std::lock_guard lock(m_handedMutex);
+        m_handed.clear();
+        m_watchingChanged = false;
+    }
     // No notification of this run is delivered any more: a launch held for one would stay stopped for good,
     // and letting it run would let it past its lock. It has run none of its own code yet.
     const std::lock_guard lock(m_heldMutex);
@@ -111,18 +184,18 @@ void LinuxWorkspace::stop() {
     m_heldInFlight.clear();
 }
 
-void LinuxWorkspace::deliver(quint64 generation, bool start, const ApplicationLaunch& launch) {
-    if (!m_running || generation != m_generation) {
+void LinuxWorkspace::deliver(const Found& found) {
+    if (!m_running) {
         return;
     }
-    if (launch.held) {
+    if (found.launch.held) {
         const std::lock_guard lock(m_heldMutex);
-        m_heldInFlight.erase(launch.pid);
+        m_heldInFlight.erase(found.launch.pid);
     }
-    if (start) {
-        emit willLaunch(launch);
+    if (found.start) {
+        emit willLaunch(found.launch);
     } else {
-        emit didTerminate(launch);
+        emit didTerminate(found.launch);
     }
 }
 

@@ -4,7 +4,10 @@
 
 #include <QFlags>
 
+class QSocketNotifier;
+
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -31,7 +34,7 @@ struct WatchOptions {
     std::chrono::milliseconds restartWindow{5000};
 };
 
-// The workspace notifications on Linux, found by an ExecWatcher thread and posted to the main thread.
+// The workspace notifications on Linux, found by an ExecWatcher thread and handed to the main thread.
 class LinuxWorkspace : public Workspace {
     Q_OBJECT
 public:
@@ -56,15 +59,31 @@ public:
     static bool connectorPermitted();
 
 private:
-    // `start`: a start of the launch, else its end.
-    void deliver(quint64 generation, bool start, const ApplicationLaunch& launch);
+    struct Found {
+        bool start; // a start of the launch, else its end
+        ApplicationLaunch launch;
+    };
+    bool openWake();
+    // Called on the watcher's thread.
+    void hand(Found found);
+    void handWatchingChanged();
+    void wake();
+    // On the main thread: delivers what the watcher handed over, in its order.
+    void deliverHanded();
+    void deliver(const Found& found);
 
     WatchOptions m_options;
     std::unique_ptr<ExecWatcher> m_watcher;
     bool m_running = false;
     WatchLayers m_activeLayers;
-    // Posted notifications carry the generation they were found in; those of an earlier run are dropped.
-    quint64 m_generation = 0;
+    // The watcher's thread hands its events over through this queue and wakes the main thread through an
+    // eventfd, so that every event passes a lock the thread sanitizer sees (a queued call would pass only
+    // Qt's own, which it cannot see).
+    std::mutex m_handedMutex;
+    std::deque<Found> m_handed;
+    bool m_watchingChanged = false;
+    int m_wake = -1;
+    QSocketNotifier* m_wakeNotifier = nullptr;
     // Held launches whose notification is on its way to the main thread: ended if stop() overtakes it.
     std::mutex m_heldMutex;
     std::unordered_map<qint64, ProcessHandlePtr> m_heldInFlight;

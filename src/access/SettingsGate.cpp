@@ -148,7 +148,6 @@ void enter(Way way) {
         showWindow(window);
     }
     if (password) {
-        Timer1()->setSingleShot(true);
         Timer1()->start();
     }
 }

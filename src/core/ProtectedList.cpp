@@ -1,5 +1,7 @@
 #include "core/ProtectedList.h"
 
+#include <algorithm>
+
 ProtectedList::ProtectedList(QObject* parent) : QObject(parent) {}
 
 ProtectedList& ProtectedList::shared() {
@@ -7,28 +9,18 @@ ProtectedList& ProtectedList::shared() {
     return list;
 }
 
-QStringList ProtectedList::processNames() const {
-    QStringList names;
+QStringList ProtectedList::column(QString Entry::*field) const {
+    QStringList values;
     for (const Entry& entry : m_entries) {
-        names.append(entry.processName);
+        values.append(entry.*field);
     }
-    return names;
+    return values;
 }
 
-QStringList ProtectedList::programs() const {
-    QStringList programs;
-    for (const Entry& entry : m_entries) {
-        programs.append(entry.program);
-    }
-    return programs;
-}
-
-QStringList ProtectedList::displayNames() const {
-    QStringList names;
-    for (const Entry& entry : m_entries) {
-        names.append(entry.displayName);
-    }
-    return names;
+qsizetype ProtectedList::indexOf(QString Entry::*field, const QString& value) const {
+    const auto found =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) { return entry.*field == value; });
+    return found == m_entries.end() ? -1 : found - m_entries.begin();
 }
 
 QList<DataFile::Application> ProtectedList::stored() const {
@@ -37,24 +29,6 @@ QList<DataFile::Application> ProtectedList::stored() const {
         applications.append(entry.stored());
     }
     return applications;
-}
-
-qsizetype ProtectedList::indexOfProcessName(const QString& processName) const {
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries.at(i).processName == processName) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-qsizetype ProtectedList::indexOfProgram(const QString& program) const {
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries.at(i).program == program) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 void ProtectedList::setEntries(const QList<Entry>& entries) {

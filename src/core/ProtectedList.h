@@ -32,14 +32,14 @@ public:
     qsizetype size() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }
 
-    QStringList processNames() const;
-    QStringList programs() const;
-    QStringList displayNames() const;
+    QStringList processNames() const { return column(&Entry::processName); }
+    QStringList programs() const { return column(&Entry::program); }
+    QStringList displayNames() const { return column(&Entry::displayName); }
     QList<DataFile::Application> stored() const;
 
     // The first entry stored under `processName` (or for `program`), or -1.
-    qsizetype indexOfProcessName(const QString& processName) const;
-    qsizetype indexOfProgram(const QString& program) const;
+    qsizetype indexOfProcessName(const QString& processName) const { return indexOf(&Entry::processName, processName); }
+    qsizetype indexOfProgram(const QString& program) const { return indexOf(&Entry::program, program); }
 
     void setEntries(const QList<Entry>& entries);
     void append(const Entry& entry);
@@ -50,6 +50,8 @@ signals:
 
 private:
     explicit ProtectedList(QObject* parent = nullptr);
+    QStringList column(QString Entry::*field) const;
+    qsizetype indexOf(QString Entry::*field, const QString& value) const;
 
     QList<Entry> m_entries;
 };

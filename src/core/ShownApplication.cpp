@@ -27,16 +27,14 @@ ShownApplication ShownApplication::of(const DataFile::Application& stored) {
 }
 
 ShownApplication ShownApplication::ofLaunch(const QString& processName, const QString& program) {
-    const QList<ProtectedList::Entry>& entries = ProtectedList::shared().entries();
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const ProtectedList::Entry& entry) {
+    const ProtectedList& list = ProtectedList::shared();
+    const QList<ProtectedList::Entry>& entries = list.entries();
+    const auto exact = std::find_if(entries.begin(), entries.end(), [&](const ProtectedList::Entry& entry) {
         return entry.processName == processName && entry.program == program;
     });
-    if (it == entries.end()) {
-        it = std::find_if(entries.begin(), entries.end(),
-                          [&](const ProtectedList::Entry& entry) { return entry.processName == processName; });
+    if (exact != entries.end()) {
+        return of(exact->stored());
     }
-    if (it == entries.end()) {
-        return {processName, {}, program};
-    }
-    return of(it->stored());
+    const qsizetype byName = list.indexOfProcessName(processName);
+    return byName < 0 ? ShownApplication{processName, {}, program} : of(entries.at(byName).stored());
 }

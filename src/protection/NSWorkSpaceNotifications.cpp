@@ -22,10 +22,6 @@ namespace {
 
 constexpr int kSettleTicks = 25;
 
-bool optionOn(Settings::Option option) {
-    return Settings::shared().option(option);
-}
-
 // The launch as the lock road acts on it: a launch the watcher held is locked under the name of the
 // protected entry it matched, whatever the file it runs is called, and keeps the watcher's own hold on
 // the process.
@@ -90,13 +86,13 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
 
     using Option = Settings::Option;
     WindowSpinner* spinner = WindowSpinner::instance();
-    if (optionOn(Option::CloseWindow)) {
+    if (Settings::shared().option(Option::CloseWindow)) {
         spinner->armAutoClose(lock);
     }
 
     bool touchID = false;
     // The option is read first: asking the reader costs a call to its daemon while the launch is held.
-    if (optionOn(Option::UseTouchID) && MyLAContextMBS::Available()) {
+    if (Settings::shared().option(Option::UseTouchID) && MyLAContextMBS::Available()) {
         ProtectionProperties::lc = std::make_shared<MyLAContextMBS>();
         if (ProtectionProperties::lc->canEvaluatePolicy(platform::BiometricContext::kPolicyBiometrics)) {
             touchID = true;
@@ -111,7 +107,8 @@ void NSWorkSpaceNotifications::examine(LockRecord lock, bool held) {
         MyLAContextMBS& context = *ProtectionProperties::lc;
         context.lock = lock;
         context.followLock();
-        context.touchIDAuthenticationAllowableReuseDuration = optionOn(Option::CloseWindow) ? 5.0 : 0.0;
+        context.touchIDAuthenticationAllowableReuseDuration =
+            Settings::shared().option(Option::CloseWindow) ? 5.0 : 0.0;
         context.localizedFallbackTitle = QString::fromLatin1(LAContextMBS::kPasswordFallbackTitle);
         context.evaluatePolicy(platform::BiometricContext::kPolicyBiometrics,
                                QStringLiteral(" unlock ") + ShownApplication::ofLaunch(name, lock.path).name);

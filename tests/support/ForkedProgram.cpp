@@ -30,15 +30,16 @@ ForkedProgram::ForkedProgram(const QString& program, const QStringList& argument
     const QByteArray folder = QFile::encodeName(options.folder);
     const QByteArray path = options.path.toLocal8Bit();
 
-    int input[2];
+    int input[2] = {-1, -1};
     int output[2] = {-1, -1};
-    int failure[2]; // closed by a successful exec; carries errno when it fails
-    if (::pipe2(input, O_CLOEXEC) != 0) {
-        return;
-    }
-    if (::pipe2(failure, O_CLOEXEC) != 0 || (options.readOutput && ::pipe2(output, O_CLOEXEC) != 0)) {
-        ::close(input[0]);
-        ::close(input[1]);
+    int failure[2] = {-1, -1}; // closed by a successful exec; carries errno when it fails
+    if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(failure, O_CLOEXEC) != 0 ||
+        (options.readOutput && ::pipe2(output, O_CLOEXEC) != 0)) {
+        for (const int fd : {input[0], input[1], failure[0], failure[1]}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
         return;
     }
     const pid_t pid = ::fork();

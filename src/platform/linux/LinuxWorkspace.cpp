@@ -50,26 +50,22 @@ LinuxWorkspace::LinuxWorkspace(const WatchOptions& options, QObject* parent) : W
 
 LinuxWorkspace::~LinuxWorkspace() {
     stop();
-    m_watcher.reset();
-    delete m_wakeNotifier;
-    if (m_wake >= 0) {
-        ::close(m_wake);
-    }
+    m_watcher.reset(); // its thread writes to m_wake until it ends
 }
 
 // Made again at start() when no descriptor was left when this was made.
 bool LinuxWorkspace::openWake() {
-    if (m_wake >= 0) {
+    if (m_wake) {
         return true;
     }
-    m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_wake < 0) {
+    m_wake.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!m_wake) {
         return false;
     }
-    m_wakeNotifier = new QSocketNotifier(m_wake, QSocketNotifier::Read, this);
-    connect(m_wakeNotifier, &QSocketNotifier::activated, this, [this] {
+    m_wakeNotifier = std::make_unique<QSocketNotifier>(m_wake.get(), QSocketNotifier::Read);
+    connect(m_wakeNotifier.get(), &QSocketNotifier::activated, this, [this] {
         quint64 count = 0;
-        [[maybe_unused]] const ssize_t got = ::read(m_wake, &count, sizeof count);
+        [[maybe_unused]] const ssize_t got = ::read(m_wake.get(), &count, sizeof count);
         deliverHanded();
     });
     return true;
@@ -95,7 +91,7 @@ void LinuxWorkspace::wake() {
     const quint64 one = 1;
     ssize_t written = 0;
     do {
-        written = ::write(m_wake, &one, sizeof one);
+        written = ::write(m_wake.get(), &one, sizeof one);
     } while (written < 0 && errno == EINTR);
 }
 

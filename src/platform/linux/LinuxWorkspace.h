@@ -2,9 +2,10 @@
 
 #include "platform/Workspace.h"
 
-#include <QFlags>
+#include "platform/linux/UniqueFd.h"
 
-class QSocketNotifier;
+#include <QFlags>
+#include <QSocketNotifier>
 
 #include <chrono>
 #include <deque>
@@ -82,8 +83,8 @@ private:
     std::mutex m_handedMutex;
     std::deque<Found> m_handed;
     bool m_watchingChanged = false;
-    int m_wake = -1;
-    QSocketNotifier* m_wakeNotifier = nullptr;
+    UniqueFd m_wake;
+    std::unique_ptr<QSocketNotifier> m_wakeNotifier; // goes before the descriptor it watches
     // Held launches whose notification is on its way to the main thread: ended if stop() overtakes it.
     std::mutex m_heldMutex;
     std::unordered_map<qint64, ProcessHandlePtr> m_heldInFlight;

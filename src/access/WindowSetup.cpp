@@ -173,10 +173,20 @@ void showFirstRunWindow() {
     window->show();
     window->raise();
     window->activateWindow();
-    // Start-up goes on and shows the main window after this one; the first run stays in front of it.
+    // Start-up goes on and shows the main window after this one; the first run stays in front of it, and a
+    // message start-up showed meanwhile (a store that could not be read) in front of the first run.
     QTimer::singleShot(0, window, [window] {
         window->raise();
         window->activateWindow();
+        // Made a window of the first run's, as a window manager keeps a dialog in front of its own window.
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible() && widget->parent() == nullptr) {
+                widget->setParent(window, widget->windowFlags());
+                widget->show();
+                widget->raise();
+                widget->activateWindow();
+            }
+        }
     });
 }
 

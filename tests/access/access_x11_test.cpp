@@ -5,6 +5,7 @@
 #include "access/CarbonHotKeyMBS.h"
 #include "access/MyCocoaStatusItemMBS.h"
 #include "access/passwordsheet1.h"
+#include "core/DataFile.h"
 #include "core/Pictures.h"
 #include "mainwindow/HotKeyShortcut.h"
 #include "platform/HotKey.h"
@@ -13,8 +14,12 @@
 #include "support/X11Session.h"
 #include "access/AccessProperties.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -25,6 +30,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -114,6 +120,25 @@ QRect placeOfTrayIcon() {
         return place;
     }
     return {};
+}
+
+// Where `window` stands among the screen's top-level windows, counted from the bottom; none when it is not one.
+std::optional<int> stackingPlace(const QWidget* window) {
+    xcb_connection_t* c = xcb_connect(X11Session::display().constData(), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    std::optional<int> place;
+    if (tree != nullptr) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            if (children[i] == xcb_window_t(window->winId())) {
+                place = i;
+            }
+        }
+    }
+    std::free(tree);
+    xcb_disconnect(c);
+    return place;
 }
 
 } // namespace
@@ -254,4 +279,30 @@ TEST_F(RealDesktop, ASettingsWindowMappedBehindTheGatesBackDoesNothing) {
     ASSERT_TRUE(xdotool({QStringLiteral("windowunmap"), QStringLiteral("--sync"), id}));
     ASSERT_TRUE(waitFor([native] { return !native->isExposed(); }));
     EXPECT_TRUE(GlobalProperties::QuenorEnabled);
+}
+
+// A data file that cannot be read is told while the first run asks for a new password: the message stays in
+// front of the first-run window, not hidden behind it.
+TEST_F(RealDesktop, TheMessageOfADamagedFileStaysInFrontOfTheFirstRun) {
+    QFile damaged(DataFile::path());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(damaged).absolutePath()));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.close(); // emptied
+    startedWindow();
+    WindowSetup* setup = WindowSetup::existingInstance();
+    ASSERT_TRUE(setup != nullptr && setup->isVisible());
+    QMessageBox* box = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<QMessageBox*>(widget); found != nullptr && found->isVisible()) {
+            box = found;
+        }
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("The list of protected applications and the master password")));
+    EXPECT_TRUE(waitFor([&] {
+        const std::optional<int> message = stackingPlace(box);
+        const std::optional<int> firstRun = stackingPlace(setup);
+        return message && firstRun && *message > *firstRun;
+    }));
+    box->close();
 }

@@ -1,38 +1,34 @@
 #!/usr/bin/env python3
-"""Fails when a source file uses a folder against the layer order, or when the src/ folders use each other in
-a circle. The layers, highest first:
+"""Fails when a source file uses a folder against the layer table (cmake/layers.txt), which the build's link
+check reads as well. The table names, for each library, the folder (or file) under src/ that holds it and
+what it uses; a folder may use its own folder and those of every library it reaches, nothing else. Today:
 
-    app  ->  pages (mainwindow, schedules, access, protection)  ->  widgets  ->  core  ->  platform
+    app  ->  mainwindow  ->  access -> protection, schedules  ->  widgets  ->  core  ->  platform
 
-A folder may use its own layer and any lower layer. Pages may use each other as long as no circle forms.
-helper/ (kestrix) stands beside app/ and may use only core and platform. Within platform/, the Linux backends
-(platform/linux) serve platform/ alone. The test doubles live in tests/mock and serve the tests alone: no file
-under src/ may use one, nor be one (a fake/ or mock/ folder, a Fake* or Mock* file).
+helper/ (kestrix) uses the platform's core and core's headers only. Every file under src/ belongs to a row of
+the table. Within platform/, the Linux backends (platform/linux) serve platform/ alone. The test doubles live
+in tests/mock and serve the tests alone: no file under src/ may use one, nor be one (a fake/ or mock/
+folder, a Fake* or Mock* file).
 
-A use is an include, however it is spelt ("core/X.h", <core/X.h>, "../core/X.h"), in any file under src/
-(.inc files too), and a declaration of a class another folder defines (`class Window1;`), which lets a
-lower layer hold an upper layer's objects without including it. An include the script cannot read (one
-through a macro) fails as well. Calls that reach upward without either are caught by the per-layer link
-check of the build (cmake/LayerLinkCheck.cmake).
+A use is
+- an include, however it is spelt (`"core/X.h"`, `<core/X.h>`, `"../core/X.h"`, `%:include`, a comment
+  inside the directive, a line continued), resolved as the compiler does: a quoted name beside the including
+  file first, then under src/, through symbolic links;
+- a declaration of a class another folder defines (`class Window1;`), which lets a lower layer hold an upper
+  layer's objects without including it;
+- a use by name of a class that only folders above define (`Window1::instance()` in an inline function of a
+  core header compiles wherever the including file brought Window1 along, and no link check sees it).
+An include the script cannot read (one through a macro) fails as well. Calls that reach upward without
+any of these are caught by the per-layer link check of the build (cmake/LayerLinkCheck.cmake).
 """
 import os
 import re
 import sys
 from collections import defaultdict
 
-RANK = {
-    "app": 4,
-    "helper": 4,
-    "mainwindow": 3,
-    "schedules": 3,
-    "access": 3,
-    "protection": 3,
-    "widgets": 2,
-    "core": 1,
-    "platform": 0,
-}
-# What a folder may use besides the rank rule.
-ONLY = {"helper": {"helper", "core", "platform"}}
+TABLE = "cmake/layers.txt"
+# The prefix of a use that is a folder's headers alone.
+HEADERS = "headers:"
 # Sub-folders only the given folders may use.
 PRIVATE = {"platform/linux": {"platform"}}
 # The test doubles' folder, and the unit it stands for: the tests reach it as "mock/X.h".
@@ -43,7 +39,7 @@ DOUBLE = "mock"
 # list once it is paid (the script says when an entry is no longer needed).
 KNOWN = set()
 
-DIRECTIVE = re.compile(r"^\s*#\s*(include|include_next|import)\b\s*(.*)$")
+DIRECTIVE = re.compile(r"^\s*(?:#|%:)\s*(include|include_next|import)\b\s*(.*)$")
 OPERAND = re.compile(r'^(?:"([^"]+)"|<([^>]+)>)')
 # A class, struct, union or enum named after the keyword; what follows the name tells a definition from
 # a declaration.
@@ -51,87 +47,157 @@ TYPE_KEY = re.compile(r"\b(class|struct|union|enum\s+class|enum\s+struct|enum)\s
 SKIPPED_FILES = {"CMakeLists.txt"}
 
 
-def unit_of(rel):
-    """The folder a path under src/ belongs to for the rules: a private sub-folder, else its top folder."""
-    for sub in PRIVATE:
-        if rel.startswith(sub + "/"):
-            return sub
-    top = rel.split("/", 1)[0]
-    return top if top in RANK else None
+class Layers:
+    """The table: the path each library's sources are in, and the folders each path may use."""
+
+    def __init__(self, rows):
+        self.paths = {}
+        self.uses = {}
+        self.problems = []
+        for number, path, library, uses in rows:
+            if library in self.paths:
+                self.problems.append(f"{TABLE}:{number}: {library} is listed twice")
+            self.paths[library] = path
+            self.uses[library] = uses
+        self.allowed = defaultdict(set)
+        for library, path in self.paths.items():
+            self.allowed[path].add(path)
+            for used in self.reach(library, [library]):
+                self.allowed[path].add(used)
+        for path in sorted(self.allowed):
+            for other in sorted(self.allowed[path]):
+                if path < other and path in self.allowed[other]:
+                    self.problems.append(f"{TABLE}: {path} and {other} use each other")
+
+    def reach(self, library, trail):
+        """The paths `library` may use, through the libraries it uses."""
+        reached = set()
+        for used in self.uses[library]:
+            if used.startswith(HEADERS):
+                reached.add(used[len(HEADERS):])
+            elif used not in self.paths:
+                self.problems.append(f"{TABLE}: {library} uses {used}, which is not in the table")
+            elif used in trail:
+                self.problems.append(f"{TABLE}: the layers use each other in a circle: {' -> '.join(trail + [used])}")
+            else:
+                reached.add(self.paths[used])
+                reached |= self.reach(used, trail + [used])
+        return reached
+
+    def unit_of(self, rel):
+        """The unit a path under src/ belongs to for the rules: a private sub-folder, else the longest path of
+        the table that holds it; None when no row does."""
+        for sub in PRIVATE:
+            if rel.startswith(sub + "/"):
+                return sub
+        found = None
+        for path in self.allowed:
+            if (rel == path or rel.startswith(path + "/")) and (found is None or len(path) > len(found)):
+                found = path
+        return found
+
+    def may_use(self, here, there):
+        """Why the unit `here` may not use `there`, or None when it may."""
+        if there == here:
+            return None
+        if there == DOUBLE:
+            return "test doubles serve the tests alone"
+        for sub, users in PRIVATE.items():
+            if there == sub and here not in users and top_of(here) not in users:
+                return f"{sub} serves only {', '.join(sorted(users))}"
+        here_top, there_top = top_of(here), top_of(there)
+        if there_top == here_top or there_top in self.allowed[here_top]:
+            return None
+        return f"{there_top} is not below {here_top} in {TABLE}"
+
+
+def read_table(root):
+    rows = []
+    with open(os.path.join(root, TABLE), encoding="utf-8") as table:
+        for number, line in enumerate(table, 1):
+            fields = line.split("#", 1)[0].split()
+            if fields:
+                rows.append((number, fields[0], fields[1] if len(fields) > 1 else "", fields[2:]))
+    return Layers(rows)
 
 
 def top_of(unit):
-    return unit.split("/", 1)[0]
-
-
-def may_use(here, there):
-    """Why the folder `here` may not use `there`, or None when it may."""
-    if there == here:
-        return None
-    if there == DOUBLE:
-        return "test doubles serve the tests alone"
-    for sub, users in PRIVATE.items():
-        if there == sub and here not in users and top_of(here) not in users:
-            return f"{sub} serves only {', '.join(sorted(users))}"
-    here_top, there_top = top_of(here), top_of(there)
-    if here_top == there_top:
-        return None
-    allowed = ONLY.get(here_top)
-    if allowed is not None and there_top not in allowed:
-        return f"{here_top} may use only {', '.join(sorted(allowed))}"
-    if RANK[there_top] > RANK[here_top]:
-        return f"{there_top} is above {here_top}"
-    return None
+    for sub in PRIVATE:
+        if unit == sub:
+            return sub.split("/", 1)[0]
+    return unit
 
 
 LITERALS = re.compile(
-    r"//[^\n]*|/\*.*?\*/"
-    r'|(?:u8|[uUL])?R"([^(\s"\\]{0,16})\(.*?\)\1"'
+    r"(//[^\n]*|/\*.*?\*/)"
+    r'|(?:u8|[uUL])?R"([^(\s"\\]{0,16})\(.*?\)\2"'
     r'|"(?:\\.|[^"\\\n])*"'
     r"|'(?:\\.|[^'\\\n])*'",
     re.S,
 )
 
 
+def blank(match):
+    return re.sub(r"[^\n]", " ", match.group(0))
+
+
 def strip_comments_and_strings(text):
     """The text with comments and string and character literals blanked, newlines kept."""
-    return LITERALS.sub(lambda match: re.sub(r"[^\n]", " ", match.group(0)), text)
+    return LITERALS.sub(blank, text)
 
 
-def logical_lines(text):
-    """(first line number, line) with backslash-newline continuations joined, as the preprocessor does."""
+def strip_comments(text):
+    """The text with comments blanked and literals kept, newlines kept."""
+    return LITERALS.sub(lambda match: blank(match) if match.group(1) else match.group(0), text)
+
+
+def splice(text):
+    """The text with backslash-newline continuations joined, as the preprocessor does before it removes
+    comments; each joined line keeps its first line's number, and blank lines stand for the others."""
     lines = text.split("\n")
+    out = []
     number = 0
     while number < len(lines):
-        start = number
         line = lines[number]
+        joined = 0
         while line.endswith("\\") and number + 1 < len(lines):
             number += 1
+            joined += 1
             line = line[:-1] + lines[number]
-        yield start + 1, line
+        out.append(line)
+        out.extend([""] * joined)
         number += 1
+    return "\n".join(out)
 
 
-def resolve(src, directory, spelled, quoted):
+def directives(text):
+    """(line number, operand) of every include, import and include_next."""
+    for number, line in enumerate(strip_comments(splice(text)).split("\n"), 1):
+        directive = DIRECTIVE.match(line)
+        if directive:
+            yield number, directive.group(2).strip()
+
+
+def resolve(layers, src, directory, spelled, quoted):
     """The file an include names, as the compiler looks for it (the including folder first for a quoted
-    name, then src/, then the tests' include folder for a double), or the best guess when it does not exist;
-    None for a header from elsewhere."""
-    under_src = os.path.normpath(os.path.join(src, spelled))
-    candidates = ([os.path.normpath(os.path.join(directory, spelled))] if quoted else []) + [under_src]
+    name, then src/, then the tests' include folder for a double) with symbolic links followed, or the best
+    guess when it does not exist; None for a header from elsewhere."""
+    candidates = ([os.path.join(directory, spelled)] if quoted else []) + [os.path.join(src, spelled)]
     double = spelled.split("/", 1)[0] == DOUBLE
-    under_tests = os.path.normpath(os.path.join(src, "..", "tests", spelled))
+    under_tests = os.path.join(src, "..", "tests", spelled)
     if double:
         candidates.append(under_tests)
     for candidate in candidates:
         if os.path.isfile(candidate):
-            return candidate
+            return os.path.realpath(candidate)
     if double:
-        return under_tests
+        return os.path.normpath(under_tests)
+    under_src = os.path.normpath(os.path.join(src, spelled))
     rel = os.path.relpath(under_src, src)
-    if not rel.startswith("..") and unit_of(rel) is not None:
+    if not rel.startswith("..") and layers.unit_of(rel) is not None:
         return under_src
     if quoted and ".." in spelled.split("/"):
-        return candidates[0]
+        return os.path.normpath(candidates[0])
     return None
 
 
@@ -154,19 +220,6 @@ def read_sources(src):
     return sources
 
 
-def definitions(sources, doubles):
-    """Which folders define each class, struct, union and enum name; the doubles' as the unit DOUBLE."""
-    defined = defaultdict(set)
-    units = [(unit_of(rel), code) for _, rel, _, code in sources] + [(DOUBLE, code) for _, _, _, code in doubles]
-    for unit, code in units:
-        if unit is None:
-            continue
-        for match in TYPE_KEY.finditer(code):
-            if is_definition(code, match):
-                defined[match.group(3)].add(unit)
-    return defined
-
-
 def is_double(rel):
     """Whether a file under src/ looks like a test double by its folder or its name."""
     *folders, name = rel.split("/")
@@ -181,16 +234,77 @@ def is_definition(code, match):
     return rest.startswith("{") or (rest.startswith(":") and not rest.startswith("::"))
 
 
+SCOPES = re.compile(r"\bnamespace\b[\w:\s]*\{|\{|\}|" + TYPE_KEY.pattern)
+
+
+def outer_definitions(units):
+    """Which units define each class, struct, union and enum name outside any class or function, in a header:
+    the names other folders can see."""
+    defined = defaultdict(set)
+    for unit, rel, code in units:
+        if not rel.endswith((".h", ".hpp", ".inc")):
+            continue
+        scopes = []
+        for match in SCOPES.finditer(code):
+            token = match.group(0)
+            if token.startswith("namespace"):
+                scopes.append("namespace")
+            elif token == "{":
+                scopes.append("block")
+            elif token == "}":
+                if scopes:
+                    scopes.pop()
+            elif all(scope == "namespace" for scope in scopes) and is_definition(code, match):
+                defined[match.group(3)].add(unit)
+    return defined
+
+
+NOT_TYPES = {"return", "new", "delete", "else", "case", "throw", "co_return", "co_yield", "sizeof", "typename"}
+DECLARED = [
+    re.compile(r"\busing\s+(\w+)\s*="),
+    re.compile(r"\btypedef\b[^;]*?\b(\w+)\s*;"),
+]
+TYPE_NAME = re.compile(r"\b(?:class|struct|union|enum(?:\s+class|\s+struct)?)\s+(\w+)")
+FUNCTION = re.compile(r"(\w+|[>*&])\s+(\w+)\s*\(")
+ENUM_BODY = re.compile(r"\benum\b[^{;]*\{([^}]*)\}")
+
+
+def declared_names(code, with_types):
+    """The names a file declares (aliases, functions, variables before a bracket, enumerators, and types at
+    any depth when asked): a use of such a name is taken to be of this declaration."""
+    names = set(match.group(1) for match in TYPE_NAME.finditer(code)) if with_types else set()
+    for pattern in DECLARED:
+        names.update(match.group(1) for match in pattern.finditer(code))
+    names.update(match.group(2) for match in FUNCTION.finditer(code) if match.group(1) not in NOT_TYPES)
+    for body in ENUM_BODY.finditer(code):
+        names.update(re.findall(r"(?:^|,)\s*(\w+)", body.group(1)))
+    return names
+
+
+# A name that is not a member (after . or ->) nor qualified by a scope other than the global one.
+NAME = re.compile(r"(?<![\w.])(?<!->)(?<![\w>]::)\b[A-Za-z_]\w*\b")
+
+
 def main(root):
-    root = os.path.abspath(root)
+    root = os.path.realpath(root)
     src = os.path.join(root, "src")
+    layers = read_table(root)
+    problems = list(layers.problems)
     sources = read_sources(src)
     doubles_dir = os.path.join(root, DOUBLES)
     doubles = read_sources(doubles_dir) if os.path.isdir(doubles_dir) else []
-    defined = definitions(sources, doubles)
-    problems = []
+    units = [(layers.unit_of(rel), rel, code) for _, rel, _, code in sources]
+    units = [unit for unit in units if unit[0] is not None] + [(DOUBLE, rel, code) for _, rel, _, code in doubles]
+    outer = outer_definitions(units)
+    # What each unit declares: seen from other units, without its own types inside classes and functions.
+    declared, declared_inside = defaultdict(set), defaultdict(set)
+    for unit, _, code in units:
+        declared[unit] |= declared_names(code, False)
+        declared_inside[unit] |= declared_names(code, True)
+    for name, owners in outer.items():
+        for unit in owners:
+            declared[unit].add(name)
     used = set()
-    graph = defaultdict(set)
 
     def use(rel, number, here, there, what):
         if there == here:
@@ -198,32 +312,25 @@ def main(root):
         if (f"src/{rel}", what) in KNOWN:
             used.add((f"src/{rel}", what))
             return
-        if top_of(there) != top_of(here):
-            graph[top_of(here)].add(top_of(there))
-        reason = may_use(here, there)
+        reason = layers.may_use(here, there)
         if reason is not None:
             problems.append(f"src/{rel}:{number}: {here} may not use {what} ({reason})")
 
     for path, rel, text, code in sources:
         if is_double(rel):
             problems.append(f"src/{rel}: src/ holds no test doubles (they live in {DOUBLES})")
-        here = unit_of(rel)
+        here = layers.unit_of(rel)
         if here is None:
-            # Files beside the folders (the program's main) stand above every layer.
-            if "/" in rel:
-                problems.append(f"src/{rel}: src/{rel.split('/', 1)[0]} is in no layer (see RANK in {__file__})")
+            problems.append(f"src/{rel}: src/{rel.split('/', 1)[0]} is in no layer (see {TABLE})")
             continue
         directory = os.path.dirname(path)
-        for number, line in logical_lines(text):
-            directive = DIRECTIVE.match(line)
-            if not directive:
-                continue
-            operand = OPERAND.match(directive.group(2).strip())
+        for number, operand_text in directives(text):
+            operand = OPERAND.match(operand_text)
             if not operand:
-                problems.append(f"src/{rel}:{number}: an include must name its header: {directive.group(2).strip()}")
+                problems.append(f"src/{rel}:{number}: an include must name its header: {operand_text}")
                 continue
             spelled = operand.group(1) or operand.group(2)
-            target = resolve(src, directory, spelled, operand.group(1) is not None)
+            target = resolve(layers, src, directory, spelled, operand.group(1) is not None)
             if target is None:
                 continue
             target_rel = os.path.relpath(target, src).replace(os.sep, "/")
@@ -234,39 +341,39 @@ def main(root):
                 if os.path.commonpath([target, root]) == root:
                     problems.append(f"src/{rel}:{number}: src/ may not include {spelled} (outside src/)")
                 continue
-            there = unit_of(target_rel)
-            if there is not None:
+            there = layers.unit_of(target_rel)
+            if there is None:
+                problems.append(f"src/{rel}:{number}: {here} may not use {spelled} (src/{target_rel} is in no layer)")
+            else:
                 use(rel, number, here, there, spelled)
+
+        def above_only(name, owners):
+            """Whether a class name is defined only in units this one may not use."""
+            return bool(owners) and here not in owners and not any(layers.may_use(here, owner) is None for owner in owners)
 
         for match in TYPE_KEY.finditer(code):
             name = match.group(3)
-            owners = defined.get(name, set())
-            if not owners or here in owners or is_definition(code, match):
-                continue
-            # A name that a folder this one may use defines as well is taken to be that folder's, and
-            # counts towards circles only when no other folder defines it.
-            if len(owners) > 1 and any(may_use(here, owner) is None for owner in owners):
+            owners = outer.get(name, set())
+            if is_definition(code, match) or not above_only(name, owners):
                 continue
             number = code.count("\n", 0, match.start()) + 1
             for there in sorted(owners):
                 use(rel, number, here, there, name)
 
-    # Circles among the folders (pages on one layer can only form these).
-    state = {}
+        # A name that a unit this one may use declares in any way is taken to be that unit's.
+        mine = declared_inside[here].union(
+            *(names for unit, names in declared.items() if layers.may_use(here, unit) is None))
+        reported = set()
+        for match in NAME.finditer(code):
+            name = match.group(0)
+            owners = outer.get(name, set())
+            if name in reported or name in mine or not above_only(name, owners):
+                continue
+            reported.add(name)
+            number = code.count("\n", 0, match.start()) + 1
+            for there in sorted(owners):
+                use(rel, number, here, there, name)
 
-    def visit(node, trail):
-        state[node] = "open"
-        for nxt in sorted(graph[node]):
-            if state.get(nxt) == "open":
-                circle = trail[trail.index(nxt):] + [nxt]
-                problems.append("folders use each other in a circle: " + " -> ".join(circle))
-            elif nxt not in state:
-                visit(nxt, trail + [nxt])
-        state[node] = "done"
-
-    for node in sorted(graph):
-        if node not in state:
-            visit(node, [node])
     for problem in problems:
         print(problem)
     for file, what in sorted(KNOWN - used):

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""scripts/check-layers.py on small source trees: a tree that keeps the layers passes, and each way of using
-an upper layer (or a folder that serves others only) fails, however it is spelt."""
+"""scripts/check-layers.py on small source trees with the repository's layer table (cmake/layers.txt): a tree
+that keeps the layers passes, and each way of using an upper layer (or a folder that serves others only)
+fails, however it is spelt; so does a file in no layer, and a table that goes in a circle."""
 import contextlib
 import importlib.util
 import io
@@ -10,7 +11,14 @@ import sys
 import tempfile
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-layers.py")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+SCRIPT = os.path.join(ROOT, "scripts", "check-layers.py")
+with open(os.path.join(ROOT, "cmake", "layers.txt"), encoding="utf-8") as table:
+    TABLE = table.read()
+
+
+class Link(str):
+    """A symbolic link to the given path, in place of a file's text."""
 
 # A tree that keeps the layers, and allowed uses that look like forbidden ones.
 CLEAN = {
@@ -48,15 +56,25 @@ CLEAN = {
     "src/app/Sentrel.cpp": '#include "mainwindow/Window1.h"\n',
     "src/helper/App.cpp": '#include "core/DataStore.h"\n#include "Version.h"\n',
     "src/main.cpp": '#include "app/Sentrel.cpp"\n',
+    "src/Version.h.in": "#pragma once\n",
+    # A quoted name is looked for beside the including file first.
+    "src/schedules/widgets/Canvas.h": "#pragma once\n",
+    "src/schedules/Page.h": '#pragma once\n#include "widgets/Canvas.h"\n',
+    # A name a lower folder uses for something else of its own is not an upper class.
+    "src/core/Kinds.h": "#pragma once\nenum Kind { Gate, Lock };\nusing Canvas = int;\n",
+    "src/core/Kinds.cpp": '#include "core/Kinds.h"\nKind k = Lock;\nCanvas c = Gate;\n',
+    "src/platform/Chrome.cpp": "struct Chrome { struct Window1 {}; };\nChrome::Window1 w;\nvoid f(Chrome c) { c.Window1(); }\n",
+    "src/helper/Intervals.cpp": '#include "core/Shared.h"\nShared s;\n',
     "src/CMakeLists.txt": '# #include "app/Sentrel.h"\n',
     "tests/support/Home.h": "#pragma once\n",
+    "cmake/layers.txt": TABLE,
     "tests/mock/FakeFiles.h": '#pragma once\n#include "platform/Files.h"\nclass FakeFiles : public Files {};\n',
 }
 
 # (what is wrong, files added to the clean tree, what the check must say)
 VIOLATIONS = [
     ("upward include", {"src/core/Bad.h": '#include "widgets/Canvas.h"\n'},
-     "src/core/Bad.h:1: core may not use widgets/Canvas.h (widgets is above core)"),
+     "src/core/Bad.h:1: core may not use widgets/Canvas.h (widgets is not below core in cmake/layers.txt)"),
     ("include in angle brackets", {"src/core/Bad.h": "#include <widgets/Canvas.h>\n"},
      "src/core/Bad.h:1: core may not use widgets/Canvas.h"),
     ("include spaced out", {"src/core/Bad.h": '  #  include   "protection/Lock.h"\n'},
@@ -74,13 +92,13 @@ VIOLATIONS = [
     ("include from outside src/", {"src/core/Bad.h": '#include "../../tests/support/Home.h"\n'},
      "src/core/Bad.h:1: src/ may not include ../../tests/support/Home.h (outside src/)"),
     ("forward declaration", {"src/core/Bad.h": "#pragma once\nclass Canvas;\n"},
-     "src/core/Bad.h:2: core may not use Canvas (widgets is above core)"),
+     "src/core/Bad.h:2: core may not use Canvas (widgets is not below core"),
     ("declaration inside a type", {"src/core/Bad.h": "#include <memory>\nstd::shared_ptr<class Lock> g_lock;\n"},
-     "src/core/Bad.h:2: core may not use Lock (protection is above core)"),
+     "src/core/Bad.h:2: core may not use Lock (protection is not below core"),
     ("friend declaration", {"src/core/Bad.h": "class Bad {\n    friend struct Window1;\n};\n"},
-     "src/core/Bad.h:2: core may not use Window1 (mainwindow is above core)"),
+     "src/core/Bad.h:2: core may not use Window1 (mainwindow is not below core"),
     ("opaque enum declaration", {"src/platform/Bad.h": "enum class Mode : int;\n"},
-     "src/platform/Bad.h:1: platform may not use Mode (core is above platform)"),
+     "src/platform/Bad.h:1: platform may not use Mode (core is not below platform"),
     ("Linux backend including a test double", {"src/platform/linux/Bad.cpp": '#include "mock/FakeFiles.h"\n'},
      "src/platform/linux/Bad.cpp:1: platform/linux may not use mock/FakeFiles.h (test doubles serve the tests alone)"),
     ("test double in angle brackets", {"src/platform/Bad.cpp": "#include <mock/FakeFiles.h>\n"},
@@ -103,13 +121,40 @@ VIOLATIONS = [
     ("Linux backend outside platform/", {"src/core/Bad.cpp": '#include "platform/linux/LinuxFiles.h"\n'},
      "src/core/Bad.cpp:1: core may not use platform/linux/LinuxFiles.h (platform/linux serves only platform)"),
     ("helper using a page", {"src/helper/Bad.cpp": '#include "widgets/Canvas.h"\n'},
-     "src/helper/Bad.cpp:1: helper may not use widgets/Canvas.h (helper may use only core, helper, platform)"),
+     "src/helper/Bad.cpp:1: helper may not use widgets/Canvas.h (widgets is not below helper"),
     ("folder in no layer", {"src/util/Strings.h": "#pragma once\n"},
      "src/util/Strings.h: src/util is in no layer"),
-    ("pages in a circle by include", {"src/protection/Bad.cpp": '#include "access/Gate.h"\n'},
-     "folders use each other in a circle: access -> protection -> access"),
-    ("pages in a circle by declaration", {"src/protection/Bad.h": "class Window1;\n"},
-     "folders use each other in a circle: access -> protection -> mainwindow -> access"),
+    ("page using a page beside it", {"src/protection/Bad.cpp": '#include "schedules/Page.h"\n'},
+     "src/protection/Bad.cpp:1: protection may not use schedules/Page.h (schedules is not below protection"),
+    ("page using a page above it", {"src/protection/Bad.cpp": '#include "access/Gate.h"\n'},
+     "src/protection/Bad.cpp:1: protection may not use access/Gate.h (access is not below protection"),
+    ("page declaring the main window", {"src/protection/Bad.h": "class Window1;\n"},
+     "src/protection/Bad.h:1: protection may not use Window1 (mainwindow is not below protection"),
+    ("helper using the main window", {"src/helper/Bad.cpp": "#include <QString>\nstatic Window1* g_window;\n"},
+     "src/helper/Bad.cpp:2: helper may not use Window1 (mainwindow is not below helper"),
+    ("header beside the folders",
+     {"src/PageBridge.h": '#pragma once\n#include "mainwindow/Window1.h"\n',
+      "src/protection/Bad.cpp": '#include "PageBridge.h"\n'},
+     "src/PageBridge.h: src/PageBridge.h is in no layer (see cmake/layers.txt)"),
+    ("include by digraph", {"src/core/Bad.h": '%:include "widgets/Canvas.h"\n'},
+     "src/core/Bad.h:1: core may not use widgets/Canvas.h"),
+    ("include with a comment inside", {"src/core/Bad.h": '#/* up */include /* there */ "widgets/Canvas.h"\n'},
+     "src/core/Bad.h:1: core may not use widgets/Canvas.h"),
+    ("include continued inside its keyword", {"src/core/Bad.h": '#inc\\\nlude "widgets/Canvas.h"\n'},
+     "src/core/Bad.h:1: core may not use widgets/Canvas.h"),
+    ("include through a linked folder",
+     {"src/core/up": Link("../widgets"), "src/core/Bad.h": '#include "up/Canvas.h"\n'},
+     "src/core/Bad.h:1: core may not use up/Canvas.h (widgets is not below core"),
+    ("inline use of an upper class", {"src/core/Bad.h": "#pragma once\ninline void poke() { Window1::instance(); }\n"},
+     "src/core/Bad.h:2: core may not use Window1 (mainwindow is not below core"),
+    ("upper class as a parameter", {"src/widgets/Bad.h": "#pragma once\ninline bool open(const ::Window1& window);\n"},
+     "src/widgets/Bad.h:2: widgets may not use Window1 (mainwindow is not below widgets"),
+    ("table in a circle",
+     {"cmake/layers.txt": TABLE + "core sentrel_core_extra sentrel_app\n", "src/core/Extra.h": "#pragma once\n"},
+     "cmake/layers.txt: app and core use each other"),
+    ("table naming a library it does not list",
+     {"cmake/layers.txt": TABLE + "util sentrel_util sentrel_strings\n"},
+     "cmake/layers.txt: sentrel_util uses sentrel_strings, which is not in the table"),
 ]
 
 
@@ -117,6 +162,9 @@ def write_tree(root, files):
     for rel, text in files.items():
         path = os.path.join(root, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
+        if isinstance(text, Link):
+            os.symlink(text, path)
+            continue
         with open(path, "w", encoding="utf-8") as out:
             out.write(text)
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The per-layer link check (cmake/LayerLinkCheck.cmake) on a fixture of two layers: a call from the lower
-layer into the upper one fails the build even where no program uses it, and so does declaring the link.
+layer into the upper one fails the build even where no program uses it, and so does declaring the link; the
+layers come from a table as in the project, and a table in a circle fails the configuration.
 
 Usage: layer_link_check_test.py <cmake> <generator> <c++ compiler>"""
 import os
@@ -53,6 +54,11 @@ class LayerLinkCheck(unittest.TestCase):
         configured = self.configure(CALL_UP="OFF", LINK_UP="ON")
         self.assertNotEqual(configured.returncode, 0)
         self.assertIn("sentrel_low links sentrel_high, which is not below it", configured.stderr)
+
+    def test_4_a_table_in_a_circle_fails_the_configuration(self):
+        configured = self.configure(CALL_UP="OFF", LINK_UP="OFF", LAYERS="layers-circle.txt")
+        self.assertNotEqual(configured.returncode, 0)
+        self.assertIn("sentrel_low reaches itself", configured.stderr)
 
 
 if __name__ == "__main__":

@@ -406,7 +406,7 @@ public:
         const QString name = QFileInfo(program).fileName();
         QFile data(config + '/' + DataFile::fileName(platform::Services::systemInfo().serialNumber()));
         if (data.open(QIODevice::WriteOnly)) {
-            data.write(DataFile::format({{name, program, name}}, QString(), PasswordVerifier::make("bench")));
+            data.write(DataFile::format({{name, program, name}}, PasswordVerifier::make("bench")));
         }
     }
     ~RealSentrel() { stop(); }

@@ -35,7 +35,7 @@ QString fileName(const QString& serialNumber);
 QString path();
 
 // The file's bytes: the header, an empty "Logdatabase" key, the list text in Base64 and the verifier.
-QByteArray format(const QList<Application>& applications, const QString& logdatabase, const QString& verifier);
+QByteArray format(const QList<Application>& applications, const QString& verifier);
 
 // Reads the list and the password. Nothing when the file cannot be understood: a key or its closing
 // "</key" missing (also a key out of order), a list that is not Base64 of UTF-8 text, or a password that

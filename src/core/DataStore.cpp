@@ -62,8 +62,7 @@ void startOverFromDamagedFile(const QString& path) {
 namespace GlobalMethodes {
 
 bool Save_Data() {
-    const QByteArray text = DataFile::format(ProtectedList::shared().stored(), GlobalProperties::Logdatabase,
-                                             Settings::shared().passwordVerifier());
+    const QByteArray text = DataFile::format(ProtectedList::shared().stored(), Settings::shared().passwordVerifier());
     return StoreFile::writeAtomically(DataFile::path(), text);
 }
 

@@ -11,7 +11,6 @@ void resetAll() {
     isBusy = false;
     ProtectedList::shared().clear();
     Settings::shared().reset();
-    Logdatabase.clear();
     LogDictionary.reset();
     QuenorEnabled = false;
     CurrentappID = 0;

@@ -17,7 +17,6 @@ namespace GlobalProperties {
 inline QString goApps;
 inline QString currentblockedApp;
 inline bool isBusy = false;
-inline QString Logdatabase;
 inline std::shared_ptr<LogObject> LogDictionary;
 inline bool QuenorEnabled = false;
 inline qint64 CurrentappID = 0;

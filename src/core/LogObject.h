@@ -19,7 +19,6 @@ public:
     QString nameAt(int index) const { return m_members.at(index).first; }
     QJsonValue valueAt(int index) const { return m_members.at(index).second; }
 
-    bool hasName(const QString& name) const { return indexOf(name) >= 0; }
     QJsonValue value(const QString& name) const;
 
     // Replaces the value of an existing member in its place, or adds a new member at the end.

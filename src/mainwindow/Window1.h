@@ -78,7 +78,6 @@ public:
     // unlock them; hiding the window for the close locks them again.
     void lockSettings() override;
     void unlockSettings() override;
-    bool settingsLocked() const { return m_settingsLocked; }
 
     // The window as the code below it reaches it (MainWindowServices).
     void showSettings(const SettingsFile::Options& options) override;

@@ -73,8 +73,4 @@ void setBiometrics(std::unique_ptr<Biometrics> biometrics) {
     install<Biometrics>(std::move(biometrics));
 }
 
-void setIcons(std::unique_ptr<Icons> icons) {
-    install<Icons>(std::move(icons));
-}
-
 } // namespace platform::Services

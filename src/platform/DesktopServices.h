@@ -33,7 +33,6 @@ void setStatusItemFactory(StatusItemFactory factory);
 void setSleepNotifierFactory(SleepNotifierFactory factory);
 void setCamera(std::unique_ptr<Camera> camera);
 void setBiometrics(std::unique_ptr<Biometrics> biometrics);
-void setIcons(std::unique_ptr<Icons> icons);
 
 } // namespace Services
 } // namespace platform

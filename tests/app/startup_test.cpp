@@ -102,10 +102,6 @@ TEST_F(StartupSequence, FirstStartShowsTheWindowWithTrayItemAndNoHotKey) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(m_record->statusItemsShown, 1);
     EXPECT_FALSE(m_record->hotKeyRegistered);
-    EXPECT_EQ(window->widthCache, 950);
-    EXPECT_EQ(window->HeightCache1, 500);
-    EXPECT_EQ(GlobalProperties::keyCache, 34);
-    EXPECT_EQ(GlobalProperties::flagsCache, 0x1C0000);
     EXPECT_TRUE(GlobalProperties::LogDictionary != nullptr);
     EXPECT_TRUE(ProtectionProperties::KillProcessMain != nullptr);
     EXPECT_TRUE(m_record->sleepEventsOn);

@@ -54,7 +54,7 @@ TEST(DataFileFormat, ReadsBackWhatItWroteAndRefusesDamage) {
         QStringLiteral("pbkdf2-sha256$600000$AAECAwQFBgcICQoLDA0ODw==$V/LC8HOXSNUWQZsGKohGZjI8WD6krhZVBKgfe1PGKgk=");
     const QList<DataFile::Application> apps = {{"gedit", "/a/gedit.desktop", "Text Editor"},
                                                {"vlc", "/b/vlc.desktop", QString::fromUtf8("VLC ▶")}};
-    const QByteArray bytes = DataFile::format(apps, QString(), verifier);
+    const QByteArray bytes = DataFile::format(apps, verifier);
     const auto read = DataFile::parse(bytes);
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(read->applications.size(), 2);

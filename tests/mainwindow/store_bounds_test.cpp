@@ -32,7 +32,7 @@ struct Hostile {
     std::function<bool(const QString& path, qint64 cap)> make;
 };
 
-const QByteArray kValidData = DataFile::format({{"gedit", "/usr/bin/gedit", "Text Editor"}}, QString(),
+const QByteArray kValidData = DataFile::format({{"gedit", "/usr/bin/gedit", "Text Editor"}},
                                                QStringLiteral("pbkdf2-sha256$600000$AAAAAAAAAAAAAAAAAAAAAA==$"
                                                               "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="));
 

@@ -93,7 +93,7 @@ protected:
     // A start of the program on the data file as it is now, or as `applications` make it.
     void restart(const std::optional<QList<App>>& applications = std::nullopt) {
         if (applications) {
-            writeFile(DataFile::path(), DataFile::format(*applications, {}, Settings::shared().passwordVerifier()));
+            writeFile(DataFile::path(), DataFile::format(*applications, Settings::shared().passwordVerifier()));
         }
         const QString verifier = Settings::shared().passwordVerifier();
         SharedState::resetAll();

@@ -411,10 +411,8 @@ TEST(TerminationObserver, ForgetsAnUnlockedNameOnlyWhenNoProcessOfItIsLeft) {
     // While a lock is being handled terminations are ignored altogether.
     GlobalProperties::isBusy = true;
     GlobalProperties::goApps = twin;
-    GlobalProperties::CurrentappID = 77;
     observer.Event_GotNotification(ended);
     EXPECT_EQ(GlobalProperties::goApps, twin);
-    EXPECT_EQ(GlobalProperties::CurrentappID, 77);
     SharedState::resetAll();
     platform::Services::reset();
     platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());

@@ -170,11 +170,6 @@ bool StopGuard::guards(pid_t pid) {
     return m_guarded.count(pid) != 0;
 }
 
-bool StopGuard::guardsFrozen(pid_t pid) {
-    const std::lock_guard lock(m_mutex);
-    return m_frozen.count(pid) != 0;
-}
-
 void StopGuard::run() {
     ::prctl(PR_SET_NAME, "StopGuard");
     std::vector<pollfd> watched;

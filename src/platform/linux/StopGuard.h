@@ -36,9 +36,8 @@ public:
     bool guardFrozen(const std::string& group, const std::vector<std::pair<pid_t, int>>& members);
     // The process, or the frozen hold it leads, may run: it is no longer guarded.
     void release(pid_t pid);
-    // Whether the stopped process is guarded; whether the frozen hold the process leads is.
+    // Whether the stopped process is guarded.
     bool guards(pid_t pid);
-    bool guardsFrozen(pid_t pid);
 
     // How often the guarded processes are looked at.
     static std::chrono::microseconds interval(size_t guarded);

@@ -77,10 +77,6 @@ std::shared_ptr<Curve> Curve::CreateEaseIn() {
     return CreateFromPreset(EaseIn);
 }
 
-std::shared_ptr<Curve> Curve::CreateEaseOut() {
-    return CreateFromPreset(EaseOut);
-}
-
 std::shared_ptr<Curve> Curve::CreateEaseInOut() {
     return CreateFromPreset(EaseInOut);
 }

@@ -62,7 +62,6 @@ public:
     static std::shared_ptr<Curve> CreateFromPreset(qint64 preset);
     static std::shared_ptr<Curve> CreateLinear();
     static std::shared_ptr<Curve> CreateEaseIn();
-    static std::shared_ptr<Curve> CreateEaseOut();
     static std::shared_ptr<Curve> CreateEaseInOut();
 
 protected:

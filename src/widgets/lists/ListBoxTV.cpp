@@ -314,48 +314,12 @@ template <typename T> void assignIfChanged(ListBoxTV& list, T& field, const T& v
 
 } // namespace
 
-bool ListBoxTV::CellBold(int row, int column) {
-    return _cell(row, column, false)->Bold;
-}
-
-void ListBoxTV::setCellBold(int row, int column, bool value) {
-    assignIfChanged(*this, _cell(row, column, false)->Bold, value);
-}
-
-bool ListBoxTV::CellItalic(int row, int column) {
-    return _cell(row, column, false)->Italic;
-}
-
-void ListBoxTV::setCellItalic(int row, int column, bool value) {
-    assignIfChanged(*this, _cell(row, column, false)->Italic, value);
-}
-
 bool ListBoxTV::CellCheck(int row, int column) {
     return _cell(row, column, false)->Checked;
 }
 
 void ListBoxTV::setCellCheck(int row, int column, bool value) {
     assignIfChanged(*this, _cell(row, column, false)->Checked, value);
-}
-
-int ListBoxTV::CellAlignment(int row, int column) {
-    return _cell(row, column, false)->Alignment;
-}
-
-void ListBoxTV::setCellAlignment(int row, int column, int value) {
-    assignIfChanged(*this, _cell(row, column, false)->Alignment, value);
-}
-
-int ListBoxTV::CellAlignmentOffset(int row, int column) {
-    return _cell(row, column, false)->Indentation;
-}
-
-void ListBoxTV::setCellAlignmentOffset(int row, int column, int value) {
-    assignIfChanged(*this, _cell(row, column, false)->Indentation, value);
-}
-
-int ListBoxTV::CellType(int row, int column) {
-    return _cell(row, column, false)->Type;
 }
 
 void ListBoxTV::setCellType(int row, int column, int value) {
@@ -376,10 +340,6 @@ QPixmap ListBoxTV::RowPicture(int row) {
 
 void ListBoxTV::setRowPicture(int row, const QPixmap& picture) {
     _cell(row, 0, false)->setPicture(picture);
-}
-
-void ListBoxTV::InvalidateCell(int, int) {
-    _needsReload(false, false);
 }
 
 int ListBoxTV::Event_numberOfRowsInTableView() {
@@ -743,14 +703,6 @@ void ListBoxTV::setSortedColumn(int column) {
     mTableView->setSortDescriptors(descriptors);
 }
 
-int ListBoxTV::ColumnSortDirection(int column) const {
-    return Column(column).SortDirection();
-}
-
-void ListBoxTV::setColumnSortDirection(int column, int direction) {
-    Column(column).setSortDirection(direction);
-}
-
 QString ListBoxTV::Heading(int column) const {
     return Column(column).title();
 }
@@ -778,28 +730,8 @@ void ListBoxTV::setHasHeading(bool value) {
     horizontalHeader()->setVisible(value);
 }
 
-int ListBoxTV::ColumnType(int column) const {
-    return Column(column).Type;
-}
-
 void ListBoxTV::setColumnType(int column, int type) {
     Column(column).Type = type;
-}
-
-int ListBoxTV::ColumnAlignment(int column) const {
-    return Column(column).Alignment();
-}
-
-void ListBoxTV::setColumnAlignment(int column, int alignment) {
-    Column(column).setAlignment(alignment);
-}
-
-int ListBoxTV::ColumnAlignmentOffset(int column) const {
-    return Column(column).AlignmentOffset();
-}
-
-void ListBoxTV::setColumnAlignmentOffset(int column, int offset) {
-    Column(column).setAlignmentOffset(offset);
 }
 
 bool ListBoxTV::_compareRows(ListCellTV& cell1, ListCellTV& cell2, int& result) {
@@ -926,15 +858,6 @@ void ListBoxTV::setRequiresSelection(bool value) {
     mTableView->setAllowsEmptySelection(!value);
 }
 
-int ListBoxTV::_selectedRow() const {
-    const QModelIndex current = selectionModel()->currentIndex();
-    if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex())) {
-        return current.row();
-    }
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
 QPoint ListBoxTV::toControl(const QPoint& viewportPos) const {
     return viewport()->mapTo(this, viewportPos);
 }
@@ -947,16 +870,8 @@ int ListBoxTV::RowFromXY(int x, int y) const {
     return rowAt(toViewport(QPoint(x, y)).y());
 }
 
-int ListBoxTV::ColumnFromXY(int x, int y) const {
-    return columnAt(toViewport(QPoint(x, y)).x());
-}
-
 bool ListBoxTV::_hasFocus() const {
     return hasFocus();
-}
-
-bool ListBoxTV::Event_MouseDown(int x, int y, int modifiers) {
-    return handleMouseDown(x, y, modifiers);
 }
 
 bool ListBoxTV::handleMouseDown(int x, int y, int) {
@@ -1375,26 +1290,9 @@ void ListBoxTV::setEnableDragReorder(bool value) {
     }
 }
 
-void ListBoxTV::AcceptTextDrop() {
-    if (!mRegisteredTypes.contains(DragTypes::textType)) {
-        mRegisteredTypes << DragTypes::textType;
-    }
-    setAcceptDrops(true);
-    viewport()->setAcceptDrops(true);
-}
-
 void ListBoxTV::AcceptFileDrop(const QString&) {
     if (!mRegisteredTypes.contains(DragTypes::fileType)) {
         mRegisteredTypes << DragTypes::fileType;
-    }
-    setAcceptDrops(true);
-    viewport()->setAcceptDrops(true);
-}
-
-void ListBoxTV::AcceptRawDataDrop(const QString& type) {
-    const QString mimeType = DragTypes::convertOSType(type);
-    if (!mRegisteredTypes.contains(mimeType)) {
-        mRegisteredTypes << mimeType;
     }
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);

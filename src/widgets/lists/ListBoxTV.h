@@ -9,20 +9,17 @@
 // RequiresSelection, ScrollbarHorizontal, ScrollbarVertical, AutoHideScrollBars are only stored until
 // open), then open(): applies them, adds the InitialValue rows and emits Open().
 //
-// Rows and cells: AddRow(text), LastIndex(), ListCount(), DeleteAllRows(), Cell/setCell, List/setList,
-//   CellCheck, CellBold, CellItalic, CellAlignment, CellAlignmentOffset, CellType, CellTag, CellHelpTag
-//   (and set... forms), RowTag/setRowTag, RowPicture/setRowPicture, CellStyle(row, col) -> live
-//   ListCellTV*, InvalidateCell, Expanded (always false).
+// Rows and cells: AddRow(text), LastIndex(), ListCount(), DeleteAllRows(), Cell/setCell, List(row),
+//   CellCheck, CellTag, CellHelpTag (and set... forms), setCellType, RowTag/setRowTag,
+//   RowPicture/setRowPicture, CellStyle(row, col) -> live ListCellTV*.
 // Columns: Column(i), ColumnCount, ColumnWidths, ColumnsResizable, MaintainColumnWidths,
-//   RecalculateColumnWidths(), UpdateColumnWidthExpressions(), ColumnType/Alignment/AlignmentOffset/
-//   SortDirection (and set... forms).
+//   UpdateColumnWidthExpressions(), setColumnType.
 // Sorting and headings: Sort(), PressHeader(col), SortedColumn, Heading/setHeading, HeaderHeight(),
 //   HasHeading.
 // Selection: ListIndex, Selected/setSelected, SelCount(), SelectedRows(), SelectRows(rows),
-//   DeselectAll(), SelectionType, RequiresSelection, RowFromXY, ColumnFromXY.
+//   DeselectAll(), SelectionType, RequiresSelection, RowFromXY.
 // Drawing: RowHeight(), GridLinesHorizontal, GridLinesVertical, TextFont, TextSize.
-// Drag and drop: EnableDrag, EnableDragReorder, AcceptTextDrop(), AcceptFileDrop(type),
-//   AcceptRawDataDrop(type), AcceptMacDataDrop(type), AcceptPictureDrop().
+// Drag and drop: EnableDrag, EnableDragReorder, AcceptFileDrop(type).
 // TableView(): the table settings the control does not wrap (NativeTableView).
 // Keys: Home and End go to the first and the last row (ListKeys); an arrow key selects the current row when
 //   none is selected, the only row too.
@@ -108,7 +105,6 @@ public:
 
     // Lifecycle
     void open();
-    bool hadOpenEvent() const { return mHadOpenEvent; }
     NativeTableView* TableView() const { return mTableView.get(); }
     void Reload();
     void _needsReload(bool columnsChanged, bool dynamicWidths);
@@ -135,30 +131,17 @@ public:
     QString Cell(int row, int column);
     void setCell(int row, int column, const QString& text);
     QString List(int row) { return Cell(row, 0); }
-    void setList(int row, const QString& text) { setCell(row, 0, text); }
     QVariant CellTag(int row, int column);
     void setCellTag(int row, int column, const QVariant& tag);
     QString CellHelpTag(int row, int column);
     void setCellHelpTag(int row, int column, const QString& text);
-    bool CellBold(int row, int column);
-    void setCellBold(int row, int column, bool value);
-    bool CellItalic(int row, int column);
-    void setCellItalic(int row, int column, bool value);
     bool CellCheck(int row, int column);
     void setCellCheck(int row, int column, bool value);
-    int CellAlignment(int row, int column);
-    void setCellAlignment(int row, int column, int value);
-    int CellAlignmentOffset(int row, int column);
-    void setCellAlignmentOffset(int row, int column, int value);
-    int CellType(int row, int column);
     void setCellType(int row, int column, int value);
     QVariant RowTag(int row);
     void setRowTag(int row, const QVariant& tag);
     QPixmap RowPicture(int row);
     void setRowPicture(int row, const QPixmap& picture);
-    bool Expanded(int) const { return false; }
-    void setExpanded(int, bool) {}
-    void InvalidateCell(int row, int column);
 
     // Columns
     ListColumnTV& Column(int index) const;
@@ -171,7 +154,6 @@ public:
     void setColumnsResizable(bool value);
     bool MaintainColumnWidths() const { return mMaintainColumnWidths; }
     void setMaintainColumnWidths(bool value) { mMaintainColumnWidths = value; }
-    void RecalculateColumnWidths() { _recalcColumnWidths(); }
     void UpdateColumnWidthExpressions();
 
     // Sorting and headings
@@ -179,19 +161,12 @@ public:
     void PressHeader(int column);
     int SortedColumn() const;
     void setSortedColumn(int column);
-    int ColumnSortDirection(int column) const;
-    void setColumnSortDirection(int column, int direction);
     QString Heading(int column) const;
     void setHeading(int column, const QString& text);
     int HeaderHeight() const;
     bool HasHeading() const;
     void setHasHeading(bool value);
-    int ColumnType(int column) const;
     void setColumnType(int column, int type);
-    int ColumnAlignment(int column) const;
-    void setColumnAlignment(int column, int alignment);
-    int ColumnAlignmentOffset(int column) const;
-    void setColumnAlignmentOffset(int column, int offset);
     bool _compareRows(ListCellTV& cell1, ListCellTV& cell2, int& result);
 
     // Selection and mouse
@@ -207,11 +182,9 @@ public:
     void setSelectionType(int type);
     bool RequiresSelection() const;
     void setRequiresSelection(bool value);
-    int _selectedRow() const;
     int _clickedRow() const { return mClickedRow; }
     int _clickedColumn() const { return mClickedColumn; }
     int RowFromXY(int x, int y) const;
-    int ColumnFromXY(int x, int y) const;
     bool UseFocusRing() const { return mFocusRingType == 2; }
     void setUseFocusRing(bool value) { mFocusRingType = value ? 2 : 1; }
     bool ScrollbarHorizontal() const;
@@ -231,19 +204,13 @@ public:
     void setGridLinesVertical(int value);
     bool _cellBackgroundPaint(QPainter* g, int row, int column, const QRectF& rect, QWidget* view);
     bool _cellTextPaint(QPainter* g, int row, int column, int x, int y, const QRectF& rect, QWidget* view);
-    ListDrawCellHandler* cellHandler() const { return mCellHandler; }
 
     // Drag and drop
     bool EnableDrag() const { return mEnableDrag; }
     void setEnableDrag(bool value) { mEnableDrag = value; }
     bool EnableDragReorder() const { return mEnableDragReorder; }
     void setEnableDragReorder(bool value);
-    void AcceptTextDrop();
     void AcceptFileDrop(const QString& fileType);
-    void AcceptRawDataDrop(const QString& type);
-    void AcceptMacDataDrop(const QString& type) { AcceptRawDataDrop(type); }
-    void AcceptPictureDrop() {}
-    QStringList registeredDraggedTypes() const { return mRegisteredTypes; }
 
     // Contextual menu
     bool UseContextualClickEvent() const { return mUseContextualClickEvent; }
@@ -286,7 +253,6 @@ public:
     void Event_mouseDownInHeaderOfTableColumn(ListColumnTV& column);
     void Event_willDisplayCell(QStyleOptionViewItem& nativeCell, ListColumnTV& column, int row);
     void Event_SelectionDidChange();
-    bool Event_MouseDown(int x, int y, int modifiers);
 
     // Events with a result, asked of the owner.
     std::function<bool(int x, int y)> MouseDown;

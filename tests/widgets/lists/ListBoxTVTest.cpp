@@ -205,7 +205,7 @@ TEST_F(OpenList, ChangesInOneHandlerCostOneReload) {
     QCoreApplication::processEvents();
     EXPECT_EQ(reloads.count(), 2);
 
-    list.setCellBold(0, 0, false); // unchanged: no reload
+    list.setCellCheck(0, 0, false); // unchanged: no reload
     QCoreApplication::processEvents();
     EXPECT_EQ(reloads.count(), 2);
     list.setCell(0, 0, "x"); // same text still reloads

@@ -9,6 +9,7 @@
 #include "core/LogObject.h"
 #include "core/MasterPassword.h"
 #include "core/StoreFile.h"
+#include "core/StoreMessage.h"
 #include "core/DataStore.h"
 #include "mainwindow/HotKeyShortcut.h"
 #include "core/LogStore.h"
@@ -86,7 +87,8 @@ void run(Window1& window) {
 
     const QString dataFolder = platform::Paths::appDataFolder();
     createHiddenFolder(dataFolder);
-    platform::Paths::makeStillsFolder();
+    QString stillsUnusable;
+    const bool stillsUsable = platform::Paths::makeStillsFolder(&stillsUnusable);
     platform::Files::hide(platform::Paths::stillsFolder());
 
     // Protection goes live as soon as the protected list is known, before the log and the schedules,
@@ -107,14 +109,20 @@ void run(Window1& window) {
     GlobalMethodes::load_logdatabase();
     GlobalMethodes::Load_Prefs();
     GlobalMethodes::load_chedulesdatabase();
+    if (!stillsUsable && Settings::shared().option(Settings::Option::TakePhoto)) {
+        StoreMessage::folderLeftUnopened(platform::Paths::stillsFolder(),
+                                         QStringLiteral("Photos of failed attempts cannot be kept."), stillsUnusable);
+    }
 
     // A hidden status menu needs the hot key in its place; without it the tray item stays.
     if (!Settings::shared().option(Settings::Option::StatusMenu) || !GlobalMethodes::hotKeyRegistered()) {
         GlobalMethodes::showStatusItem();
     }
 
-    // Settings that could not be read say nothing of the protection switch, so a master password keeps them.
-    const bool settingsGated = GlobalMethodes::settingsLeftUnread() && GlobalMethodes::hasMasterPassword();
+    // Settings that could not be read say nothing of the protection switch, so a master password keeps them;
+    // a master password that could not be read may be set, so it keeps them in any case.
+    const bool settingsGated = (GlobalMethodes::settingsLeftUnread() && GlobalMethodes::hasMasterPassword()) ||
+                               GlobalMethodes::masterPasswordUnread();
     if (!QuenorEnabled && !settingsGated) {
         window.show();
     } else {

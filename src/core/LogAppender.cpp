@@ -1,6 +1,7 @@
 #include "core/LogAppender.h"
 
 #include "core/StoreFile.h"
+#include "platform/Files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,8 +24,12 @@ std::optional<LogObject::Layout> scanLayout(QFile& file, qint64 size) {
 } // namespace
 
 LogAppender::Result LogAppender::append(const QString& day, const QString& text) {
-    const QFileInfo info(m_path);
-    if (!info.exists() && !info.isSymLink()) {
+    switch (platform::Files::pathState(m_path)) {
+    case platform::Files::PathState::Unreachable:
+        return Result::Failed; // the log may stand there: never start another over it
+    case platform::Files::PathState::Present:
+        break;
+    case platform::Files::PathState::Missing: {
         LogObject log;
         log.setValue(day, text);
         const QByteArray bytes = log.toJson();
@@ -34,6 +39,8 @@ LogAppender::Result LogAppender::append(const QString& day, const QString& text)
         learn(log, bytes.size());
         return Result::Appended;
     }
+    }
+    const QFileInfo info(m_path);
     if (!info.isFile()) {
         return Result::NeedsRewrite;
     }

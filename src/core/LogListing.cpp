@@ -1,7 +1,8 @@
 #include "core/LogListing.h"
 
+#include "core/LogLanguages.h"
 #include "core/LogObject.h"
-#include "core/Translations.h"
+#include "core/StoreFile.h"
 
 #include <QFile>
 #include <QHash>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr quint32 kValueMark = 0x80000000u;
+constexpr qint64 kHeadBytes = 40; // enough for an event's time in any language
 constexpr qint64 kTailBytes = 16; // recording an attempt writes over the last two
 const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
@@ -43,6 +44,8 @@ std::optional<QJsonValue> readValue(const QByteArray& json) {
     }
     return document.array().at(0);
 }
+
+static_assert(StoreFile::kLargeStoreCap <= LogListing::kMaxSize, "a log up to its cap fits a listing");
 
 } // namespace
 
@@ -76,6 +79,10 @@ private:
 
     std::vector<Day>& m_days;
     QHash<QString, int> m_dayIndex;
+    QHash<qint64, int> m_dateIndex; // by the Julian day a day's text names
+    // The head of the event being read, as written, for its time; the time of the last one read.
+    QByteArray m_head;
+    int m_lastMinute = 0;
     Step m_step = Step::Start;
     bool m_failed = false;
     bool m_oddSpace = false; // a vertical tab or form feed: a log only when nothing but space follows
@@ -159,10 +166,10 @@ bool LogListing::Parse::feed(const char* data, qint64 size, qint64 base) {
                 --i; // the value's first byte
             }
             break;
-        case Step::Text:
+        case Step::Text: {
             // The common case first: a run of plain characters, none of them '!'.
+            qint64 j = i;
             if (m_inText == InText::Plain) {
-                qint64 j = i;
                 while (j < size) {
                     const uchar p = uchar(data[j]);
                     if (p == '"' || p == '\\' || p == '!' || p >= 0x80) {
@@ -170,16 +177,20 @@ bool LogListing::Parse::feed(const char* data, qint64 size, qint64 base) {
                     }
                     ++j;
                 }
-                if (j > i) {
-                    m_bangs = 0;
-                    i = j - 1;
-                    break;
-                }
+            }
+            if (m_head.size() < kHeadBytes) {
+                m_head.append(data + i, std::min(std::max(j, i + 1) - i, kHeadBytes - m_head.size()));
+            }
+            if (j > i) {
+                m_bangs = 0;
+                i = j - 1;
+                break;
             }
             if (!textByte(c, at)) {
                 return fail();
             }
             break;
+        }
         case Step::Value:
             if (m_rawInString) {
                 m_raw.append(char(c));
@@ -246,19 +257,36 @@ bool LogListing::Parse::endName() {
     if (!name || !name->isString()) {
         return false;
     }
-    const auto found = m_dayIndex.constFind(name->toString());
+    const QString text = name->toString();
+    const auto found = m_dayIndex.constFind(text);
     if (found != m_dayIndex.constEnd()) {
-        m_day = found.value();
+        m_day = found.value(); // its events follow its earlier ones, as reading the log whole joins them
     } else {
-        m_day = int(m_days.size());
-        m_dayIndex.insert(name->toString(), m_day);
-        m_days.push_back({name->toString(), {}});
+        // The same day under its text in another language joins the day where it first stood.
+        const std::optional<QDate> date = LogLanguages::dayOf(text);
+        const auto sameDate = date ? m_dateIndex.constFind(date->toJulianDay()) : m_dateIndex.constEnd();
+        if (sameDate != m_dateIndex.constEnd()) {
+            m_day = sameDate.value();
+        } else {
+            m_day = int(m_days.size());
+            m_days.push_back({text, {}, {}});
+            if (date) {
+                m_dateIndex.insert(date->toJulianDay(), m_day);
+            }
+        }
+        m_dayIndex.insert(text, m_day);
+        Day& day = m_days[size_t(m_day)];
+        if (!day.events.empty()) {
+            day.joined.push_back(quint32(day.events.size()));
+        }
     }
+    m_lastMinute = 0;
     m_step = Step::AfterName;
     return true;
 }
 
 void LogListing::Parse::startText(qint64 at) {
+    m_head.clear();
     m_step = Step::Text;
     m_inText = InText::Plain;
     m_pieceStart = at + 1;
@@ -373,12 +401,30 @@ bool LogListing::Parse::endValue() {
 }
 
 void LogListing::Parse::addEvent(qint64 offset, qint64 length, bool value) {
-    m_days[size_t(m_day)].events.push_back({quint32(offset), quint32(length) | (value ? kValueMark : 0u)});
+    // The time before " - ": an event without one stands with the one before it.
+    if (!value) {
+        const qsizetype dash = m_head.indexOf(" - ");
+        const QByteArray time = dash < 0 ? m_head : m_head.left(dash);
+        const int minute =
+            LogLanguages::minuteOf(time.contains('\\') ? readValue('"' + time + '"').value_or(QJsonValue()).toString()
+                                                       : QString::fromUtf8(time));
+        if (minute >= 0) {
+            m_lastMinute = minute;
+        }
+    }
+    m_head.clear();
+    m_days[size_t(m_day)].events.push_back(
+        {quint64(offset), quint64(length), quint64(value ? 1 : 0), quint64(m_lastMinute)});
 }
 
 LogListing::LogListing(std::unique_ptr<QFile> file) : m_file(std::move(file)) {
     m_parse = std::make_unique<Parse>(m_days);
     m_size = m_file->size();
+    if (m_size > kMaxSize) {
+        m_state = State::Unreadable;
+        m_error = QStringLiteral("the file is larger than a log may be");
+        return;
+    }
     const qint64 tail = std::min(m_size, kTailBytes);
     if (m_file->seek(m_size - tail)) {
         m_tail = m_file->read(tail);
@@ -392,6 +438,10 @@ LogListing::LogListing(std::unique_ptr<QFile> file) : m_file(std::move(file)) {
 LogListing::LogListing(QByteArray text) : m_text(std::move(text)) {
     m_parse = std::make_unique<Parse>(m_days);
     m_size = m_text.size();
+    if (m_size > kMaxSize) {
+        m_state = State::Unreadable;
+        m_error = QStringLiteral("the text is larger than a log may be");
+    }
 }
 
 LogListing::~LogListing() = default;
@@ -453,11 +503,43 @@ void LogListing::finish() {
     }
     m_firstRows.reserve(m_days.size());
     for (Day& day : m_days) {
+        mergeJoined(day);
         day.events.shrink_to_fit();
         m_firstRows.push_back(m_rows);
         m_rows += 1 + int(day.events.size());
     }
     m_state = State::Done;
+}
+
+// A day written under several texts: the events of each stand in their order, and between them in the order
+// of their times, the earlier text first where two are at the same minute.
+void LogListing::mergeJoined(Day& day) {
+    if (day.joined.empty()) {
+        return;
+    }
+    std::vector<Entry> merged;
+    merged.reserve(day.events.size());
+    std::vector<Entry> next;
+    next.reserve(day.events.size());
+    day.joined.push_back(quint32(day.events.size()));
+    auto begin = day.events.begin();
+    merged.assign(begin, begin + day.joined.front());
+    for (size_t part = 0; part + 1 < day.joined.size(); ++part) {
+        const auto from = begin + day.joined[part];
+        const auto to = begin + day.joined[part + 1];
+        next.clear();
+        auto earlier = merged.begin();
+        for (auto later = from; later != to; ++later) {
+            while (earlier != merged.end() && earlier->minute <= later->minute) {
+                next.push_back(*earlier++);
+            }
+            next.push_back(*later);
+        }
+        next.insert(next.end(), earlier, merged.end());
+        merged.swap(next);
+    }
+    day.events = std::move(merged);
+    day.joined = {};
 }
 
 const LogListing::Entry* LogListing::locate(int row, int& day) const {
@@ -480,8 +562,8 @@ QString LogListing::text(int row) const {
     if (entry == nullptr) {
         return m_days[size_t(day)].name;
     }
-    const bool value = (entry->length & kValueMark) != 0;
-    const QByteArray bytes = bytesAt(entry->offset, entry->length & ~kValueMark);
+    const bool value = entry->value != 0;
+    const QByteArray bytes = bytesAt(qint64(entry->offset), qint64(entry->length));
     const std::optional<QJsonValue> read = readValue(value ? bytes : '"' + bytes + '"');
     return read ? LogObject::textOf(*read) : QString();
 }
@@ -493,5 +575,11 @@ LogListing::Row LogListing::kind(int row) const {
 
 LogListing::Row LogListing::eventRow(const QString& eventText) {
     const qsizetype nameEnd = eventText.lastIndexOf(QLatin1String("\" "));
-    return eventText.mid(nameEnd < 0 ? 0 : nameEnd).contains(Translations::t_failed()) ? Row::Refused : Row::Allowed;
+    const QStringView outcome = QStringView(eventText).mid(nameEnd < 0 ? 0 : nameEnd);
+    for (const QString& word : LogLanguages::failureWords()) {
+        if (outcome.contains(word)) {
+            return Row::Refused;
+        }
+    }
+    return Row::Allowed;
 }

@@ -9,9 +9,10 @@
 class QFile;
 
 // The access log as its page lists it: a row for each day, then a row for each of that day's events, days in
-// the order of the file (a day given twice lists its events under its first place). Only where each row
-// stands in the file is kept, eight bytes a row; its text is read from the file when the row is shown, so a
-// log of any size costs no more memory than its rows.
+// the order of the file. A day given twice lists its events under its first place, also when it was written
+// under its long date in another language (after a change of language), and its events then stand in the order
+// of their times. Only where each row stands in the file, and its time, is kept, eight bytes a row; its text is
+// read from the file when the row is shown, so a log of any size costs no more memory than its rows.
 //
 // The file is read in steps, so that a large log never holds up the program for long. It is read as it stood
 // when the listing began: what recording an attempt writes at its end meanwhile is not listed, and the last
@@ -49,22 +50,29 @@ public:
     Row kind(int row) const;
 
     // How an event's text shows: refused when its outcome (after the quoted name, which may hold the word
-    // as well) holds the text of t_failed.
+    // as well) holds the text of t_failed in any of the program's languages.
     static Row eventRow(const QString& eventText);
+
+    // The largest text a listing reads: where its rows stand must fit their places.
+    static constexpr qint64 kMaxSize = qint64(1) << 26;
 
 private:
     struct Entry {
-        quint32 offset;
-        quint32 length; // the top bit marks a value that is not a text
+        quint64 offset : 26;
+        quint64 length : 26;
+        quint64 value : 1;   // a value that is not a text
+        quint64 minute : 11; // of the day, as the event's time reads
     };
     struct Day {
         QString name;
         std::vector<Entry> events;
+        std::vector<quint32> joined; // where the events of each later member naming the same day begin
     };
     class Parse;
 
     QByteArray bytesAt(qint64 offset, qint64 length) const;
     const Entry* locate(int row, int& day) const;
+    static void mergeJoined(Day& day);
     void finish();
 
     std::unique_ptr<QFile> m_file;

@@ -99,11 +99,19 @@ void join(LogObject& log, const Entry& entry) {
     log.setValue(entry.day, LogObject::textOf(log.value(entry.day)) + entry.text);
 }
 
+const char kOnlySinceStart[] =
+    "The access log could not be read, so its page shows only the attempts since Sentrel started.";
 const char kStartsEmpty[] = "The access log could not be read, so it starts empty.";
 
 // The messages below may meet the lock window: they must not wait in front of it.
 void keepDamagedLogAside(const QString& path) {
     StoreMessage::keepDamagedAside(path, QString::fromLatin1(kStartsEmpty), Qt::NonModal);
+}
+
+// A log that could not be opened is not cleared over either: what it holds is unknown.
+void leaveLogUnread(const QString& path, const QString& why) {
+    StoreFile::setHeldUnread(path, true);
+    StoreMessage::leftUnread(path, QString::fromLatin1(kOnlySinceStart), why, Qt::NonModal);
 }
 
 // The full log goes aside whole, readable where it was kept, and a new one starts in its place.
@@ -210,6 +218,7 @@ void readListing(const std::shared_ptr<LogListing>& listing, int run, qint64 ste
         QTimer::singleShot(0, QCoreApplication::instance(), [listing, run] { readListing(listing, run, kReadStep); });
         return;
     case LogListing::State::Done:
+        StoreFile::setHeldUnread(path, false);
         GlobalMethodes::fill_Log(listing);
         return;
     case LogListing::State::Damaged:
@@ -219,10 +228,7 @@ void readListing(const std::shared_ptr<LogListing>& listing, int run, qint64 ste
         }
         return;
     case LogListing::State::Unreadable:
-        StoreMessage::leftUnread(path,
-                                 QStringLiteral("The access log could not be read, so its page shows only the "
-                                                "attempts since Sentrel started."),
-                                 listing->error(), Qt::NonModal);
+        leaveLogUnread(path, listing->error());
         return;
     }
 }
@@ -243,10 +249,17 @@ void buildList() {
     window->reloadLogList();
 
     const QString path = logFilePath();
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
+    QString unreachable;
+    switch (platform::Files::pathState(path, &unreachable)) {
+    case platform::Files::PathState::Missing:
         return;
+    case platform::Files::PathState::Unreachable:
+        leaveLogUnread(path, unreachable);
+        return;
+    case platform::Files::PathState::Present:
+        break;
     }
+    const QFileInfo info(path);
     if (!info.isFile()) {
         keepDamagedLogAside(path);
         return;
@@ -257,10 +270,7 @@ void buildList() {
     }
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
-        StoreMessage::leftUnread(path,
-                                 QStringLiteral("The access log could not be read, so its page shows only the "
-                                                "attempts since Sentrel started."),
-                                 file->errorString(), Qt::NonModal);
+        leaveLogUnread(path, file->errorString());
         return;
     }
     readListing(std::make_shared<LogListing>(std::move(file)), run, kReadAtOnce);

@@ -4,6 +4,7 @@
 #include "core/DataStore.h"
 #include "core/Settings.h"
 #include "core/PasswordVerifier.h"
+#include "core/StoreFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,13 +25,18 @@ bool setMasterPassword(const QString& password) {
 }
 
 bool hasMasterPassword() {
-    return !Settings::shared().passwordVerifier().isEmpty();
+    return !Settings::shared().passwordVerifier().isEmpty() || masterPasswordUnread();
+}
+
+bool masterPasswordUnread() {
+    const QString path = DataFile::path();
+    return !path.isEmpty() && StoreFile::isHeldUnread(path);
 }
 
 bool verifyMasterPassword(const QString& entry) {
     const QString verifier = Settings::shared().passwordVerifier();
     if (verifier.isEmpty()) {
-        return entry.isEmpty();
+        return entry.isEmpty() && !masterPasswordUnread();
     }
     return PasswordVerifier::matches(verifier, entry);
 }

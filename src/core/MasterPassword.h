@@ -10,10 +10,16 @@ namespace GlobalMethodes {
 // password). Does not save. False, with the verifier unchanged, when no secure random salt could be had.
 bool setMasterPassword(const QString& password);
 
-// True when the settings hold a verifier, well formed or damaged.
+// True when the settings hold a verifier, well formed or damaged, or when one may exist: the data file that
+// holds it could not be read.
 bool hasMasterPassword();
 
-// True when `entry` is the master password; with none set, true only for an empty entry.
+// True while the data file that holds the master password stands unread: a master password may be set, and
+// none is known that could open anything.
+bool masterPasswordUnread();
+
+// True when `entry` is the master password; with none set, true only for an empty entry; while the master
+// password stands unread, never.
 bool verifyMasterPassword(const QString& entry);
 
 // Makes `password` the master password and saves the data file. When either fails, the earlier master

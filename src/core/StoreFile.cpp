@@ -1,6 +1,7 @@
 #include "core/StoreFile.h"
 
 #include "core/Clock.h"
+#include "platform/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,8 +56,7 @@ bool ensureFolder(const QString& path) {
 
 bool writeAtomically(const QString& path, const QByteArray& bytes) {
     if (isHeldUnread(path)) {
-        const QFileInfo unread(path);
-        if (unread.exists() || unread.isSymLink()) {
+        if (platform::Files::pathState(path) != platform::Files::PathState::Missing) {
             return false; // never write over a store whose content was never known
         }
         unreadInPlace().remove(cleanPath(path));
@@ -89,10 +89,21 @@ ReadResult read(const QString& path, qint64 cap, QByteArray& bytes, QString* why
     bytes.clear();
     damagedInPlace().remove(cleanPath(path));
     unreadInPlace().remove(cleanPath(path));
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
+    QString unreachable;
+    switch (platform::Files::pathState(path, &unreachable)) {
+    case platform::Files::PathState::Missing:
         return ReadResult::Missing;
+    case platform::Files::PathState::Unreachable:
+        // Its folder, or one above it, cannot be looked into: the store may well stand there.
+        unreadInPlace().insert(cleanPath(path));
+        if (why != nullptr) {
+            *why = unreachable;
+        }
+        return ReadResult::Unreadable;
+    case platform::Files::PathState::Present:
+        break;
     }
+    const QFileInfo info(path);
     if (!info.isFile() || info.size() > cap) {
         return ReadResult::Damaged;
     }
@@ -122,6 +133,14 @@ ReadResult read(const QString& path, qint64 cap, QByteArray& bytes, QString* why
 
 bool isHeldUnread(const QString& path) {
     return unreadInPlace().contains(cleanPath(path));
+}
+
+void setHeldUnread(const QString& path, bool held) {
+    if (held) {
+        unreadInPlace().insert(cleanPath(path));
+    } else {
+        unreadInPlace().remove(cleanPath(path));
+    }
 }
 
 QString moveAside(const QString& path, const QString& why) {

@@ -30,8 +30,9 @@ enum class ReadResult {
     Missing,    // nothing stands at the path
     Read,       // `bytes` holds the whole file
     Damaged,    // something stands there that is not a regular file of at most `cap` bytes
-    Unreadable, // a regular file stands there that could not be opened or read: no descriptor to spare, no
-                // permission, an input/output error. Its content is unknown, so it is not damage.
+    Unreadable, // a regular file stands there that could not be opened or read (no descriptor to spare, no
+                // permission, an input/output error), or its folder or one above it cannot be looked into.
+                // Its content is unknown, so it is not damage.
 };
 
 // Reads a store without trusting it: only a regular file (a symbolic link counts by its target), only up
@@ -42,6 +43,9 @@ ReadResult read(const QString& path, qint64 cap, QByteArray& bytes, QString* why
 
 // True while the store at `path` stands unread after read() found it unreadable.
 bool isHeldUnread(const QString& path);
+
+// Holds the store at `path` unread as read() does, or lets it go, for a store read in another way.
+void setHeldUnread(const QString& path, bool held);
 
 // Moves a damaged store out of the way under a name of its own ("<name>.damaged-<stamp>"), so that its
 // bytes survive the next save. Returns the new path, or an empty text when it could not be moved; until a

@@ -35,6 +35,13 @@ void leftUnread(const QString& path, const QString& whatHappened, const QString&
          modality);
 }
 
+void folderLeftUnopened(const QString& path, const QString& whatHappened, const QString& why,
+                        Qt::WindowModality modality) {
+    warn(whatHappened + QStringLiteral("\n\nThe folder \u201C%1\u201D could not be opened (%2). It was left as it is.")
+                            .arg(QDir::toNativeSeparators(path), why),
+         modality);
+}
+
 void saveFailed(const QString& whatHappened, const QString& path, Qt::WindowModality modality) {
     if (StoreFile::isHeldUnread(path)) {
         warn(whatHappened + QStringLiteral("\n\nThe file \u201C%1\u201D could not be read, so Sentrel does not write "

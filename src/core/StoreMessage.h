@@ -20,6 +20,11 @@ void keepDamagedAside(const QString& path, const QString& whatHappened,
 void leftUnread(const QString& path, const QString& whatHappened, const QString& why,
                 Qt::WindowModality modality = Qt::ApplicationModal);
 
+// Shows a warning whose first sentence is `whatHappened` and whose second says that the folder at `path` could
+// not be opened for the reason `why` and was left as it is. Modal as keepDamagedAside().
+void folderLeftUnopened(const QString& path, const QString& whatHappened, const QString& why,
+                        Qt::WindowModality modality = Qt::ApplicationModal);
+
 // Shows a warning whose first sentences are `whatHappened` and whose last asks the user to check that the
 // folder of the store at `path` can be written, or, for a store that could not be read, that it can be read.
 // Modal as asked, but does not hold up the caller either.

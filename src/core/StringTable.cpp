@@ -1,6 +1,8 @@
 #include "core/StringTable.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -38,6 +40,14 @@ QString lookup(const QString& fullKey, const QString& englishDefault, const QStr
         }
     }
     return englishDefault;
+}
+
+QStringList languages() {
+    QStringList found;
+    for (const QString& name : QDir(QStringLiteral(":/strings")).entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        found.append(QFileInfo(name).completeBaseName());
+    }
+    return found;
 }
 
 } // namespace StringTable

@@ -7,6 +7,9 @@
 
 #include <optional>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace platform {
@@ -100,6 +103,22 @@ bool isSameFile(int descriptor, const QString& path) {
     struct stat named {};
     return ::fstat(descriptor, &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+PathState pathState(const QString& path, QString* why) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0 || ::lstat(name.constData(), &info) == 0) {
+        return PathState::Present;
+    }
+    const int error = errno;
+    if (error == ENOENT) {
+        return PathState::Missing;
+    }
+    if (why != nullptr) {
+        *why = QString::fromLocal8Bit(::strerror(error));
+    }
+    return PathState::Unreachable;
 }
 
 } // namespace Files

@@ -16,5 +16,14 @@ bool isHidden(const QString& path);
 // one that has replaced it there since it was opened.
 bool isSameFile(int descriptor, const QString& path);
 
+enum class PathState {
+    Missing,     // nothing stands at the path
+    Present,     // something stands there (a link counts, even one that leads nowhere)
+    Unreachable, // the system could not look: no permission on a folder on the way, a loop of links, a file
+                 // where a folder should be. Whether something stands there is unknown.
+};
+// How `path` stands. For an unreachable path `why` gets the system's reason.
+PathState pathState(const QString& path, QString* why = nullptr);
+
 } // namespace Files
 } // namespace platform

@@ -6,8 +6,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -33,17 +35,36 @@ QString stillsFolder() {
     return appDataFolder() + QStringLiteral("/Stills");
 }
 
-bool makeStillsFolder() {
+bool makeStillsFolder(QString* why) {
     const QString folder = stillsFolder();
-    if (!QDir().mkpath(appDataFolder())) {
+    const QByteArray name = QFile::encodeName(folder);
+    const auto failed = [why](int error) {
+        if (why != nullptr) {
+            *why = QString::fromLocal8Bit(::strerror(error));
+        }
         return false;
+    };
+    if (!QDir().mkpath(appDataFolder())) {
+        return failed(QFileInfo(appDataFolder()).exists() ? ENOTDIR : EACCES);
     }
     // Made with its final rights: the photos of whoever tried are for the user's eyes only.
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
-        return false;
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        return failed(errno);
     }
-    return QFileInfo(folder).isDir() &&
-           QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        return failed(errno);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return failed(ENOTDIR);
+    }
+    if (::chmod(name.constData(), info.st_mode & S_IRWXU) != 0) {
+        return failed(errno);
+    }
+    if (::access(name.constData(), R_OK | W_OK | X_OK) != 0) {
+        return failed(errno);
+    }
+    return true;
 }
 
 QString preferencesFolder() {

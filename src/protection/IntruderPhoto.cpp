@@ -113,7 +113,9 @@ QString savePhoto(const QImage& image, const QString& fileName) {
     if (image.isNull() || fileName.isEmpty() || !QFileInfo(folder).isDir()) {
         return {};
     }
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Narrowed to the user alone, never widened: a folder the user closed stays closed.
+    QFile::setPermissions(folder,
+                          QFile::permissions(folder) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     for (int counter = 1; counter <= kMaxCounter; ++counter) {
         QFile file(QDir(folder).filePath(numbered(fileName, counter)));
         // Created only when no file of that name exists, and never readable by others, not even empty.

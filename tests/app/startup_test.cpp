@@ -41,6 +41,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include <unistd.h>
+
 using platform::fake::DesktopRecord;
 
 namespace {
@@ -296,6 +301,120 @@ TEST_F(StartupSequence, UnreadableSettingsOpenOnlyThroughTheGate) {
         EXPECT_FALSE(window->isVisible() && window->EnableButton()->isEnabled());
         delete passwordsheet1::existingInstance();
         restart();
+    }
+}
+
+// A store's folder that cannot be looked into hides whatever the store holds, a master password and the
+// protection switch included: the user is told which file could not be opened, nothing is written over it, and
+// while a master password may be set the settings open only behind it, also when the password itself is what
+// could not be read (then no entry opens them until it can be).
+TEST_F(StartupSequence, ClosedStoreFoldersKeepTheSettingsBehindTheGate) {
+    struct Folder {
+        const char* label;
+        std::function<QString()> path;
+        const char* told; // a store the message names
+        bool passwordUnread;
+    };
+    const Folder folders[] = {
+        {"data folder", [] { return platform::Paths::appDataFolder(); }, "com.varnok.Sentrel.plist", false},
+        {"preferences folder", [] { return platform::Paths::preferencesFolder(); }, "music", true},
+    };
+    struct Obstacle {
+        const char* label;
+        bool rootIsStopped;
+        std::function<bool(const QString&)> block;
+        std::function<void(const QString&)> unblock;
+    };
+    const Obstacle obstacles[] = {
+        {"closed", false, [](const QString& folder) { return QFile::setPermissions(folder, {}); },
+         [](const QString& folder) {
+             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         }},
+        {"a loop of links", true,
+         [](const QString& folder) { return QDir().rename(folder, folder + ".real") && QFile::link(folder, folder); },
+         [](const QString& folder) {
+             QFile::remove(folder);
+             QDir().rename(folder + ".real", folder);
+         }},
+    };
+    for (const Folder& folder : folders) {
+        for (const Obstacle& obstacle : obstacles) {
+            if (::geteuid() == 0 && !obstacle.rootIsStopped) {
+                continue; // root looks into any folder
+            }
+            SCOPED_TRACE(std::string(folder.label) + ", " + obstacle.label);
+            // Protection off, so that only what could not be read can keep the window from showing.
+            saveSettings(false, false);
+            startedWindow();
+            delete WindowSetup::existingInstance();
+            ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("right password")));
+            ASSERT_TRUE(GlobalMethodes::Save_Data());
+            restart();
+            takeMessages();
+            const QString settings = SettingsFile::path();
+            const QByteArray settingsBytes = [&] {
+                QFile file(settings);
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }();
+            ASSERT_FALSE(settingsBytes.isEmpty());
+            ASSERT_TRUE(obstacle.block(folder.path()));
+            FirstRun::requested = false;
+
+            Window1* window = startedWindow();
+            const QStringList messages = takeMessages();
+
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_TRUE(SettingsGate::isPending());
+            EXPECT_FALSE(FirstRun::requested);
+            EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const QString& text) {
+                return text.contains(QString::fromLatin1(folder.told)) && text.contains("could not be opened");
+            })) << messages.join(" | ").toStdString();
+            EXPECT_TRUE(GlobalMethodes::hasMasterPassword());
+            EXPECT_EQ(GlobalMethodes::verifyMasterPassword(QStringLiteral("right password")), !folder.passwordUnread);
+            EXPECT_FALSE(GlobalMethodes::verifyMasterPassword(QString()));
+            EXPECT_FALSE(GlobalMethodes::Save_Prefs() && GlobalMethodes::Save_Data());
+            delete passwordsheet1::existingInstance();
+            restart();
+            takeMessages();
+
+            obstacle.unblock(folder.path());
+            QFile file(settings);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), settingsBytes);
+            file.close();
+            QDir(platform::Paths::appDataFolder()).removeRecursively();
+            QDir(platform::Paths::preferencesFolder()).removeRecursively();
+        }
+    }
+}
+
+// A photo folder that cannot be opened is told while photos are to be taken, and keeps the rights it was given.
+TEST_F(StartupSequence, ClosedPhotoFolderIsToldWhenPhotosAreTaken) {
+    startedWindow();
+    Settings::shared().setOption(Settings::Option::TakePhoto, true);
+    ASSERT_TRUE(GlobalMethodes::Save_Prefs());
+    restart();
+    takeMessages();
+    const QString stills = platform::Paths::stillsFolder();
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ASSERT_TRUE(QDir(stills).removeRecursively()); // root opens any folder; a file in its place stops it
+        QFile blocker(stills);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(stills, {}));
+    }
+
+    startedWindow();
+    const QStringList messages = takeMessages();
+
+    ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(messages.first().startsWith("Photos of failed attempts cannot be kept."));
+    EXPECT_TRUE(messages.first().contains(QDir::toNativeSeparators(stills)));
+    if (!asRoot) {
+        EXPECT_EQ(QFile::permissions(stills) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
+                  QFile::Permissions());
+        QFile::setPermissions(stills, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 }
 

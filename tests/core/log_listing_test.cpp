@@ -1,8 +1,10 @@
 #include "core/LogListing.h"
 
 #include "core/LogObject.h"
+#include "core/Translations.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -209,6 +211,78 @@ TEST(LogListing, ReadsTheFileAsItStoodWhenListingBegan) {
     writer.resize(10);
     writer.flush();
     EXPECT_EQ(listing.text(1000), QString()); // shortened behind its back: nothing to show, nothing broken
+}
+
+// A log kept through a change of language: the days and events written before it are read as what they are,
+// in the language they were written in. Each case writes a day in one language, then the same day in
+// another (the language now in force, which reads the log), and the next day in the first again; an event
+// of the first language after the change lands in its own day's text, as rewriting the log puts it there.
+TEST(LogListing, EntriesWrittenInAnotherLanguageReadAsWritten) {
+    struct Case {
+        const char* written; // the locale of the days before the change (LANG)
+        const char* reading; // the locale in force after it
+    };
+    const Case cases[] = {{"C", "de_DE"}, {"de_DE", "C"}, {"en_US", "de_DE"}, {"de_DE", "en_US"}};
+    const QLocale saved;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.written) + " then " + c.reading);
+        const QLocale written(QString::fromLatin1(c.written));
+        const QLocale reading(QString::fromLatin1(c.reading));
+        // The texts a program in that locale writes.
+        const auto language = [](const QLocale& locale) {
+            return locale.language() == QLocale::German ? QStringLiteral("de") : QStringLiteral("en");
+        };
+        const auto event = [&](const QLocale& locale, int hour, int minute, bool allowed) {
+            const QString outcome = allowed ? Translations::t_launchedvalidpassword(language(locale))
+                                            : Translations::t_passwordentryfailed(language(locale));
+            return locale.toString(QTime(hour, minute), QLocale::ShortFormat) + " - Application \"gedit\" " + outcome +
+                   "!!!";
+        };
+        const QDate day(2026, 12, 18);
+        LogObject log;
+        log.appendValue(written.toString(day, QLocale::LongFormat),
+                        event(written, 9, 0, false) + event(written, 9, 30, true) + event(written, 11, 0, false) +
+                            event(written, 13, 0, false));
+        log.appendValue(reading.toString(day, QLocale::LongFormat),
+                        event(reading, 10, 0, false) + event(reading, 10, 30, true) + event(reading, 12, 0, true) +
+                            event(reading, 21, 15, false));
+        log.appendValue(written.toString(day.addDays(1), QLocale::LongFormat), event(written, 8, 0, true));
+
+        QTemporaryDir folder;
+        const QString path = folder.path() + "/SentrelDatabase.plist";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(log.toJson());
+        file.close();
+        QLocale::setDefault(reading);
+        auto opened = std::make_unique<QFile>(path);
+        ASSERT_TRUE(opened->open(QIODevice::ReadOnly));
+        LogListing listing(std::move(opened));
+        while (listing.scan(64) == LogListing::State::Reading) {
+        }
+        QLocale::setDefault(saved);
+        ASSERT_EQ(listing.state(), LogListing::State::Done);
+
+        using Row = LogListing::Row;
+        const std::vector<std::pair<QString, Row>> expected = {
+            {written.toString(day, QLocale::LongFormat), Row::Day},
+            {event(written, 9, 0, false).chopped(3), Row::Refused},
+            {event(written, 9, 30, true).chopped(3), Row::Allowed},
+            {event(reading, 10, 0, false).chopped(3), Row::Refused},
+            {event(reading, 10, 30, true).chopped(3), Row::Allowed},
+            {event(written, 11, 0, false).chopped(3), Row::Refused},
+            {event(reading, 12, 0, true).chopped(3), Row::Allowed},
+            {event(written, 13, 0, false).chopped(3), Row::Refused},
+            {event(reading, 21, 15, false).chopped(3), Row::Refused},
+            {written.toString(day.addDays(1), QLocale::LongFormat), Row::Day},
+            {event(written, 8, 0, true).chopped(3), Row::Allowed},
+        };
+        ASSERT_EQ(listing.rowCount(), int(expected.size()));
+        for (int row = 0; row < listing.rowCount(); ++row) {
+            EXPECT_EQ(listing.text(row), expected[size_t(row)].first) << "row " << row;
+            EXPECT_EQ(listing.kind(row), expected[size_t(row)].second) << "row " << row;
+        }
+    }
 }
 
 } // namespace

@@ -128,31 +128,79 @@ TEST_F(StoreBounds, HostileFilesAreKeptAsideUnread) {
     }
 }
 
+// What stands between the program and a store: set up before the store is loaded, taken away after.
+struct Obstacle {
+    const char* label;
+    bool rootIsStopped; // root opens any file and folder whatever their rights
+    std::function<bool(const QString& path)> block;
+    std::function<void(const QString& path)> unblock;
+};
+
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
+constexpr auto kOwnerAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// The folder moves aside for something else to stand in its place.
+Obstacle inPlaceOfTheFolder(const char* label, std::function<bool(const QString& folder)> make) {
+    return {label, true,
+            [make](const QString& path) {
+                return QDir().rename(folderOf(path), folderOf(path) + ".real") && make(folderOf(path));
+            },
+            [](const QString& path) {
+                QFile::remove(folderOf(path));
+                QDir().rename(folderOf(path) + ".real", folderOf(path));
+            }};
+}
+
+const std::vector<Obstacle>& obstacles() {
+    static const std::vector<Obstacle> kinds = {
+        {"no descriptor left", true, nullptr, nullptr},
+        {"no permission", false, [](const QString& path) { return QFile::setPermissions(path, {}); },
+         [](const QString& path) {
+             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+         }},
+        {"its folder closed", false, [](const QString& path) { return QFile::setPermissions(folderOf(path), {}); },
+         [](const QString& path) {
+             QFile::setPermissions(folderOf(path), kOwnerAll);
+         }},
+        {"the folder above closed", false,
+         [](const QString& path) { return QFile::setPermissions(folderOf(folderOf(path)), {}); },
+         [](const QString& path) {
+             QFile::setPermissions(folderOf(folderOf(path)), kOwnerAll);
+         }},
+        inPlaceOfTheFolder("a loop of links for its folder",
+                           [](const QString& folder) { return QFile::link(folder, folder); }),
+        inPlaceOfTheFolder("a file for its folder",
+                           [](const QString& folder) {
+                               QFile file(folder);
+                               return file.open(QIODevice::WriteOnly);
+                           }),
+    };
+    return kinds;
+}
+
 // Only content that is no store is damage. A store that cannot be opened (no descriptor to spare, no
-// permission) is told as such and left where it is, whole; no save writes over what was never read, and the
-// data file's master password is not asked for again.
+// permission, a folder on its way that cannot be looked into) is told as such and left where it is, whole;
+// no save writes over what was never read, and the data file's master password is not asked for again.
 TEST_F(StoreBounds, StoresThatCannotBeOpenedAreLeftWhereTheyAre) {
-    std::vector<const char*> obstacles{"no descriptor left"};
-    if (::geteuid() != 0) { // root opens any file
-        obstacles.push_back("no permission");
-    }
     for (const Store& store : kStores) {
-        for (const char* obstacle : obstacles) {
-            const std::string label = std::string(store.label) + ", " + obstacle;
+        for (const Obstacle& obstacle : obstacles()) {
+            if (::geteuid() == 0 && !obstacle.rootIsStopped) {
+                continue;
+            }
+            const std::string label = std::string(store.label) + ", " + obstacle.label;
             const QString path = store.path();
             QDir(platform::Paths::appDataFolder()).removeRecursively();
             QDir(platform::Paths::preferencesFolder()).removeRecursively();
             writeFile(path, store.valid);
             FirstRun::requested = false;
-            const bool noPermission = QByteArray(obstacle) == "no permission";
-            if (noPermission) {
-                ASSERT_TRUE(QFile::setPermissions(path, {}));
-            }
-            {
-                std::optional<NoDescriptorsLeft> noDescriptors;
-                if (!noPermission) {
-                    noDescriptors.emplace();
-                }
+            if (obstacle.block) {
+                ASSERT_TRUE(obstacle.block(path)) << label;
+                store.load();
+            } else {
+                const NoDescriptorsLeft noDescriptors;
                 store.load();
             }
             const QStringList messages = takeMessages();
@@ -165,9 +213,14 @@ TEST_F(StoreBounds, StoresThatCannotBeOpenedAreLeftWhereTheyAre) {
                 EXPECT_FALSE(store.save()) << label;
                 takeMessages();
             }
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            if (obstacle.unblock) {
+                obstacle.unblock(path);
+            }
             EXPECT_TRUE(keptAside(path).isEmpty()) << label;
             EXPECT_EQ(readFile(path), store.valid) << label;
+            EXPECT_EQ(QDir(folderOf(path)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList{QFileInfo(path).fileName()})
+                << label;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/GlobalProperties.h"
 #include "core/MainWindowServices.h"
+#include "core/MasterPassword.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/StoreFile.h"
@@ -39,7 +40,11 @@ const char kDefaultsHold[] = "The settings could not be read, so Sentrel starts 
 namespace GlobalMethodes {
 
 bool Save_Prefs() {
-    return StoreFile::writeAtomically(SettingsFile::path(), SettingsFile::format(currentOptions()));
+    if (!StoreFile::writeAtomically(SettingsFile::path(), SettingsFile::format(currentOptions()))) {
+        return false;
+    }
+    g_leftUnread = false; // the file holds what the user set again
+    return true;
 }
 
 bool savePrefsOrRevert() {
@@ -70,7 +75,9 @@ bool Load_Prefs() {
     g_leftUnread = true;
     switch (StoreFile::read(path, StoreFile::kSmallStoreCap, bytes, &why)) {
     case StoreFile::ReadResult::Missing:
-        g_leftUnread = false;
+        // The first run writes the settings before it sets the password: with a password and no settings the
+        // file was lost (kept aside at an earlier start, say), and the defaults say nothing of protection.
+        g_leftUnread = hasMasterPassword();
         break;
     case StoreFile::ReadResult::Unreadable:
         StoreMessage::leftUnread(path, QString::fromLatin1(kDefaultsHold), why);

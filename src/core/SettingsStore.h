@@ -18,8 +18,9 @@ bool savePrefsOrRevert();
 // hold. Always true.
 bool Load_Prefs();
 
-// True when the last Load_Prefs() met a settings file it could not use: the defaults say nothing of what the
-// user had chosen, protection included.
+// True when the last Load_Prefs() met a settings file it could not use, or none while a master password is set,
+// and no save has written the user's settings since: the defaults say nothing of what the user had chosen,
+// protection included, so nothing writes them unasked.
 bool settingsLeftUnread();
 
 } // namespace GlobalMethodes

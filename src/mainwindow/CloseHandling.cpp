@@ -16,7 +16,9 @@
 namespace {
 
 // The steps every way out takes first, in this order: the pending lock's process is ended, the lock window
-// hidden, and the settings saved, except when the first-run window quits (or no main window holds them yet).
+// hidden, and the settings saved, except when the first-run window quits (or no main window holds them yet),
+// or when they are the defaults that stand in for settings that could not be read and nobody changed: saving
+// those would switch protection off for the next start.
 void beginClose() {
     PendingLock::terminate();
     GlobalProperties::currentblockedApp.clear();
@@ -24,7 +26,7 @@ void beginClose() {
         spinner->close();
     }
     const Window1* window = Window1::existingInstance();
-    if (window != nullptr && !window->quitDemo) {
+    if (window != nullptr && !window->quitDemo && !GlobalMethodes::settingsLeftUnread()) {
         GlobalMethodes::Save_Prefs();
     }
 }

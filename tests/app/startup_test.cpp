@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "mock/FakeDesktop.h"
+#include "mock/FakeLoginItems.h"
 #include "mock/FakeWorkspace.h"
 #include "protection/NSWorkSpaceNotifications.h"
 #include "protection/NSWorkSpaceNotifications1.h"
@@ -38,6 +39,7 @@
 #include <QRandomGenerator>
 #include <QSignalBlocker>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -416,6 +418,46 @@ TEST_F(StartupSequence, ClosedPhotoFolderIsToldWhenPhotosAreTaken) {
                   QFile::Permissions());
         QFile::setPermissions(stills, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+}
+
+// Quitting at the gate in front of settings that could not be read leaves every setting as it was: the defaults
+// that stand in for them are not written, the login helper is not switched, and the next start is gated again.
+TEST_F(StartupSequence, QuitOnTheGateOfUnreadableSettingsChangesNoSetting) {
+    auto* loginItems = new platform::FakeLoginItems;
+    platform::Services::setLoginItems(std::unique_ptr<platform::LoginItems>(loginItems));
+    startedWindow();
+    delete WindowSetup::existingInstance();
+    ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("right password")));
+    ASSERT_TRUE(GlobalMethodes::Save_Data());
+    saveSettings(false, true);
+    const QString settings = SettingsFile::path();
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.close();
+    takeMessages();
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        loginItems->clear();
+        Window1* window = startedWindow();
+        ASSERT_FALSE(window->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([] {
+            return passwordsheet1::existingInstance() != nullptr && passwordsheet1::existingInstance()->isVisible();
+        }));
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        timeout.start(10000);
+        QTimer::singleShot(0, passwordsheet1::existingInstance(),
+                           [] { passwordsheet1::existingInstance()->PushButton2()->click(); });
+        EXPECT_EQ(QCoreApplication::exec(), 0) << "Quit did not end the program";
+
+        EXPECT_FALSE(QFileInfo::exists(settings)) << "the defaults were written";
+        EXPECT_TRUE(loginItems->calls().isEmpty());
+        delete passwordsheet1::existingInstance();
+        restart();
+    }
+    takeMessages();
 }
 
 TEST_F(StartupSequence, CameraStatusDecidesWhetherPhotosMayBeTaken) {

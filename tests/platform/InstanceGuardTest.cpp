@@ -8,12 +8,22 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <memory>
 
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -68,6 +78,75 @@ rlim_t limitLeaving(qint64 pid, int spare) {
     return rlim_t(number);
 }
 
+// The resident memory of a process, in kB.
+qint64 residentKb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    return -1;
+}
+
+// Child processes that connect to a local socket and close again in a loop, as fast as they can, counting
+// their connections where the test sees them. Ended when the object goes.
+class ConnectionFlood {
+public:
+    ConnectionFlood(const QString& path, int clients) {
+        m_count = static_cast<std::atomic<long>*>(
+            ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        new (m_count) std::atomic<long>(0);
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), std::min(size_t(name.size()), sizeof address.sun_path - 1));
+        const pid_t parent = ::getpid();
+        for (int i = 0; i < clients; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (::getppid() != parent) {
+                    ::_exit(0);
+                }
+                for (;;) {
+                    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                        m_count->fetch_add(1);
+                    }
+                    ::close(fd);
+                }
+            }
+            if (pid > 0) {
+                m_pids.push_back(pid);
+            }
+        }
+    }
+    ~ConnectionFlood() {
+        stop();
+        ::munmap(m_count, sizeof(std::atomic<long>));
+    }
+    ConnectionFlood(const ConnectionFlood&) = delete;
+    ConnectionFlood& operator=(const ConnectionFlood&) = delete;
+
+    long connections() const { return m_count->load(); }
+
+    void stop() {
+        for (const pid_t pid : m_pids) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        m_pids.clear();
+    }
+
+private:
+    std::atomic<long>* m_count = nullptr;
+    std::vector<pid_t> m_pids;
+};
+
 // Runs instance_probe programs against one private runtime folder.
 class InstanceGuardProcesses : public ::testing::Test {
 protected:
@@ -86,25 +165,44 @@ protected:
     QString runtimeFolder() const { return m_home.path() + "/run"; }
     QString socketPath() const { return runtimeFolder() + "/sentrel/instance"; }
 
-    QProcess& startProbe() {
+    QProcess& startProbe(const QStringList& options = {}) {
         auto probe = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", runtimeFolder());
         probe->setProcessEnvironment(environment);
         probe->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        probe->start(INSTANCE_PROBE_PATH, {QStringLiteral("sentrel")});
+        probe->start(INSTANCE_PROBE_PATH, QStringList{QStringLiteral("sentrel")} + options);
         m_probes.push_back(std::move(probe));
         return *m_probes.back();
     }
 
-    // The probe's next line of output; empty when it ends or stays silent.
+    // The probe's next line of output other than a tick; empty when it ends or stays silent.
     static QByteArray nextLine(QProcess& probe) {
-        while (!probe.canReadLine()) {
-            if (!probe.waitForReadyRead(10000)) {
-                return probe.readAll();
+        for (;;) {
+            while (!probe.canReadLine()) {
+                if (!probe.waitForReadyRead(10000)) {
+                    return probe.readAll();
+                }
+            }
+            const QByteArray line = probe.readLine().trimmed();
+            if (line != "tick") {
+                return line;
             }
         }
-        return probe.readLine().trimmed();
+    }
+
+    // Waits for the probe's next tick, passing over other lines; false when none comes within `ms`.
+    static bool nextTick(QProcess& probe, int ms) {
+        for (;;) {
+            while (!probe.canReadLine()) {
+                if (!probe.waitForReadyRead(ms)) {
+                    return false;
+                }
+            }
+            if (probe.readLine().trimmed() == "tick") {
+                return true;
+            }
+        }
     }
 
     // Starts a probe that should find the running one, ask it to re-open and leave.
@@ -166,6 +264,37 @@ TEST_F(InstanceGuardProcesses, SilentConnectionsNeitherSilenceNorEndTheRunningIn
         primary.kill();
         primary.waitForFinished();
     }
+}
+
+// A client that connects and closes in a loop neither stalls the running instance nor grows its memory: its
+// timers still fire and a second start is still answered while the flood goes on, and it holds no more
+// descriptors or memory for it afterwards.
+TEST_F(InstanceGuardProcesses, AConnectionFloodStallsNothingAndCostsNoMemory) {
+    QProcess& primary = startProbe({QStringLiteral("--ticks")});
+    ASSERT_EQ(nextLine(primary), "primary");
+    ASSERT_TRUE(nextTick(primary, 10000));
+    const qsizetype listening = openDescriptors(primary.processId()).size();
+    const qint64 before = residentKb(primary.processId());
+    ASSERT_GT(before, 0);
+
+    ConnectionFlood flood(socketPath(), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flood.connections() > 5000; }, 30000));
+    primary.readAll();
+    // Ticks keep coming while the flood makes many thousands of connections.
+    const long atFirstTick = flood.connections();
+    int ticks = 0;
+    while (ticks < 10 || flood.connections() < atFirstTick + 100000) {
+        ASSERT_TRUE(nextTick(primary, 5000)) << "the event loop is stalled after " << ticks << " ticks, "
+                                             << flood.connections() - atFirstTick << " connections";
+        ++ticks;
+    }
+    expectSecondaryReopens(primary);
+    const long flooded = flood.connections();
+    flood.stop();
+
+    ASSERT_TRUE(nextTick(primary, 10000));
+    EXPECT_LT(openDescriptors(primary.processId()).size(), listening + 20);
+    EXPECT_LT(residentKb(primary.processId()), before + 20 * 1024) << flooded << " connections";
 }
 
 // The running instance's lock, not its socket, says that it runs: a second start never becomes a second

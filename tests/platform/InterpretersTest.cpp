@@ -1,5 +1,11 @@
 #include "platform/OwnLaunches.h"
 #include "platform/linux/Interpreters.h"
+#include "platform/linux/JavaArchive.h"
+#include "support/QStringPrinter.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +18,56 @@ using interpreters::Kind;
 namespace {
 
 using Words = std::vector<std::string>;
+
+void appendLittleEndian(QByteArray& bytes, quint32 value, int size) {
+    for (int i = 0; i < size; ++i) {
+        bytes.append(char((value >> (8 * i)) & 0xff));
+    }
+}
+
+// A zip archive of empty, stored entries with the given names, as a jar is laid out.
+void writeArchive(const QString& path, const std::vector<QByteArray>& names, const QByteArray& comment = {}) {
+    QByteArray local;
+    QByteArray directory;
+    for (const QByteArray& name : names) {
+        const quint32 offset = quint32(local.size());
+        for (QByteArray* header : {&local, &directory}) {
+            const bool central = header == &directory;
+            appendLittleEndian(*header, central ? 0x02014b50 : 0x04034b50, 4);
+            if (central) {
+                appendLittleEndian(*header, 20, 2); // made by
+            }
+            appendLittleEndian(*header, 10, 2); // needed to extract
+            appendLittleEndian(*header, 0, 2);  // flags
+            appendLittleEndian(*header, 0, 2);  // stored
+            appendLittleEndian(*header, 0, 4);  // time and date
+            appendLittleEndian(*header, 0, 4);  // CRC of nothing
+            appendLittleEndian(*header, 0, 4);  // sizes
+            appendLittleEndian(*header, 0, 4);
+            appendLittleEndian(*header, quint32(name.size()), 2);
+            appendLittleEndian(*header, 0, 2); // extra field
+            if (central) {
+                appendLittleEndian(*header, 0, 2); // comment
+                appendLittleEndian(*header, 0, 2); // disk
+                appendLittleEndian(*header, 0, 2); // attributes
+                appendLittleEndian(*header, 0, 4);
+                appendLittleEndian(*header, offset, 4);
+            }
+            header->append(name);
+        }
+    }
+    QByteArray end;
+    appendLittleEndian(end, 0x06054b50, 4);
+    appendLittleEndian(end, 0, 4);
+    appendLittleEndian(end, quint32(names.size()), 2);
+    appendLittleEndian(end, quint32(names.size()), 2);
+    appendLittleEndian(end, quint32(directory.size()), 4);
+    appendLittleEndian(end, quint32(local.size()), 4);
+    appendLittleEndian(end, quint32(comment.size()), 2);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(local + directory + end + comment);
+}
 
 TEST(Interpreters, TellsShellsInterpretersAndEnvFromProgramsByName) {
     const std::vector<std::pair<std::string, Kind>> cases = {
@@ -81,6 +137,71 @@ TEST(Interpreters, FindsTheScriptOfACommandLine) {
     };
     for (const auto& [argv, script] : cases) {
         EXPECT_EQ(interpreters::scriptArgument(argv), script) << ::testing::PrintToString(argv);
+    }
+}
+
+// A java command line that runs a main class is read for the class and the class path it is looked up in; every
+// other one (an archive, a module, a source file, no class at all) is no such launch.
+TEST(Interpreters, FindsTheMainClassOfAJavaCommandLine) {
+    using Launch = std::optional<std::pair<std::string, Words>>;
+    const std::vector<std::pair<Words, Launch>> cases = {
+        {{"/usr/lib/jvm/java-17/bin/java", "-Xmx1g", "-classpath", "/opt/a/A.jar:/opt/a/B.jar", "-Dx=y", "org.app.Main",
+          "--open", "file"},
+         std::pair{"org/app/Main.class", Words{"/opt/a/A.jar", "/opt/a/B.jar"}}},
+        {{"java", "--add-opens", "java.desktop/sun.awt=ALL-UNNAMED", "-cp", "lib.jar::x", "Main"},
+         std::pair{"Main.class", Words{"lib.jar", ".", "x"}}},
+        {{"java", "--class-path=a.jar", "p.Q"}, std::pair{"p/Q.class", Words{"a.jar"}}},
+        {{"java", "Main"}, std::pair{"Main.class", Words{"."}}},
+        {{"java", "-cp", "a.jar", "-jar", "b.jar"}, std::nullopt},
+        {{"java", "-cp", "a.jar", "-m", "mod/org.Main"}, std::nullopt},
+        {{"java", "-cp", "a.jar", "App.java"}, std::nullopt},
+        {{"java", "@options", "Main"}, std::nullopt},
+        {{"java", "-version"}, std::nullopt},
+        {{"java", "-cp"}, std::nullopt},
+        {{"python3", "Main"}, std::nullopt},
+        {{"javac", "Main"}, std::nullopt},
+    };
+    for (const auto& [argv, expected] : cases) {
+        const std::optional<interpreters::JavaClassLaunch> launch = interpreters::javaClassLaunch(argv);
+        ASSERT_EQ(launch.has_value(), expected.has_value()) << ::testing::PrintToString(argv);
+        if (launch) {
+            EXPECT_EQ(launch->classFile, expected->first) << ::testing::PrintToString(argv);
+            EXPECT_EQ(launch->classPath, expected->second) << ::testing::PrintToString(argv);
+        }
+    }
+}
+
+// The archive a main class is loaded from: the first element of the class path that holds it, read from the
+// archive's list of names alone.
+TEST(JavaArchive, FindsTheArchiveAMainClassComesFrom) {
+    TempHome home;
+    const QString folder = home.path() + "/classes";
+    ASSERT_TRUE(QDir().mkpath(folder + "/org/tool"));
+    QFile loose(folder + "/org/tool/Loose.class");
+    ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
+    loose.close();
+    const QString app = home.path() + "/app.jar";
+    const QString lib = home.path() + "/lib.jar";
+    writeArchive(app, {"META-INF/MANIFEST.MF", "org/app/Main.class", "org/app/Other.class"}, "a comment");
+    writeArchive(lib, {"org/lib/Util.class", "org/app/Main.class"});
+    QFile damaged(home.path() + "/damaged.jar");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(100, 'P') + "PK\x05\x06" + QByteArray(18, '\xff'));
+    damaged.close();
+
+    const struct {
+        Words argv;
+        QString archive;
+    } cases[] = {
+        {{"java", "-cp", "missing.jar:damaged.jar:app.jar:lib.jar", "org.app.Main"}, app},
+        {{"java", "-cp", "lib.jar:app.jar", "org.app.Main"}, lib},
+        {{"java", "-cp", "app.jar:lib.jar", "org.lib.Util"}, lib},
+        {{"java", "-cp", "app.jar", "org.app.Mai"}, QString()},
+        {{"java", "-cp", "classes:app.jar", "org.tool.Loose"}, QString()}, // from a folder, no archive
+        {{"java", "-cp", "app.jar", "-jar", "app.jar"}, QString()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(java::classArchive(c.argv, home.path()), c.archive) << ::testing::PrintToString(c.argv);
     }
 }
 

@@ -18,6 +18,11 @@
 #include <map>
 #include <optional>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace platform;
 
 namespace {
@@ -235,6 +240,38 @@ TEST_F(ProbeTest, TellsWhyAnItemIsNoApplication) {
         EXPECT_FALSE(probed.found()) << probed.executable.toStdString();
         EXPECT_EQ(probed.error, error);
     }
+}
+
+// A program the user may run but not read (a root-owned 0711 program) cannot be told apart from a script, nor
+// its launches held: the user is told that it cannot be read, not that it is no program. As the user of the test
+// or, when that is root, which reads everything, as "nobody" in a child.
+TEST_F(ProbeTest, TellsThatAProgramCannotBeRead) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() == 0 && nobody == nullptr) {
+        GTEST_SKIP() << "needs a user \"nobody\" to read as an ordinary user";
+    }
+    QTemporaryDir folder(QStringLiteral("/tmp/sentrel-probe-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7755)));
+    const QString program = folder.path() + "/run-only";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), program));
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), ::geteuid() == 0 ? 0711 : 0111), 0);
+    const QString expected = "“run-only” cannot be protected: your account may run “" + program + "” but not read it.";
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)) {
+            ::_exit(2);
+        }
+        const ProbedApplication probed = LaunchProbe().probe(program);
+        ::_exit(!probed.found() && probed.error == expected ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: told otherwise; 2: could not become \"nobody\"";
 }
 
 // The learning launch of a shell wrapper, traced and untraced.

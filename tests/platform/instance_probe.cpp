@@ -1,8 +1,10 @@
 // Claims the instance guard named by its argument and says on standard output what it became:
-// "primary" (and then "reopen" for each request), "secondary", or "unguarded".
+// "primary" (and then "reopen" for each request), "secondary", or "unguarded". With "--ticks" after the name, the
+// primary also says "tick" on a short timer, which shows that its event loop still serves other work.
 #include "platform/InstanceGuard.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -22,5 +24,10 @@ int main(int argc, char** argv) {
     }
     say(guard.isListening() ? "primary" : "unguarded");
     QObject::connect(&guard, &platform::InstanceGuard::reopenRequested, [] { say("reopen"); });
+    QTimer ticks;
+    if (argc > 2 && qstrcmp(argv[2], "--ticks") == 0) {
+        QObject::connect(&ticks, &QTimer::timeout, [] { say("tick"); });
+        ticks.start(20);
+    }
     return app.exec();
 }

@@ -924,6 +924,44 @@ TEST_P(WorkspaceLayer, HoldsAScriptRunByItsInterpreterWhateverItsMode) {
     EXPECT_NE(stateOf(perlCode.pid()), 'T');
 }
 
+// A Java application started by its main class and class path (as its own launcher script starts it, or by hand)
+// is held as one started with -jar: by the watched archive that holds its main class. The same class run from an
+// archive nobody protects stays free.
+TEST_P(WorkspaceLayer, HoldsAJavaApplicationRunByItsMainClass) {
+#ifndef WATCH_JAR_PATH
+    FAIL() << "no jar was built: scripts/install-deps.sh --tests installs the JDK";
+#else
+    const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
+    ASSERT_FALSE(java.isEmpty()) << "scripts/install-deps.sh --tests installs the JDK";
+    const QString folder = m_home.path() + "/lib";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString archive = folder + "/watched-" + QFileInfo(m_home.path()).fileName() + ".jar";
+    const QString other = m_home.path() + "/free.jar";
+    for (const QString& copy : {archive, other}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_JAR_PATH), copy));
+        ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0644), 0);
+    }
+    m_workspace->setWatchedApplications({{nameOf(archive), archive}});
+
+    Fixture held({java, QStringLiteral("-Xshare:auto"), QStringLiteral("-classpath"),
+                  m_home.path() + "/missing:lib/" + QFileInfo(archive).fileName(), QStringLiteral("WatchJar")},
+                 marker("main-class"), m_home.path(), QString());
+    Fixture free({java, QStringLiteral("-cp"), other, QStringLiteral("WatchJar")}, marker("free-class"), m_home.path(),
+                 QString());
+
+    const std::optional<ApplicationLaunch> launch = m_notifications->waitForLaunch(held.pid());
+    ASSERT_TRUE(launch);
+    EXPECT_TRUE(launch->held);
+    EXPECT_EQ(launch->path, archive);
+    EXPECT_TRUE(eventually([&] { return stateOf(held.pid()) == 'T'; }));
+    EXPECT_TRUE(eventually([&] { return QFile::exists(free.marker()); }));
+    QTest::qWait(kQuietMs);
+    EXPECT_FALSE(m_notifications->launchOf(free.pid()));
+    EXPECT_NE(stateOf(free.pid()), 'T');
+    EXPECT_FALSE(QFile::exists(held.marker()));
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(Layers, WorkspaceLayer,
                          ::testing::Values(LayerCase{WatchLayer::Connector, "Connector"},
                                            LayerCase{WatchLayer::OpenWatch, "OpenWatch"},
@@ -1229,6 +1267,16 @@ TEST_P(WatcherAsUser, HoldsAProcessThatCouldNotBeReadWhenItExecutesTheWatchedPro
     EXPECT_EQ(result, 0) << "1: never held; 2, 3: the watcher could not be set up as that user";
 }
 
+// As an ordinary user, a program set-group-ID to the user's own group runs with nothing the user lacks, and is
+// held as any other.
+TEST_P(WatcherAsUser, HoldsAProgramSetGroupIdToTheUsersOwnGroup) {
+    const QByteArray program = QFile::encodeName(m_program);
+    ASSERT_EQ(::chown(program.constData(), 0, m_nobody->pw_gid), 0);
+    ASSERT_EQ(::chmod(program.constData(), 02755), 0);
+    const int result = heldWhenExecuted(m_program, m_folder.path() + "/own-group-started");
+    EXPECT_EQ(result, 0) << "1: never held; 2, 3: the watcher could not be set up as that user";
+}
+
 // As an ordinary user, a script is held when the kernel runs it through its "#!" line.
 TEST_P(WatcherAsUser, HoldsAScriptRunThroughItsInterpreter) {
     if (!QFileInfo(QString::fromLatin1(kPython)).isExecutable()) {
@@ -1240,25 +1288,42 @@ TEST_P(WatcherAsUser, HoldsAScriptRunThroughItsInterpreter) {
 }
 
 // As an ordinary user, the watcher tells which programs it cannot hold: one that is not there, one the user may
-// run but not read (its processes cannot be read either), and one that runs with privileges of its own; a script
-// the user may only read is held as any other.
+// run but not read (its processes cannot be read either), and one that runs with privileges of its own (another
+// user's or another group's); a script the user may only read is held as any other, and so is a program
+// set-user-ID to the user or set-group-ID to the user's own group, which gains no privileges by it.
 TEST_P(WatcherAsUser, TellsWhichProgramsItCannotHold) {
+    const passwd user = *m_nobody;
     const QString unreadable = m_folder.path() + "/unreadable";
     const QString privileged = m_folder.path() + "/privileged";
+    const QString otherGroup = m_folder.path() + "/other-group";
+    const QString ownUser = m_folder.path() + "/own-user";
+    const QString ownGroup = m_folder.path() + "/own-group";
     const QString script = copyScript(m_folder.path(), QStringLiteral("readable-script"));
-    for (const QString& copy : {unreadable, privileged}) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), copy));
+    const struct {
+        QString path;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    } programs[] = {
+        {unreadable, 0, 0, 0711},         {privileged, 0, 0, 04755},         {otherGroup, user.pw_uid, 0, 02755},
+        {ownUser, user.pw_uid, 0, 04755}, {ownGroup, 0, user.pw_gid, 02755},
+    };
+    for (const auto& program : programs) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), program.path));
+        const QByteArray path = QFile::encodeName(program.path);
+        ASSERT_EQ(::chown(path.constData(), program.owner, program.group), 0);
+        ASSERT_EQ(::chmod(path.constData(), program.mode), 0); // after chown, which clears the set-ID bits
     }
-    ASSERT_EQ(::chmod(QFile::encodeName(unreadable).constData(), 0711), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(privileged).constData(), 04755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(script).constData(), 0644), 0);
     const QString missing = m_folder.path() + "/missing";
     const QList<WatchedApplication> apps = {{nameOf(m_program), m_program},
                                             {QStringLiteral("unreadable"), unreadable},
                                             {QStringLiteral("privileged"), privileged},
+                                            {QStringLiteral("other-group"), otherGroup},
+                                            {QStringLiteral("own-user"), ownUser},
+                                            {QStringLiteral("own-group"), ownGroup},
                                             {nameOf(script), script},
                                             {QStringLiteral("missing"), missing}};
-    const passwd user = *m_nobody;
     const unsigned layer = GetParam().layer;
     const int result = exitCodeInChild([&]() -> int {
         if (::setgroups(0, nullptr) != 0 || ::setgid(user.pw_gid) != 0 || ::setuid(user.pw_uid) != 0) {
@@ -1276,7 +1341,7 @@ TEST_P(WatcherAsUser, TellsWhichProgramsItCannotHold) {
         watcher.setWatchList(WatchList::from(apps));
         const std::vector<QString> unwatched = watcher.unwatchedPaths();
         watcher.stop();
-        return unwatched == std::vector<QString>{unreadable, privileged, missing} ? 0 : 5;
+        return unwatched == std::vector<QString>{unreadable, privileged, otherGroup, missing} ? 0 : 5;
     });
     EXPECT_EQ(result, 0) << "5: told another list; 4: told of a program it can hold; 2, 3: no watcher as that user";
 }

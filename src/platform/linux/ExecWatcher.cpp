@@ -95,7 +95,7 @@ QString decoded(std::string_view text) {
 } // namespace
 
 ExecWatcher::ExecWatcher(Sink sink)
-    : m_sink(std::move(sink)), m_uid(::getuid()), m_self(::getpid()), m_judge(m_proc, m_watch),
+    : m_sink(std::move(sink)), m_uid(::getuid()), m_gid(::getgid()), m_self(::getpid()), m_judge(m_proc, m_watch),
       m_known(m_proc, m_uid,
               {
                   .examine = [this](pid_t pid, const FileId& id) { examine(pid, id); },
@@ -399,7 +399,8 @@ void ExecWatcher::updateWatchState(bool tell) {
 
 // A launch of `file` is seen (by its file identity, which needs the file) and held (which needs to read the
 // process: a program that runs with privileges of its own is not readable to its user, and a file the user
-// cannot read makes processes that run it unreadable, or cannot be run by an interpreter at all).
+// cannot read makes processes that run it unreadable, or cannot be run by an interpreter at all). A program
+// set-user-ID to the user, or set-group-ID to the user's own group, gains nothing by it and stays readable.
 bool ExecWatcher::canHold(const std::string& file) const {
     struct stat info {};
     if (file.empty() || ::stat(file.c_str(), &info) != 0) {
@@ -417,7 +418,9 @@ bool ExecWatcher::canHold(const std::string& file) const {
     if (m_watch.scripts.count(file) != 0) {
         return true; // its interpreter runs as the user
     }
-    const bool setId = (info.st_mode & S_ISUID) != 0 || ((info.st_mode & S_ISGID) && (info.st_mode & S_IXGRP));
+    const bool setUser = (info.st_mode & S_ISUID) != 0 && info.st_uid != m_uid;
+    const bool setGroup = (info.st_mode & S_ISGID) != 0 && (info.st_mode & S_IXGRP) != 0 && info.st_gid != m_gid;
+    const bool setId = setUser || setGroup;
     return !setId && ::getxattr(file.c_str(), "security.capability", nullptr, 0) < 0;
 }
 

@@ -168,6 +168,7 @@ private:
     Sink m_sink;
     ProcReader m_proc;
     const uid_t m_uid;
+    const gid_t m_gid;
     const pid_t m_self;
     bool m_startedBefore = false;
 

@@ -8,10 +8,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -29,6 +31,7 @@ constexpr int kStartingWaitMs = 5000; // how long a running instance may take fr
 constexpr int kStartingPollMs = 100;
 constexpr int kIdleMs = 2000;       // a peer that has not asked by then is dropped
 constexpr int kMaxConnections = 8;  // beyond this the oldest is dropped: a real request needs one
+constexpr int kAcceptsPerTurn = 16; // of the event loop
 constexpr int kAcceptRetryMs = 200; // when no descriptor was free for a connection
 constexpr int kListenBacklog = 64;
 constexpr qint64 kMaxRequest = 64;
@@ -132,6 +135,13 @@ InstanceGuard::InstanceGuard(const QString& name, QObject* parent) : QObject(par
 
 InstanceGuard::~InstanceGuard() {
     delete m_notifier;
+    delete m_connectionNotifier;
+    for (const Connection& connection : m_connections) {
+        ::close(connection.fd);
+    }
+    if (m_pollFd >= 0) {
+        ::close(m_pollFd);
+    }
     if (m_listenFd >= 0) {
         ::close(m_listenFd);
         // Only the holder of the lock may take the path away: nobody else can have listened there since.
@@ -203,6 +213,19 @@ bool InstanceGuard::listen(const QString& socketPath) {
     ::chmod(path.constData(), 0600);
     m_listenFd = fd;
     m_socketPath = socketPath;
+    m_pollFd = ::epoll_create1(EPOLL_CLOEXEC);
+    if (m_pollFd < 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(path.constData());
+        errno = error;
+        return false;
+    }
+    m_connectionNotifier = new QSocketNotifier(qintptr(m_pollFd), QSocketNotifier::Read, this);
+    connect(m_connectionNotifier, &QSocketNotifier::activated, this, &InstanceGuard::serviceConnections);
+    m_idle = new QTimer(this);
+    m_idle->setSingleShot(true);
+    connect(m_idle, &QTimer::timeout, this, &InstanceGuard::dropIdleConnections);
     m_notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &InstanceGuard::acceptConnections);
     m_retry = new QTimer(this);
@@ -217,7 +240,10 @@ bool InstanceGuard::listen(const QString& socketPath) {
 
 void InstanceGuard::acceptConnections() {
     bool gaveOneUp = false;
-    for (;;) {
+    bool answered = false;
+    // A client that connects and closes in a loop always has another connection waiting: only so many are
+    // taken in one turn, and the notifier brings the loop back for the rest after the other work of the turn.
+    for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
             gaveOneUp = false;
@@ -228,80 +254,133 @@ void InstanceGuard::acceptConnections() {
             // The kernel finds no descriptor before it looks for a connection: with none to spare, accept()
             // fails whether or not one waits.
             if (errno == EAGAIN || errno == EWOULDBLOCK || !connectionWaiting(m_listenFd)) {
-                return;
+                break;
             }
             // No descriptor (or memory) to spare for a waiting connection. The oldest connection gives its own
             // up for it, as it may be a real request; with none of ours to give, it stays queued and the
             // socket stays: the notifier, which would fire again at once, rests meanwhile.
-            if (!gaveOneUp && !m_connections.isEmpty()) {
-                drop(m_connections.first());
+            if (!gaveOneUp && !m_connections.empty()) {
+                dropOldest();
                 gaveOneUp = true;
                 continue;
             }
             m_notifier->setEnabled(false);
             m_retry->start();
-            return;
+            break;
         }
         // The folder is private already; the peer check also keeps out anyone who got a descriptor to it.
         if (!peerIsSameUser(fd)) {
             ::close(fd);
             continue;
         }
-        auto* socket = new QLocalSocket(this);
-        if (!socket->setSocketDescriptor(qintptr(fd))) {
-            ::close(fd);
-            delete socket;
+        QByteArray received;
+        switch (readRequest(fd, received)) {
+        case Reading::Waiting:
+            keep(fd, std::move(received));
+            break;
+        case Reading::Answered:
+            answered = true;
+            break;
+        case Reading::Done:
+            break;
+        }
+    }
+    // Last, as whatever answers the request may run an event loop of its own that comes back here.
+    if (answered) {
+        emit reopenRequested();
+    }
+}
+
+void InstanceGuard::serviceConnections() {
+    epoll_event events[kMaxConnections];
+    const int ready = ::epoll_wait(m_pollFd, events, kMaxConnections, 0);
+    bool answered = false;
+    for (int i = 0; i < ready; ++i) {
+        const int fd = events[i].data.fd;
+        const auto found = std::find_if(m_connections.begin(), m_connections.end(),
+                                        [fd](const Connection& connection) { return connection.fd == fd; });
+        if (found == m_connections.end()) {
             continue;
         }
-        take(socket);
-    }
-}
-
-void InstanceGuard::take(QLocalSocket* socket) {
-    if (m_connections.size() >= kMaxConnections) {
-        drop(m_connections.first());
-    }
-    m_connections.append(socket);
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-    QTimer::singleShot(kIdleMs, socket, [this, socket] {
-        if (m_connections.contains(socket)) {
-            drop(socket);
-        } else {
-            socket->abort(); // answered, but the answer was never taken
-            socket->deleteLater();
+        const Reading reading = readRequest(fd, found->received);
+        if (reading != Reading::Waiting) {
+            m_connections.erase(found); // its descriptor is closed, and with it its place in the epoll
         }
-    });
-    readRequest(socket);
+        answered = answered || reading == Reading::Answered;
+    }
+    if (answered) {
+        emit reopenRequested();
+    }
 }
 
-void InstanceGuard::drop(QLocalSocket* socket) {
-    if (!m_connections.removeOne(socket)) {
+void InstanceGuard::dropIdleConnections() {
+    while (!m_connections.empty() && m_connections.front().idle.hasExpired()) {
+        close(0);
+    }
+    if (!m_connections.empty()) {
+        m_idle->start(int(m_connections.front().idle.remainingTime()));
+    }
+}
+
+void InstanceGuard::keep(int fd, QByteArray received) {
+    if (m_connections.size() >= std::size_t(kMaxConnections)) {
+        dropOldest();
+    }
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP;
+    event.data.fd = fd;
+    if (::epoll_ctl(m_pollFd, EPOLL_CTL_ADD, fd, &event) != 0) {
+        ::close(fd);
         return;
     }
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    m_connections.push_back({fd, QDeadlineTimer(kIdleMs), std::move(received)});
+    if (!m_idle->isActive()) {
+        m_idle->start(kIdleMs);
+    }
 }
 
-void InstanceGuard::readRequest(QLocalSocket* socket) {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kMaxRequest) {
-            drop(socket);
+void InstanceGuard::dropOldest() {
+    if (!m_connections.empty()) {
+        close(0);
+    }
+}
+
+void InstanceGuard::close(std::size_t index) {
+    ::close(m_connections[index].fd);
+    m_connections.erase(m_connections.begin() + std::ptrdiff_t(index));
+}
+
+InstanceGuard::Reading InstanceGuard::readRequest(int fd, QByteArray& received) {
+    char buffer[kMaxRequest + 1];
+    for (;;) {
+        const ssize_t count = ::recv(fd, buffer, sizeof buffer - std::size_t(received.size()), MSG_DONTWAIT);
+        if (count < 0 && errno == EINTR) {
+            continue;
         }
-        return;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return Reading::Waiting;
+        }
+        if (count <= 0) {
+            ::close(fd);
+            return Reading::Done;
+        }
+        received.append(buffer, count);
+        const qsizetype end = received.indexOf('\n');
+        if (end < 0) {
+            if (received.size() > kMaxRequest) {
+                ::close(fd);
+                return Reading::Done;
+            }
+            continue;
+        }
+        const bool asked = received.left(end + 1) == kRequest;
+        // The answer fits any socket buffer, and the peer reads it after the close as well.
+        if (asked) {
+            ::send(fd, kAnswer.constData(), std::size_t(kAnswer.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        }
+        ::close(fd);
+        return asked ? Reading::Answered : Reading::Done;
     }
-    if (socket->readLine(kMaxRequest + 1) != kRequest) {
-        drop(socket);
-        return;
-    }
-    // Answered: the socket goes once the answer is on its way, and counts no more.
-    m_connections.removeOne(socket);
-    socket->disconnect(this);
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    socket->write(kAnswer);
-    socket->disconnectFromServer();
-    emit reopenRequested();
 }
 
 } // namespace platform

@@ -180,6 +180,59 @@ std::optional<std::string> scriptArgument(const std::vector<std::string>& argv) 
     return std::nullopt;
 }
 
+std::optional<JavaClassLaunch> javaClassLaunch(const std::vector<std::string>& argv) {
+    if (argv.empty() || kindOf(argv[0]) != Kind::Interpreter || withoutVersion(fileName(argv[0])) != "java") {
+        return std::nullopt;
+    }
+    const Options options = optionsOf("java");
+    std::optional<std::string> classPath;
+    for (size_t i = 1; i < argv.size(); ++i) {
+        const std::string_view word = argv[i];
+        if (word == "-cp" || word == "-classpath" || word == "--class-path") {
+            if (i + 1 >= argv.size()) {
+                return std::nullopt;
+            }
+            classPath = argv[++i];
+            continue;
+        }
+        if (word.rfind("--class-path=", 0) == 0) {
+            classPath = std::string(word.substr(13));
+            continue;
+        }
+        // An archive, a module, code from standard input or from files of arguments, which are not read here.
+        if (word == "-jar" || word == "-" || word == "--" || contains(options.inlineCode, word) ||
+            word.rfind("--module=", 0) == 0 || word.rfind('@', 0) == 0) {
+            return std::nullopt;
+        }
+        if (!word.empty() && word[0] == '-') {
+            i += contains(options.withValue, word) ? 1 : 0;
+            continue;
+        }
+        const std::string_view name = word;
+        if (name.empty() || name.find('/') != std::string_view::npos ||
+            (name.size() > 5 && name.substr(name.size() - 5) == ".java")) {
+            return std::nullopt; // a source file, run as a script
+        }
+        JavaClassLaunch launch;
+        launch.classFile = std::string(name);
+        std::replace(launch.classFile.begin(), launch.classFile.end(), '.', '/');
+        launch.classFile += ".class";
+        const std::string path = classPath.value_or(".");
+        size_t start = 0;
+        for (;;) {
+            const size_t colon = path.find(':', start);
+            const std::string element = path.substr(start, colon == std::string::npos ? colon : colon - start);
+            launch.classPath.push_back(element.empty() ? "." : element);
+            if (colon == std::string::npos) {
+                break;
+            }
+            start = colon + 1;
+        }
+        return launch;
+    }
+    return std::nullopt;
+}
+
 std::optional<size_t> envProgramIndex(const std::vector<std::string>& argv) {
     if (argv.empty() || kindOf(argv[0]) != Kind::Env) {
         return std::nullopt;

@@ -27,6 +27,15 @@ inline bool runsOtherPrograms(std::string_view program) {
 // (sh -c, python3 -c, -m, perl -e), reads standard input, or argv[0] is no shell or interpreter.
 std::optional<std::string> scriptArgument(const std::vector<std::string>& argv);
 
+// A java command line that runs a main class from its class path (not -jar ARCHIVE, a module or a source file):
+// the class's file inside an archive or folder ("org/app/Main.class") and the class path's elements as written
+// (-cp, -classpath or --class-path; the working folder when none is given). Nullopt for any other command line.
+struct JavaClassLaunch {
+    std::string classFile;
+    std::vector<std::string> classPath;
+};
+std::optional<JavaClassLaunch> javaClassLaunch(const std::vector<std::string>& argv);
+
 // Where the program of an env command line stands: the index of the first word after env's options and
 // NAME=VALUE assignments; nullopt when there is none (env alone prints the environment) or when it splits
 // a string of its own (-S), which only a shell-like reading could follow.

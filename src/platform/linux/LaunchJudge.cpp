@@ -1,6 +1,7 @@
 #include "LaunchJudge.h"
 
 #include "Interpreters.h"
+#include "JavaArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,9 @@ QString scriptOf(const QString& executable, std::vector<std::string> arguments, 
     }
     // Judged by the program that runs, whatever name it was given ("exec -a").
     arguments[0] = QFile::encodeName(executable).toStdString();
+    if (interpreters::javaClassLaunch(arguments)) {
+        return java::classArchive(arguments, folder);
+    }
     const std::optional<std::string> script = interpreters::scriptArgument(arguments);
     if (!script) {
         return {};

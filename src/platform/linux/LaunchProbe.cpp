@@ -2,6 +2,7 @@
 
 #include "DesktopEntryFile.h"
 #include "Interpreters.h"
+#include "JavaArchive.h"
 #include "ShellCommand.h"
 #include "WatchList.h"
 
@@ -94,10 +95,11 @@ std::vector<std::string> toWords(const QStringList& words) {
 // What a command line is, as far as it can be told without running it.
 struct Resolution {
     enum class Outcome {
-        Found,     // `application` is the program or script it runs
-        Launch,    // a shell script or shell code decides: `launch` must be run; `application` is its script
-        NotFound,  // a program or script it names is missing
-        NoProgram, // it runs nothing that could be the application
+        Found,      // `application` is the program or script it runs
+        Launch,     // a shell script or shell code decides: `launch` must be run; `application` is its script
+        NotFound,   // a program or script it names is missing
+        NoProgram,  // it runs nothing that could be the application
+        Unreadable, // `application` may be run but not read: what it is cannot be told, nor its launches held
     };
     Outcome outcome = Outcome::NoProgram;
     QString application;
@@ -136,6 +138,11 @@ Resolution resolve(const QStringList& command, const QString& folder) {
             continue;
         }
         case Kind::Interpreter: {
+            if (interpreters::javaClassLaunch(argv)) {
+                const QString archive = java::classArchive(argv, folder);
+                return archive.isEmpty() ? Resolution{Outcome::NoProgram, {}, {}}
+                                         : Resolution{Outcome::Found, archive, {}};
+            }
             const std::optional<std::string> script = interpreters::scriptArgument(argv);
             if (!script) {
                 return {Outcome::NoProgram, {}, {}};
@@ -169,7 +176,8 @@ Resolution resolve(const QStringList& command, const QString& folder) {
         // A script: run as the kernel runs it, by the interpreter on its "#!" line.
         const QStringList interpreter = interpreterLine(program);
         if (interpreter.isEmpty()) {
-            return {Outcome::NoProgram, {}, {}};
+            return QFile(program).open(QIODevice::ReadOnly) ? Resolution{Outcome::NoProgram, {}, {}}
+                                                            : Resolution{Outcome::Unreadable, program, {}};
         }
         words = interpreter + QStringList{found} + words.mid(1);
     }
@@ -227,6 +235,10 @@ ProbedApplication LaunchProbe::probe(const QString& itemPath) {
     case Resolution::Outcome::NoProgram:
         result.error =
             QStringLiteral("%1 is neither a program nor a script that starts one.").arg(quoted(result.displayName));
+        return result;
+    case Resolution::Outcome::Unreadable:
+        result.error = QStringLiteral("%1 cannot be protected: your account may run %2 but not read it.")
+                           .arg(quoted(result.displayName), quoted(resolution.application));
         return result;
     case Resolution::Outcome::Launch:
         break;

@@ -2,6 +2,7 @@
 
 #include "platform/linux/BaseName.h"
 #include "platform/linux/Interpreters.h"
+#include "platform/linux/JavaArchive.h"
 
 #include <algorithm>
 #include <array>
@@ -146,6 +147,19 @@ std::optional<ProgramJudge::Script> ProgramJudge::runningScript(pid_t pid, const
             return std::nullopt;
         }
         args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(*program));
+    }
+    // A Java application run by its main class is the archive of it on the class path. Only watched archives
+    // are read: any other java command is none of the watcher's business.
+    if (const std::optional<interpreters::JavaClassLaunch> java = interpreters::javaClassLaunch(args)) {
+        for (const std::string& element : java->classPath) {
+            const std::optional<FileId> id = m_proc.identityFor(pid, element);
+            const std::string path =
+                element.front() == '/' ? element : "/proc/" + std::to_string(pid) + "/cwd/" + element;
+            if (id && m_watch.byScript.count(*id) != 0 && java::holdsClass(path, java->classFile)) {
+                return Script{element, *id};
+            }
+        }
+        return std::nullopt;
     }
     std::optional<std::string> script = interpreters::scriptArgument(args);
     if (!script) {

@@ -14,13 +14,35 @@ __attribute__((used, visibility("default"))) const char* __ubsan_default_options
     return "print_stacktrace=1";
 }
 
-// The stacks of these leaks end in the library: it is built without frame pointers, so the fast unwinder
-// stops there, and only its name is left to match.
+// Leaks of third-party code that Sentrel cannot free. The libraries are built without frame pointers, so a
+// leak's stack ends soon after it enters one of them, often in its very first frame: only the module or the
+// allocating function is left to match. A pattern matches any frame of a stack, so each names code that never
+// calls back into Sentrel's, and a leak allocated by Sentrel's own code (whose frames come first) is always
+// reported (tests/platform/leak_probe.cpp shows it).
 __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
     return
-        // GStreamer's PulseAudio device provider, which Qt Multimedia's list of cameras starts, never frees
-        // its PulseAudio context.
-        "leak:libpulse.so\n"
+        // Qt Multimedia's list of cameras starts GStreamer with every device provider the machine has, each
+        // from a plug-in of its own; several keep what they allocate at their start for the life of the
+        // program (the Vulkan one an error it never frees).
+        "leak:libgst\n"
+        "leak:/gstreamer-1.0/\n"
+        // The libraries of those device providers: PulseAudio, ALSA, PipeWire (and its plug-ins), Vulkan (and
+        // its drivers), udev and USB never free the contexts the providers open.
+        "leak:libpulse\n"
+        "leak:libasound.so\n"
+        "leak:libpipewire-\n"
+        "leak:/spa-0.2/\n"
+        "leak:libvulkan\n"
+        "leak:libudev.so\n"
+        "leak:libgudev-\n"
+        "leak:libusb-\n"
+        // What GLib's allocator, and libc's printf for GLib's g_vasprintf, hand out: GLib's and GObject's
+        // start-up tables and the plug-ins' strings. Sentrel calls neither (Qt formats its own strings).
+        "leak:g_malloc\n"
+        "leak:g_realloc\n"
+        "leak:g_try_malloc\n"
+        "leak:g_try_realloc\n"
+        "leak:__vasprintf_internal\n"
         // Qt D-Bus keeps the meta-objects it builds for remote interfaces (as the tray icon's watcher) in a
         // cache it never frees.
         "leak:libQt6DBus.so\n";

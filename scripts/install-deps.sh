@@ -14,7 +14,7 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
     packages+=(
         googletest libgtest-dev clang-format
-        xvfb xauth xdotool trayer openbox
+        xvfb xauth xdotool trayer openbox fluxbox icewm xfwm4
         python3-dbusmock libglib2.0-bin
         python3 perl tcl default-jdk-headless
     )

@@ -21,6 +21,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -54,6 +55,8 @@ constexpr int kIconSourceSize = 256;
 constexpr int kCompositorCheckMs = 250;
 // A move that leaves the window partly off the screens is undone once the moves have come to rest.
 constexpr int kOffScreenSettleMs = 300;
+// How long a window shown again is given to be mapped and framed before it is looked at once more.
+constexpr int kReshowSettleMs = 1000;
 
 // Places a control given in the design's window coordinates inside `parent`, which lies at `parentOrigin`,
 // both at `scale`.
@@ -161,6 +164,10 @@ WindowSpinner::WindowSpinner() : m_scale(LayoutScale::current()) {
     m_offScreenCheck->setSingleShot(true);
     m_offScreenCheck->setInterval(kOffScreenSettleMs);
     connect(m_offScreenCheck, &QTimer::timeout, this, &WindowSpinner::bringOnScreen);
+    m_reshowCheck = new QTimer(this);
+    m_reshowCheck->setSingleShot(true);
+    m_reshowCheck->setInterval(kReshowSettleMs);
+    connect(m_reshowCheck, &QTimer::timeout, this, &WindowSpinner::scheduleKeepUp);
 }
 
 WindowSpinner::~WindowSpinner() = default;
@@ -313,6 +320,13 @@ void WindowSpinner::lockProcessEnded(qint64 pid) {
 }
 
 void WindowSpinner::scheduleKeepUp() {
+    // A window shown again is unmapped by its own hide first, and the window manager unmaps, reparents and
+    // maps it in its own time: what arrives meanwhile is the re-showing itself, and showing again on it never
+    // ended (fluxbox, hundreds of times a second, and the keys typed meanwhile were lost). The window is
+    // looked at again once that has settled.
+    if (m_reshowCheck->isActive()) {
+        return;
+    }
     if (m_keepUpScheduled || !m_lock || m_appQuitting) {
         return;
     }
@@ -343,6 +357,7 @@ void WindowSpinner::keepUp() {
     }
     showForLock();
     m_reshowing = false;
+    m_reshowCheck->start();
 }
 
 bool WindowSpinner::nativeWindowLost() const {
@@ -632,7 +647,13 @@ bool WindowSpinner::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         Event_Activate();
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && m_lock && !m_EnterPassword->hasFocus()) {
+        // Shown again while Qt still held it active (openbox, IceWM), the window gets no focus widget back:
+        // what the user types for the lock must reach the field.
+        m_EnterPassword->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return handled;
 }
 
 void WindowSpinner::changeEvent(QEvent* event) {
@@ -645,6 +666,11 @@ void WindowSpinner::changeEvent(QEvent* event) {
 bool WindowSpinner::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && !windowHandle()->isExposed() && isVisible()) {
         scheduleKeepUp(); // unmapped by the window manager
+    } else if (watched == windowHandle() && event->type() == QEvent::Expose && m_lock &&
+               QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this) {
+        // Shown again while the window system kept the focus on it (openbox, IceWM): no focus change comes to
+        // make it the active window again, and what the user types would reach no field.
+        QApplication::setActiveWindow(this);
     } else if (watched == m_EnterPassword && event->type() == QEvent::KeyPress) {
         EnterPassword_KeyDown(m_EnterPassword, keyText(*static_cast<QKeyEvent*>(event)));
     } else if (watched == m_Canvas1 && event->type() == QEvent::MouseButtonPress) {

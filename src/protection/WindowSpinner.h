@@ -151,6 +151,8 @@ private:
     QTimer* m_compositorCheck = nullptr;
     bool m_compositing = true;
     QTimer* m_offScreenCheck = nullptr;
+    // Runs while a window shown again by keepUp() settles; it is looked at again when it runs out.
+    QTimer* m_reshowCheck = nullptr;
 
     std::optional<LockRecord> m_lock;
     ShownApplication m_shown; // the lock's application as the user knows it

@@ -2,16 +2,20 @@
 // unmap it) never ends the lock without its outcome. The test's own X connection plays the window manager.
 #include "lock_window_fixture.h"
 
+#include "core/Translations.h"
 #include "platform/linux/FingerprintPrompt.h"
 #include "platform/linux/X11WindowChrome.h"
+#include "support/WindowManagerProcess.h"
 #include "support/X11Session.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -342,5 +346,119 @@ TEST_F(WindowManagerRequests, AFingerprintPromptDestroyedByAnotherClientComesBac
     EXPECT_EQ(cancelled.count(), 1);
     delete prompt.data();
 }
+
+// The lock window under a real window manager, minimised as a user (or `xdotool windowminimize`) does it: it
+// comes back once and takes the password typed on the keyboard. Window managers minimise differently
+// (fluxbox re-iconified a window that came back withdrawn and mapped, over and over, and the keys typed
+// meanwhile were lost), so the lock is tried under each one installed.
+class LockWindowUnderWindowManager : public WindowManagerRequests, public ::testing::WithParamInterface<QString> {
+protected:
+    void SetUp() override {
+        WindowManagerRequests::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            GTEST_SKIP() << "xdotool is missing";
+        }
+        m_manager = std::make_unique<WindowManagerProcess>(GetParam());
+        if (!m_manager->installed()) {
+            GTEST_SKIP() << GetParam().toStdString() << " is missing";
+        }
+        ASSERT_TRUE(m_manager->start());
+        platform::Services::setWindowChrome(std::make_unique<platform::X11WindowChrome>());
+    }
+
+    void TearDown() override {
+        WindowManagerRequests::TearDown();
+        m_manager.reset();
+    }
+
+    static bool xdotool(const QStringList& arguments) {
+        return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    }
+
+    // Counts the times the window is mapped from now on, as another client sees it.
+    class MapCount {
+    public:
+        explicit MapCount(xcb_window_t window) : m_connection(xcb_connect(X11Session::display().constData(), nullptr)) {
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+            xcb_flush(m_connection);
+        }
+        ~MapCount() { xcb_disconnect(m_connection); }
+        int maps() {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                    ++m_maps;
+                }
+                std::free(event);
+            }
+            return m_maps;
+        }
+
+    private:
+        xcb_connection_t* m_connection;
+        int m_maps = 0;
+    };
+
+    bool hasKeyboard() const {
+        return QGuiApplication::focusWindow() == lockWindow->windowHandle() && lockWindow->EnterPassword()->hasFocus();
+    }
+
+    std::unique_ptr<WindowManagerProcess> m_manager;
+};
+
+TEST_P(LockWindowUnderWindowManager, AMinimisedLockWindowComesBackOnceAndTakesThePassword) {
+    // Twice: a lock refused with Esc before made fluxbox loop every time.
+    for (const qint64 pid : {701, 702}) {
+        SCOPED_TRACE(pid);
+        signals_->clear();
+        GlobalProperties::goApps.clear();
+        window1->cocoaListbox()->DeleteAllRows();
+        const bool last = pid == 702;
+        bool minimised = false;
+        bool back = false;
+        int maps = 0;
+        const bool stillUp = runWhileShown({QStringLiteral("editor"), pid, QString()}, [&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return mapped() && hasKeyboard(); }, 5000));
+            MapCount count(window());
+            ASSERT_TRUE(xdotool({QStringLiteral("windowminimize"), QString::number(window())}));
+            minimised = QTest::qWaitFor([&] { return count.maps() > 0 || !mapped(); }, 5000);
+            back = QTest::qWaitFor([&] { return mapped() && hasKeyboard(); }, 5000);
+            if (!last) {
+                ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !lockWindow->isVisible(); }, 5000));
+                maps = count.maps();
+                return;
+            }
+            // As a user types it, key by key through the X server.
+            ASSERT_TRUE(
+                xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), kMasterPassword}));
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !lockWindow->isVisible(); }, 5000));
+            maps = count.maps();
+        });
+        EXPECT_FALSE(stillUp);
+        EXPECT_TRUE(minimised);
+        EXPECT_TRUE(back);
+        // Back once: a window that loops is mapped again and again.
+        EXPECT_LE(maps, 2);
+        if (last) {
+            const QStringList rows = logRows();
+            ASSERT_EQ(rows.size(), 1) << rows.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(rows.first().endsWith(Translations::t_launchedvalidpassword())) << rows.first().toStdString();
+            EXPECT_EQ(GlobalProperties::goApps, QStringLiteral("editor"));
+        } else {
+            EXPECT_EQ(signals_->calls(), (QList<Call>{{pid, Signal::Kill}}));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, LockWindowUnderWindowManager,
+                         ::testing::ValuesIn(WindowManagerProcess::known()),
+                         [](const ::testing::TestParamInfo<QString>& testInfo) {
+                             return testInfo.param.toStdString();
+                         });
 
 } // namespace

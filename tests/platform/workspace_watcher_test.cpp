@@ -50,10 +50,9 @@ namespace {
 
 // Generous bounds for what must happen; a failing test waits this long, a passing one does not.
 constexpr int kArrivalMs = 10000;
-// How long a test waits for something that must NOT happen. The sweep of the sweep-layer tests runs
-// several times in it, and a lookup after an IN_OPEN is long over.
-constexpr int kQuietMs = 1000;
 constexpr std::chrono::milliseconds kTestSweep{200};
+// The looks after which a process the watcher has seen counts as older than a few looks.
+constexpr int kLooksToAge = 5;
 
 // A copy of the fixture program in the test's home. Its name is unique to the test: the watcher also
 // matches programs by name, and tests running at the same time must not hold each other's programs.
@@ -254,6 +253,19 @@ public:
         return endOf(pid);
     }
     int launchCount(qint64 pid) const { return count(m_launches, pid); }
+    // Waits until the watcher has looked past everything that happened before the call: a launch of `command`
+    // (a watched program, with a marker in `folder` after it) started now is reported, and then its end. The
+    // watcher reports what it finds in the order it happened, so a report of anything earlier comes before
+    // these: what has not been reported by then never will be. Each call is at least one look more. The pid
+    // of the launch.
+    qint64 settle(const QStringList& command, const QString& folder) {
+        Fixture later(command, folder + QStringLiteral("/settled-%1").arg(++m_settled), folder, {});
+        const qint64 pid = later.pid();
+        EXPECT_TRUE(waitForLaunch(pid)) << "a later launch was never reported";
+        later.kill();
+        EXPECT_TRUE(waitForEnd(pid)) << "the end of a later launch was never reported";
+        return pid;
+    }
     // The pids of every launch reported, in order.
     QList<qint64> launchedPids() const {
         QList<qint64> pids;
@@ -295,6 +307,7 @@ private:
 
     QSignalSpy m_launches;
     QSignalSpy m_ends;
+    int m_settled = 0;
 };
 
 struct LayerCase {
@@ -321,6 +334,10 @@ protected:
     }
 
     QString marker(const QString& name) const { return m_home.path() + '/' + name; }
+    // See Notifications::settle; by a launch of `program`, the watched fixture unless told.
+    qint64 settle(const QString& program = {}) {
+        return m_notifications->settle({program.isEmpty() ? m_guarded : program}, m_home.path());
+    }
 
     TempHome m_home;
     QString m_guarded;
@@ -407,13 +424,13 @@ TEST_P(WorkspaceLayer, NeverStopsNorReportsAnUnwatchedLaunch) {
     // A watched launch after it: once that is reported, the layer has looked past the unwatched one.
     Fixture guarded(m_guarded, marker("guarded"));
     ASSERT_TRUE(m_notifications->waitForLaunch(guarded.pid()));
-    QTest::qWait(kQuietMs);
+    settle();
     // Settled where it was found: the main thread never hears of it.
     EXPECT_FALSE(m_notifications->launchOf(free.pid()));
     EXPECT_NE(stateOf(free.pid()), 'T');
     const qint64 pid = free.pid();
     free.kill();
-    QTest::qWait(kQuietMs);
+    settle();
     EXPECT_FALSE(m_notifications->endOf(pid));
 }
 
@@ -450,12 +467,12 @@ TEST_P(WorkspaceLayer, ChildrenAndReexecutionOfAnApplicationAreNoLaunches) {
     // A later launch of the same program is reported, so whatever the family did has been looked at.
     Fixture later(m_guarded, marker("later"));
     ASSERT_TRUE(m_notifications->waitForLaunch(later.pid()));
-    QTest::qWait(kQuietMs);
+    const qint64 settled = settle();
 
     EXPECT_EQ(m_notifications->launchCount(app.pid()), 1);
     EXPECT_FALSE(m_notifications->launchOf(child));
     EXPECT_NE(stateOf(child), 'T');
-    EXPECT_TRUE(m_notifications->strayWatchedLaunches(m_guarded, {app.pid(), later.pid()}).isEmpty());
+    EXPECT_TRUE(m_notifications->strayWatchedLaunches(m_guarded, {app.pid(), later.pid(), settled}).isEmpty());
 }
 
 TEST_P(WorkspaceLayer, ReadingTheWatchedFileIsNoLaunch) {
@@ -464,11 +481,11 @@ TEST_P(WorkspaceLayer, ReadingTheWatchedFileIsNoLaunch) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_FALSE(file.readAll().isEmpty());
     }
-    QTest::qWait(kQuietMs);
+    const qint64 settled = settle();
 
     Fixture app(m_guarded, marker("started"));
     ASSERT_TRUE(m_notifications->waitForLaunch(app.pid()));
-    EXPECT_TRUE(m_notifications->strayWatchedLaunches(m_guarded, {app.pid()}).isEmpty());
+    EXPECT_TRUE(m_notifications->strayWatchedLaunches(m_guarded, {settled, app.pid()}).isEmpty());
 }
 
 TEST_P(WorkspaceLayer, StoppedServiceHoldsAndReportsNothingUntilStartedAgain) {
@@ -476,15 +493,15 @@ TEST_P(WorkspaceLayer, StoppedServiceHoldsAndReportsNothingUntilStartedAgain) {
     EXPECT_FALSE(m_workspace->isRunning());
     Fixture unseen(m_guarded, marker("unseen"));
     ASSERT_TRUE(eventually([&] { return QFile::exists(unseen.marker()); })) << "held while the service was stopped";
-    QTest::qWait(kQuietMs);
-    EXPECT_FALSE(m_notifications->launchOf(unseen.pid()));
     EXPECT_NE(stateOf(unseen.pid()), 'T');
 
-    // Started again, it holds new launches; what ran while it was stopped is no launch.
+    // Started again, it holds new launches; what ran while it was stopped is no launch, reported neither while
+    // stopped nor since.
     m_workspace->start();
     Fixture seen(m_guarded, marker("seen"));
     ASSERT_TRUE(m_notifications->waitForLaunch(seen.pid()));
     EXPECT_TRUE(eventually([&] { return stateOf(seen.pid()) == 'T'; }));
+    settle();
     EXPECT_FALSE(m_notifications->launchOf(unseen.pid()));
     EXPECT_NE(stateOf(unseen.pid()), 'T');
 }
@@ -577,7 +594,7 @@ TEST_P(WorkspaceLayer, HoldsAScriptHoweverItIsRun) {
         launch->process->send(ProcessControl::Signal::Continue);
         EXPECT_TRUE(eventually([&] { return QFile::exists(run.marker()); }));
     }
-    QTest::qWait(kQuietMs);
+    settle(script);
     for (size_t i = 0; i < ways.size(); ++i) {
         SCOPED_TRACE(ways[i].name);
         EXPECT_EQ(m_notifications->launchCount(runs[i]->pid()), 1);
@@ -600,10 +617,13 @@ TEST_P(WorkspaceLayer, HoldsAShellScriptExecutedByAShellSeenBeforeIt) {
     ASSERT_TRUE(eventually([&] { return (children = ProcReader().children(shell.pid())).size() == 1; }));
     const pid_t child = children.front();
     const auto endChild = qScopeGuard([child] { ::kill(child, SIGKILL); });
-    // Once a later launch is reported, every layer has looked past the shell's child.
+    // Once a later launch is reported, every layer has looked past the shell's child; a few looks more make it
+    // older than a few looks.
     Fixture later(m_guarded, marker("later"));
     ASSERT_TRUE(m_notifications->waitForLaunch(later.pid()));
-    QTest::qWait(kQuietMs);
+    for (int look = 0; look < kLooksToAge; ++look) {
+        settle();
+    }
 
     shell.tell("go\n");
     // Far below the interval of the look at every process (kTestSweep times a few dozen).
@@ -660,7 +680,7 @@ TEST_P(WorkspaceLayer, NeverTakesAShellOrInterpreterForAWatchedProgram) {
     // A watched launch after them: once that is reported, the layer has looked past them.
     Fixture guarded(m_guarded, marker("guarded"));
     ASSERT_TRUE(m_notifications->waitForLaunch(guarded.pid()));
-    QTest::qWait(kQuietMs);
+    settle();
     for (size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(commands[i].join(' ').toStdString());
         EXPECT_FALSE(m_notifications->launchOf(runs[i]->pid()));
@@ -690,14 +710,14 @@ TEST_P(WorkspaceLayer, ChildrenRunningTheScriptAgainAreNoLaunches) {
     // A later launch of the same script is reported, so whatever the family did has been looked at.
     Fixture later(script, marker("later"));
     ASSERT_TRUE(m_notifications->waitForLaunch(later.pid()));
-    QTest::qWait(kQuietMs);
+    const qint64 settled = settle(script);
 
     EXPECT_EQ(m_notifications->launchCount(app.pid()), 1);
     for (const qint64 child : {forked, again}) {
         EXPECT_FALSE(m_notifications->launchOf(child));
         EXPECT_NE(stateOf(child), 'T');
     }
-    EXPECT_TRUE(m_notifications->strayWatchedLaunches(script, {app.pid(), later.pid()}).isEmpty());
+    EXPECT_TRUE(m_notifications->strayWatchedLaunches(script, {app.pid(), later.pid(), settled}).isEmpty());
 }
 
 // Sentrel's own launches (learning what an application runs) run in sessions of their own, which are never
@@ -714,7 +734,7 @@ TEST_P(WorkspaceLayer, NeverHoldsAProgramInASessionOfSentrelsOwnLaunches) {
     stranger.execute();
     ASSERT_TRUE(m_notifications->waitForLaunch(stranger.pid()));
     EXPECT_TRUE(eventually([&] { return stateOf(stranger.pid()) == 'T'; }));
-    QTest::qWait(kQuietMs);
+    settle();
     EXPECT_FALSE(m_notifications->launchOf(own.pid()));
     EXPECT_NE(stateOf(own.pid()), 'T');
     OwnLaunches::remove(own.pid());
@@ -753,7 +773,7 @@ TEST_P(WorkspaceLayer, NeverTakesARunningProgramForALaunchWhenPidsAreHandedOutAr
     QFile file(m_guarded);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     file.close();
-    QTest::qWait(kQuietMs);
+    settle();
 
     EXPECT_FALSE(m_notifications->launchOf(running.pid()));
     EXPECT_NE(stateOf(running.pid()), 'T');
@@ -765,11 +785,13 @@ TEST_P(WorkspaceLayer, NeverTakesARunningProgramForALaunchWhenPidsAreHandedOutAr
 TEST_P(WorkspaceLayer, HoldsAnExecByAProcessSeenBeforeIt) {
     ForkedChild child(m_guarded, {marker("forked")});
     ASSERT_GT(child.pid(), 0);
-    // Once a later launch is reported, every layer has looked past the child; it is older than a few looks
-    // when it executes.
+    // Once a later launch is reported, every layer has looked past the child; a few looks more make it older
+    // than a few looks when it executes.
     Fixture later(m_guarded, marker("later"));
     ASSERT_TRUE(m_notifications->waitForLaunch(later.pid()));
-    QTest::qWait(kQuietMs);
+    for (int look = 0; look < kLooksToAge; ++look) {
+        settle();
+    }
 
     child.execute();
     // Far below the interval of the look at every process (kTestSweep times a few dozen).
@@ -784,10 +806,13 @@ TEST_P(WorkspaceLayer, HoldsAnExecByAProcessThatRanAnotherProgramBefore) {
     Fixture shell(
         {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("read go; exec \"$0\" \"$1\""), m_guarded},
         marker("shell"), m_home.path(), {});
-    // Once a later launch is reported, every layer has looked past the shell, which is older than a few looks.
+    // Once a later launch is reported, every layer has looked past the shell; a few looks more make it older
+    // than a few looks.
     Fixture later(m_guarded, marker("later"));
     ASSERT_TRUE(m_notifications->waitForLaunch(later.pid()));
-    QTest::qWait(kQuietMs + 2 * int(kTestSweep.count()));
+    for (int look = 0; look < kLooksToAge; ++look) {
+        settle();
+    }
 
     shell.tell("go\n");
     // Far below the interval of the look at every process (kTestSweep times a few dozen).
@@ -817,7 +842,7 @@ TEST_P(WorkspaceLayer, HoldsAProgramRunByACopyOfTheDynamicLoader) {
     EXPECT_TRUE(eventually([&] { return stateOf(app.pid()) == 'T'; }));
     // The same copy running another program is no launch.
     EXPECT_TRUE(eventually([&] { return QFile::exists(free.marker()); }));
-    QTest::qWait(kQuietMs);
+    settle();
     EXPECT_FALSE(m_notifications->launchOf(free.pid()));
     EXPECT_NE(stateOf(free.pid()), 'T');
 }
@@ -916,7 +941,10 @@ TEST_P(WorkspaceLayer, HoldsAScriptRunByItsInterpreterWhateverItsMode) {
     for (const Fixture* free : {&pythonCode, &perlCode}) {
         EXPECT_TRUE(eventually([&] { return QFile::exists(free->marker()); })) << free->marker().toStdString();
     }
-    QTest::qWait(kQuietMs);
+    // By a launch of the first watched script, as its interpreter runs it (its mode may not let it run alone).
+    m_notifications->settle(QStringList{languages.front().interpreter} + languages.front().options +
+                                QStringList{runs.front().script},
+                            m_home.path());
     for (const qint64 pid : {pythonCode.pid(), perlCode.pid(), versionPid}) {
         EXPECT_FALSE(m_notifications->launchOf(pid)) << pid;
     }
@@ -1154,8 +1182,8 @@ TEST_P(WorkspaceRestart, ALauncherRestartingALetRunStartIsNotLockedAgain) {
         ASSERT_TRUE(eventually([&] { return secondNotified() || pidInMarker(launcher.marker() + ".second") > 0; }));
         const qint64 pid = pidInMarker(launcher.marker() + ".second");
         EXPECT_NE(stateOf(pid), 'T');
-        QTest::qWait(kQuietMs);
-        EXPECT_EQ(notifications.launchedPids(), QList<qint64>{first});
+        const qint64 settled = notifications.settle({program}, home.path());
+        EXPECT_EQ(notifications.launchedPids(), (QList<qint64>{first, settled}));
         // It goes on as the start it restarts: its own end is reported, as that start's was.
         SignalProcessControl().send(pid, ProcessControl::Signal::Kill);
         EXPECT_TRUE(notifications.waitForEnd(pid));

@@ -25,11 +25,20 @@ const QList<QLocale>& logLocales() {
         for (const QString& language : programLanguages()) {
             all += QLocale::matchingLocales(QLocale(language).language(), QLocale::AnyScript, QLocale::AnyTerritory);
         }
+        // Territories of one language mostly write a date alike: one locale of each form reads them all, which
+        // keeps reading a day that none of them names (a hand-written one) quick.
         QList<QLocale> distinct;
-        QSet<QString> names;
+        QSet<QString> forms;
         for (const QLocale& locale : all) {
-            if (!names.contains(locale.name())) {
-                names.insert(locale.name());
+            QString form = locale.dateFormat(QLocale::LongFormat) + u'|' + locale.amText() + u'|' + locale.pmText();
+            for (int month = 1; month <= 12; ++month) {
+                form += u'|' + locale.monthName(month);
+            }
+            for (int day = 1; day <= 7; ++day) {
+                form += u'|' + locale.dayName(day);
+            }
+            if (!forms.contains(form)) {
+                forms.insert(form);
                 distinct.append(locale);
             }
         }

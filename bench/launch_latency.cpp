@@ -26,6 +26,7 @@
 //   launch_latency --end-to-end [--launches N] [--idle-launches N]
 #include "core/DataFile.h"
 #include "core/PasswordVerifier.h"
+#include "core/SettingsFile.h"
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "platform/linux/LinuxWorkspace.h"
@@ -407,6 +408,13 @@ public:
         QFile data(config + '/' + DataFile::fileName(platform::Services::systemInfo().serialNumber()));
         if (data.open(QIODevice::WriteOnly)) {
             data.write(DataFile::format({{name, program, name}}, PasswordVerifier::make("bench")));
+        }
+        // Protection on, as the user who protects the program saved it: without settings a master password
+        // keeps them behind its gate, whose password sheet would take the keys meant for the lock window.
+        QDir().mkpath(home + QStringLiteral("/.local/share/Sentrel"));
+        QFile settings(home + QStringLiteral("/.local/share/Sentrel/com.varnok.Sentrel.plist"));
+        if (settings.open(QIODevice::WriteOnly)) {
+            settings.write(SettingsFile::format({true, false, false, false, false, false}));
         }
     }
     ~RealSentrel() { stop(); }

@@ -1,0 +1,250 @@
+// How the real program bears a flood of connections to its instance socket, which any program of the user can
+// make: one or more clients connect and close in a loop, as fast as they can, while a protected program is
+// started. Measured: the time from that start to the lock window on the screen, quiet and while flooded, and
+// the program's resident memory before, at the height of the flood and after it. Needs an X display (the lock
+// window is looked for with xdotool).
+//
+//   instance_flood [--clients N] [--seconds S]
+#include "core/DataFile.h"
+#include "core/PasswordVerifier.h"
+#include "core/SettingsFile.h"
+#include "platform/Services.h"
+#include "platform/SystemInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+qint64 residentKb(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    return -1;
+}
+
+pid_t spawn(const std::vector<std::string>& words, char** envp = environ, bool quiet = false) {
+    std::vector<char*> argv;
+    for (const std::string& word : words) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : -1;
+}
+
+// Whether the program shows a window: the lock window, as it shows nothing else while protection is on.
+bool showsAWindow(pid_t pid) {
+    const pid_t search =
+        spawn({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, environ, true);
+    int status = 0;
+    waitpid(search, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Milliseconds until `pid` shows a window (or stops showing one), -1 when it did not within `limitMs`.
+qint64 untilWindow(pid_t pid, bool shown, qint64 limitMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < limitMs) {
+        if (showsAWindow(pid) == shown) {
+            return timer.elapsed();
+        }
+        usleep(10000);
+    }
+    return -1;
+}
+
+class Flood {
+public:
+    Flood(const QString& path, int clients) {
+        m_count = static_cast<std::atomic<long>*>(
+            mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        new (m_count) std::atomic<long>(0);
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), std::min(size_t(name.size()), sizeof address.sun_path - 1));
+        for (int i = 0; i < clients; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                for (;;) {
+                    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                        m_count->fetch_add(1);
+                    }
+                    close(fd);
+                }
+            }
+            m_pids.push_back(pid);
+        }
+    }
+    ~Flood() {
+        stop();
+        munmap(m_count, sizeof(std::atomic<long>));
+    }
+    long connections() const { return m_count->load(); }
+    void stop() {
+        for (const pid_t pid : m_pids) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        m_pids.clear();
+    }
+
+private:
+    std::atomic<long>* m_count = nullptr;
+    std::vector<pid_t> m_pids;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int clients = 4;
+    int seconds = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--clients") == 0) {
+            clients = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--seconds") == 0) {
+            seconds = std::max(2, std::atoi(argv[i + 1]));
+        }
+    }
+    if (!qEnvironmentVariableIsSet("DISPLAY") || !QFile::exists(QStringLiteral("/usr/bin/xdotool"))) {
+        std::fprintf(stderr, "instance_flood needs an X display and xdotool\n");
+        return 1;
+    }
+    QTemporaryDir folder;
+    const QString home = folder.path();
+    const QString runtime = home + "/run";
+    QDir().mkpath(home + "/.config");
+    QDir().mkpath(home + "/.local/share/Sentrel");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A program of a name of its own: the watcher also holds programs by name.
+    const QString program = home + "/guarded-" + QFileInfo(home).fileName();
+    QFile::copy(QStringLiteral("/usr/bin/sleep"), program);
+    const QString name = QFileInfo(program).fileName();
+    QFile data(home + "/.config/" + DataFile::fileName(platform::Services::systemInfo().serialNumber()));
+    if (!data.open(QIODevice::WriteOnly)) {
+        return 1;
+    }
+    data.write(DataFile::format({{name, program, name}}, QString(), PasswordVerifier::make("bench")));
+    data.close();
+    QFile settings(home + "/.local/share/Sentrel/com.varnok.Sentrel.plist");
+    if (!settings.open(QIODevice::WriteOnly)) {
+        return 1;
+    }
+    settings.write(SettingsFile::format({true, false, false, false, false, false}));
+    settings.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_DATA_HOME", home + "/.local/share");
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/no-bus");
+    std::vector<std::string> texts;
+    for (const QString& entry : env.toStringList()) {
+        texts.push_back(entry.toStdString());
+    }
+    std::vector<char*> envp;
+    for (std::string& text : texts) {
+        envp.push_back(text.data());
+    }
+    envp.push_back(nullptr);
+    const pid_t sentrel = spawn({SENTREL_EXECUTABLE}, envp.data());
+    const QString socket = runtime + "/sentrel/instance";
+    for (int i = 0; i < 1000 && !QFile::exists(socket); ++i) {
+        usleep(10000);
+    }
+    sleep(3); // the rest of the start-up: the data file, then watching
+    const std::string guarded = QFile::encodeName(program).toStdString();
+
+    // One protected start: the time to its lock window, then it is ended, which takes its lock window away.
+    const auto lockDelay = [&] {
+        const pid_t launched = spawn({guarded, "600"});
+        const qint64 ms = untilWindow(sentrel, true, 120000);
+        kill(launched, SIGKILL);
+        waitpid(launched, nullptr, 0);
+        untilWindow(sentrel, false, 120000);
+        return ms;
+    };
+
+    const qint64 before = residentKb(sentrel);
+    const qint64 quiet = lockDelay();
+    sleep(1);
+    qint64 peak = residentKb(sentrel);
+    qint64 flooded = -1;
+    long connections = 0;
+    {
+        Flood flood(socket, clients);
+        sleep(1);
+        QElapsedTimer timer;
+        timer.start();
+        flooded = lockDelay();
+        while (timer.elapsed() < (seconds - 1) * 1000) {
+            peak = std::max(peak, residentKb(sentrel));
+            usleep(100000);
+        }
+        peak = std::max(peak, residentKb(sentrel));
+        connections = flood.connections();
+    }
+    QElapsedTimer settle;
+    settle.start();
+    const qint64 afterLock = lockDelay();
+    sleep(2);
+    const qint64 after = residentKb(sentrel);
+
+    std::printf("instance_flood: the real sentrel, %d client(s) connecting and closing for %d s\n\n", clients, seconds);
+    std::printf("connections made              %ld\n", connections);
+    std::printf("lock window, quiet            %lld ms\n", static_cast<long long>(quiet));
+    std::printf("lock window, while flooded    %lld ms\n", static_cast<long long>(flooded));
+    std::printf("lock window, after the flood  %lld ms\n", static_cast<long long>(afterLock));
+    std::printf("resident memory before        %lld kB\n", static_cast<long long>(before));
+    std::printf("resident memory, flood's peak %lld kB\n", static_cast<long long>(peak));
+    std::printf("resident memory after         %lld kB\n", static_cast<long long>(after));
+    kill(sentrel, SIGTERM);
+    waitpid(sentrel, nullptr, 0);
+    return 0;
+}

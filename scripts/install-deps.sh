@@ -17,6 +17,7 @@ if [ "${1:-}" = "--tests" ]; then
         xvfb xauth xdotool trayer openbox fluxbox icewm xfwm4
         python3-dbusmock libglib2.0-bin
         python3 perl tcl default-jdk-headless
+        fonts-dejavu-core fonts-dejavu-extra
     )
 fi
 

@@ -7,6 +7,7 @@
 #include "support/OpenedUrls.h"
 #include "support/TempHome.h"
 #include "widgets/Canvas.h"
+#include "widgets/LayoutScale.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/Listbox.h"
@@ -26,6 +27,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -52,20 +56,34 @@ QWidget* controlNamed(Window1& window, const char* name) {
 
 class Window1Geometry : public ::testing::TestWithParam<SizeCase> {};
 
+// The places are the design's; with a font larger than the design's (as the machine's own may be, in the
+// run with its fonts) the window and its places grow with it as a whole (LayoutScale).
 TEST_P(Window1Geometry, ControlsFollowTheirEdgeLocks) {
     Window1 window;
     const SizeCase& size = GetParam();
-    window.setContentSize(size.width, size.height);
-    ASSERT_EQ(window.contentSize(), QSize(size.width, size.height));
+    const double scale = window.layoutScale();
+    const QSize content = LayoutScale::scaled(QSize(size.width, size.height), scale);
+    window.setContentSize(content.width(), content.height());
+    ASSERT_EQ(window.contentSize(), content);
     for (const Placement& placement : size.expected) {
         SCOPED_TRACE(placement.control);
         QWidget* control = controlNamed(window, placement.control);
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(window.controlRect(control), placement.rect);
+        const QRect expected = LayoutScale::scaled(placement.rect, scale);
+        const QRect placed = window.controlRect(control);
+        if (scale == 1.0) {
+            EXPECT_EQ(placed, expected);
+        } else {
+            // Grown, an edge that a lock moves is rounded once more: it may lie a pixel off the grown table.
+            const QMargins off(placed.left() - expected.left(), placed.top() - expected.top(),
+                               placed.right() - expected.right(), placed.bottom() - expected.bottom());
+            EXPECT_LE(
+                std::max({std::abs(off.left()), std::abs(off.top()), std::abs(off.right()), std::abs(off.bottom())}), 1)
+                << "placed at " << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        }
         // The widget really sits there, whatever parent it lies on.
-        EXPECT_EQ(control->size(), placement.rect.size());
-        const QWidget* content = window.centralWidget();
-        EXPECT_EQ(control->mapTo(content, QPoint(0, 0)), placement.rect.topLeft());
+        EXPECT_EQ(control->size(), placed.size());
+        EXPECT_EQ(control->mapTo(window.centralWidget(), QPoint(0, 0)), placed.topLeft());
     }
 }
 
@@ -138,6 +156,22 @@ TEST(Window1, BuiltInvisibleWithItsSettingsAndFieldsAtCreation) {
     EXPECT_EQ(window.PagePanel1()->widget(3)->children().size(), 0);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((window.frameGeometry().center() - screen.center()).manhattanLength(), 2);
+}
+
+// Whatever the font, the window opens at its design grown with the font (as far as the screen has room), never
+// smaller than the design, and cannot be made smaller than its least size.
+TEST(Window1, GrowsWithTheFontAndNeverBelowItsDesign) {
+    Window1 window;
+    const double scale = window.layoutScale();
+    EXPECT_GE(scale, 1.0);
+    const QSize design(Window1::kDesignWidth, Window1::kDesignHeight);
+    const QSize content = window.contentSize();
+    EXPECT_TRUE(content.expandedTo(design) == content) << content.width() << "x" << content.height();
+    EXPECT_TRUE(content.boundedTo(LayoutScale::scaled(design, scale)) == content)
+        << content.width() << "x" << content.height();
+    const QSize least = window.centralWidget()->minimumSize();
+    EXPECT_TRUE(least.expandedTo(QSize(680, 450)) == least) << least.width() << "x" << least.height();
+    EXPECT_TRUE(least.boundedTo(content) == least) << least.width() << "x" << least.height();
 }
 
 TEST(Window1, CaptionsAndOptionsBeforeTheSettingsAreApplied) {

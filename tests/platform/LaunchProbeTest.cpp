@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -384,6 +385,49 @@ TEST_P(LearningTest, AWrapperThatBecomesAnInterpreterIsItsScript) {
         EXPECT_EQ(readAll(app), QByteArray()) << "the interpreter ran";
     }
     EXPECT_TRUE(processesNaming({interpreter}).isEmpty());
+}
+
+// A wrapper learned by the probe program on a system it makes first (see learn_probe.cpp): the application it
+// found, and whether it ran.
+std::pair<int, QString> learnOn(const QStringList& system, const QString& wrapper) {
+    QProcess probe;
+    probe.start(QStringLiteral(LEARN_PROBE_PATH), system + QStringList{wrapper});
+    if (!probe.waitForFinished(60000)) {
+        probe.kill();
+        probe.waitForFinished();
+        return {-1, QString()};
+    }
+    return {probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1,
+            QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed()};
+}
+
+// The learning run's /tmp is a fresh one of its own even where something is mounted below the user's /tmp,
+// which (as an ordinary user) is locked to the run's user namespace; and where the system refuses every
+// namespace, the run shares the user's /tmp, as the README says, and still learns the application.
+TEST_F(ProbeTest, ALearningRunsTmpIsItsOwnWhereTheSystemAllowsAny) {
+    const QString tmpMark = QStringLiteral("/tmp/sentrel-probe-left-%1").arg(::getpid());
+    const QString wrapper = script("tmp-wrapper", "#!/bin/sh\n"
+                                                  "touch \"$HOME/touched\" /tmp/sentrel-probe-left-%PID%\n"
+                                                  "exec \"%INNER%\" \"%MARK%\"\n");
+    QTemporaryDir mountPoint(QStringLiteral("/tmp/sentrel-mounted-XXXXXX"));
+    ASSERT_TRUE(mountPoint.isValid());
+    {
+        SCOPED_TRACE("a mount beneath /tmp");
+        const auto [status, application] = learnOn({QStringLiteral("--mounted-beneath"), mountPoint.path()}, wrapper);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(application, m_inner);
+        EXPECT_FALSE(QFileInfo::exists(tmpMark)) << "left in /tmp";
+    }
+    QFile::remove(tmpMark);
+    {
+        SCOPED_TRACE("no namespaces");
+        const auto [status, application] = learnOn({QStringLiteral("--namespaces-refused")}, wrapper);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(application, m_inner);
+        EXPECT_TRUE(QFileInfo::exists(tmpMark)) << "the run had a /tmp of its own where none is allowed";
+    }
+    QFile::remove(tmpMark);
+    EXPECT_FALSE(QFileInfo::exists(QDir(m_home.path()).filePath(QStringLiteral("touched"))));
 }
 
 // What the probe gives for the real applications installed here, with how long it took and whatever was left

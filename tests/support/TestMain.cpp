@@ -1,10 +1,12 @@
 #include "support/ProgramHome.h"
+#include "support/TestDesktop.h"
 #include "support/TestRun.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
 int main(int argc, char** argv) {
+    TestDesktop::prepare(argc, argv);
     const ProgramHome home;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

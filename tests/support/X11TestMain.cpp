@@ -1,6 +1,7 @@
 // The main of test programs that need a real X display: a private Xvfb and a private session bus of their
 // own, started before the application object and ended by pid when the tests are done.
 #include "support/ProgramHome.h"
+#include "support/TestDesktop.h"
 #include "support/TestRun.h"
 #include "support/X11Session.h"
 
@@ -8,6 +9,7 @@
 #include <QtGlobal>
 
 int main(int argc, char** argv) {
+    TestDesktop::prepare(argc, argv);
     // Made first, so the display and the bus use it too, and removed last.
     const ProgramHome home;
     X11Session session;

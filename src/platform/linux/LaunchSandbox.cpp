@@ -25,7 +25,10 @@ LaunchSandbox::LaunchSandbox() : m_dir(QDir(QDir::tempPath()).filePath(QStringLi
     QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     root.mkpath(QStringLiteral("tmp"));
-    root.mkpath(QStringLiteral("layer"));
+}
+
+QString LaunchSandbox::root() const {
+    return m_dir.path();
 }
 
 QString LaunchSandbox::home() const {
@@ -34,10 +37,6 @@ QString LaunchSandbox::home() const {
 
 QString LaunchSandbox::temporaryFiles() const {
     return QDir(m_dir.path()).filePath(QStringLiteral("tmp"));
-}
-
-QString LaunchSandbox::layer() const {
-    return QDir(m_dir.path()).filePath(QStringLiteral("layer"));
 }
 
 std::vector<QByteArray> LaunchSandbox::environment() const {

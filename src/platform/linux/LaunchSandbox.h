@@ -16,11 +16,11 @@ public:
     LaunchSandbox();
 
     bool isValid() const { return m_dir.isValid(); }
+    // The folder that holds all of the launch's own folders.
+    QString root() const;
     QString home() const;
     // The folder that stands in for the temporary-files folder (TMPDIR).
     QString temporaryFiles() const;
-    // An empty folder for the launch to mount what takes its writes below /tmp.
-    QString layer() const;
     // NAME=VALUE lines for the launch: the caller's environment with the changes above.
     std::vector<QByteArray> environment() const;
 

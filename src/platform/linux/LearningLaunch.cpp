@@ -15,9 +15,12 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -61,10 +64,9 @@ struct ChildPlan {
     std::vector<char*> arguments;
     std::vector<char*> environment;
     QByteArray home;
-    QByteArray layer;
-    QByteArray upper;
-    QByteArray work;
-    QByteArray overlayOptions;
+    // What lies below /tmp and is kept where it is when /tmp is replaced: the sandbox, and the entries of /tmp
+    // that hold the program and the script (a test's folder, an AppImage's mount).
+    std::vector<QByteArray> keptInTmp;
     QByteArray userMap;
     QByteArray groupMap;
     bool asUser = true; // not root: the private /tmp needs a user namespace of its own
@@ -80,7 +82,19 @@ std::vector<char*> pointersTo(std::vector<QByteArray>& words) {
     return pointers;
 }
 
-ChildPlan planFor(const QString& program, const QStringList& command, const LaunchSandbox& sandbox, bool trace) {
+// The entry right below /tmp that holds `path` ("/tmp/a" for "/tmp/a/b/c"), or empty when it lies elsewhere.
+QString entryOfTmp(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    static const QString tmp = QStringLiteral("/tmp/");
+    if (!canonical.startsWith(tmp) || canonical.size() == tmp.size()) {
+        return {};
+    }
+    const qsizetype end = canonical.indexOf(QLatin1Char('/'), tmp.size());
+    return end < 0 ? canonical : canonical.left(end);
+}
+
+ChildPlan planFor(const QString& program, const QStringList& command, const QString& script,
+                  const LaunchSandbox& sandbox, bool trace) {
     ChildPlan plan;
     plan.program = QFile::encodeName(program);
     for (const QString& word : command) {
@@ -90,10 +104,13 @@ ChildPlan planFor(const QString& program, const QStringList& command, const Laun
     plan.arguments = pointersTo(plan.argumentWords);
     plan.environment = pointersTo(plan.environmentLines);
     plan.home = QFile::encodeName(sandbox.home());
-    plan.layer = QFile::encodeName(sandbox.layer());
-    plan.upper = plan.layer + "/upper";
-    plan.work = plan.layer + "/work";
-    plan.overlayOptions = "lowerdir=/tmp,upperdir=" + plan.upper + ",workdir=" + plan.work + ",userxattr,xino=off";
+    for (const QString& path : {sandbox.root(), program, script}) {
+        const QString kept = entryOfTmp(path);
+        if (!kept.isEmpty() &&
+            std::find(plan.keptInTmp.begin(), plan.keptInTmp.end(), QFile::encodeName(kept)) == plan.keptInTmp.end()) {
+            plan.keptInTmp.push_back(QFile::encodeName(kept));
+        }
+    }
     plan.userMap = QByteArray::number(::geteuid()) + ' ' + QByteArray::number(::geteuid()) + " 1\n";
     plan.groupMap = QByteArray::number(::getegid()) + ' ' + QByteArray::number(::getegid()) + " 1\n";
     plan.asUser = ::geteuid() != 0;
@@ -106,9 +123,73 @@ bool writeTo(const char* path, const char* text, size_t size) {
     return fd && ::write(fd.get(), text, size) == ssize_t(size);
 }
 
-// Gives the child a /tmp of its own: the shared one seen through a layer in memory that takes every write,
-// so that what the application leaves there (sockets, lock files, and the sandbox's home when it lies below
-// /tmp) goes with the launch. Where the system refuses, the launch runs with the shared /tmp.
+// Makes every folder of `path` that is missing, as `mkdir -p` does; safe between fork and exec.
+bool makePath(const char* path) {
+    char partial[PATH_MAX];
+    const size_t length = ::strlen(path);
+    if (length == 0 || length >= sizeof partial) {
+        return false;
+    }
+    ::memcpy(partial, path, length + 1);
+    for (size_t i = 1; i <= length; ++i) {
+        if (partial[i] == '/' || partial[i] == '\0') {
+            const char end = partial[i];
+            partial[i] = '\0';
+            if (::mkdir(partial, 0755) != 0 && errno != EEXIST) {
+                return false;
+            }
+            partial[i] = end;
+        }
+    }
+    return true;
+}
+
+// "/proc/self/fd/<fd>", which names what the descriptor is open on; safe between fork and exec.
+void descriptorPath(int fd, char (&path)[32]) {
+    static constexpr char kPrefix[] = "/proc/self/fd/";
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + fd % 10);
+        fd /= 10;
+    } while (fd > 0 && count < int(sizeof digits));
+    size_t at = sizeof kPrefix - 1;
+    ::memcpy(path, kPrefix, at);
+    while (count > 0) {
+        path[at++] = digits[--count];
+    }
+    path[at] = '\0';
+}
+
+// Mounts what `fd` is open on at `path` in the new /tmp, made as a folder or a file as it is; safe between
+// fork and exec.
+bool keep(int fd, const char* path) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return false;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        if (!makePath(path)) {
+            return false;
+        }
+    } else {
+        const int file = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (file < 0) {
+            return false;
+        }
+        ::close(file);
+    }
+    char source[32];
+    descriptorPath(fd, source);
+    return ::mount(source, path, nullptr, MS_BIND | MS_REC, nullptr) == 0;
+}
+
+// Gives the child a /tmp of its own: a fresh, empty one in memory, so that nothing the application leaves
+// there (sockets, lock files) reaches the user's /tmp, and everything goes with the launch. The launch has
+// no display, so it needs nothing of the shared /tmp but the sandbox and where its program lies, which are
+// mounted into the new one where they were. A fresh mount is allowed where an overlay of the shared /tmp is
+// not: inside a user namespace the mounts beneath /tmp (a document portal's, an AppImage's) are locked to it.
+// Where the system refuses even this, the launch runs with the shared /tmp.
 void privateTmp(const ChildPlan& plan) {
     if (plan.asUser) {
         if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
@@ -123,12 +204,31 @@ void privateTmp(const ChildPlan& plan) {
     } else if (::unshare(CLONE_NEWNS) != 0) {
         return;
     }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("none", plan.layer.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=0700") != 0 ||
-        ::mkdir(plan.upper.constData(), 0700) != 0 || ::mkdir(plan.work.constData(), 0700) != 0) {
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         return;
     }
-    ::mount("overlay", "/tmp", "overlay", 0, plan.overlayOptions.constData());
+    constexpr size_t kMostKept = 4;
+    int kept[kMostKept];
+    const size_t count = std::min(plan.keptInTmp.size(), kMostKept);
+    size_t opened = 0;
+    for (; opened < count; ++opened) {
+        kept[opened] = ::open(plan.keptInTmp[opened].constData(), O_PATH | O_CLOEXEC);
+        if (kept[opened] < 0) {
+            break;
+        }
+    }
+    if (opened == count && ::mount("none", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") == 0) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!keep(kept[i], plan.keptInTmp[i].constData())) {
+                // Without its home or its program the launch could not run: it runs with the shared /tmp.
+                ::umount2("/tmp", MNT_DETACH);
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < opened; ++i) {
+        ::close(kept[i]);
+    }
 }
 
 // The child: a session of its own, away from the user's session, stopped until the parent has registered
@@ -635,7 +735,7 @@ LearningLaunch::Result LearningLaunch::run(const QStringList& command, const QSt
     if (command.isEmpty() || !sandbox.isValid()) {
         return {};
     }
-    const ChildPlan plan = planFor(command.first(), command, sandbox, tracing == Tracing::WhenAllowed);
+    const ChildPlan plan = planFor(command.first(), command, script, sandbox, tracing == Tracing::WhenAllowed);
     const std::string ownExecutable =
         QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath()).toStdString();
     Result result;

@@ -240,6 +240,7 @@ void TraceHold::serve() {
         requests.swap(m_requests);
     }
     reap();
+    endSignalled();
     if (!requests.empty()) {
         std::vector<std::pair<unsigned long, bool>> answers;
         for (const Request& request : requests) {
@@ -354,6 +355,29 @@ void TraceHold::holdUntracedChildren(pid_t process, pid_t launch) {
         const Outcome outcome = hold(child, launch);
         if (outcome == Outcome::NotPermitted || outcome == Outcome::Traced) {
             ::kill(child, SIGKILL);
+        }
+    }
+}
+
+// A signal sent to a process held in a ptrace stop waits, unseen, until it runs again: one that would end it ends it
+// now, with its launch.
+void TraceHold::endSignalled() {
+    for (const auto& [tid, tracee] : m_tracees) {
+        if (tid != tracee.process || tracee.letGo || !tracee.stopped) {
+            continue;
+        }
+        const std::optional<unsigned long long> own = statusMask(tid, "SigPnd");
+        const std::optional<unsigned long long> shared = statusMask(tid, "ShdPnd");
+        const std::optional<unsigned long long> blocked = statusMask(tid, "SigBlk");
+        if (!own || !shared || !blocked) {
+            continue;
+        }
+        const unsigned long long pending = (*own | *shared) & ~*blocked;
+        for (int signal = 1; signal <= 64 && pending != 0; ++signal) {
+            if ((pending & (1ULL << (signal - 1))) != 0 && endsIt(tid, signal)) {
+                killNow(tracee.launch);
+                break;
+            }
         }
     }
 }

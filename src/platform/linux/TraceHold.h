@@ -91,6 +91,7 @@ private:
     void forget(std::unordered_map<pid_t, Tracee>::iterator it);
     void holdUntracedChildren(pid_t process, pid_t launch);
     bool endsIt(pid_t process, int signal) const;
+    void endSignalled();
     bool carryOut(const Request& request);
     bool letGoNow(pid_t launch);
     void killNow(pid_t launch);

@@ -15,10 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -28,9 +30,11 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,10 +156,11 @@ protected:
     QSignalSpy m_launches{&m_workspace, &Workspace::willLaunch};
 };
 
-enum class Attack { ContinueLoop, LateTracer };
+enum class Attack { ContinueLoop, StopAgain, LateTracer };
 
 // What the same user does to a held launch to make it run: a stream of continues (`while :; do kill -CONT $pid;
-// done`), or a tracer that attaches after the hold and continues every stop, swallowing stop signals.
+// done`), continues each stopped again at once (so that a look finds the launch stopped), or a tracer that attaches
+// after the hold and continues every stop, swallowing stop signals.
 void attack(Attack attack, pid_t pid) {
     if (attack == Attack::LateTracer) {
         const pid_t tracer = startTracer(pid, kAttackMs);
@@ -165,7 +170,10 @@ void attack(Attack attack, pid_t pid) {
     QElapsedTimer elapsed;
     elapsed.start();
     while (elapsed.elapsed() < kAttackMs && ::kill(pid, SIGCONT) == 0) {
-        ::usleep(500);
+        if (attack == Attack::StopAgain) {
+            ::kill(pid, SIGSTOP);
+        }
+        ::usleep(attack == Attack::StopAgain ? 1000 : 500);
     }
 }
 
@@ -175,8 +183,8 @@ protected:
 };
 
 // A traced launch cannot be continued or traced by anyone else, and a frozen one does not run whatever continues
-// or traces it. A stop kept by the guard gives way to one continue only: continued again, or traced, the launch
-// is refused, with what it started while it ran.
+// or traces it. A stop kept by the guard gives way to one continue only: continued again (even when stopped again
+// before the guard looks), or traced, the launch is refused, with what it started while it ran.
 TEST_P(AttackedLaunch, LetsNothingOfTheProgramRun) {
     OrphanedLaunch launch(m_program, marker(), true, "breed");
     const ProcessHandlePtr process = heldLaunch(m_launches, launch.pid());
@@ -201,10 +209,14 @@ TEST_P(AttackedLaunch, LetsNothingOfTheProgramRun) {
 
 INSTANTIATE_TEST_SUITE_P(Holds, AttackedLaunch,
                          ::testing::Combine(::testing::Values(Kind::Traced, Kind::Frozen, Kind::Guarded),
-                                            ::testing::Values(Attack::ContinueLoop, Attack::LateTracer)),
+                                            ::testing::Values(Attack::ContinueLoop, Attack::StopAgain,
+                                                              Attack::LateTracer)),
                          [](const auto& testInfo) {
-                             return nameOf(std::get<0>(testInfo.param)) +
-                                    (std::get<1>(testInfo.param) == Attack::LateTracer ? "LateTracer" : "ContinueLoop");
+                             const Attack attack = std::get<1>(testInfo.param);
+                             return nameOf(std::get<0>(testInfo.param)) + (attack == Attack::LateTracer ? "LateTracer"
+                                                                           : attack == Attack::StopAgain
+                                                                               ? "StopAgain"
+                                                                               : "ContinueLoop");
                          });
 
 class HeldLaunch : public HoldFixture, public ::testing::WithParamInterface<Kind> {
@@ -253,6 +265,71 @@ TEST_P(HeldLaunch, EveryOneOfManyLaunchesIsHeld) {
 INSTANTIATE_TEST_SUITE_P(Holds, HeldLaunch, ::testing::Values(Kind::Traced, Kind::Frozen, Kind::Guarded),
                          [](const auto& testInfo) { return nameOf(testInfo.param); });
 
+// A program that forks (or clone3s) in a loop from its first instruction is caught in the middle of a fork, here as
+// the watcher starts and judges what started before it: the child that fork makes is neither traced nor listed
+// among its parent's children yet, and runs the parent's program. Every child is held with the launch, or ended:
+// none beats on while the launch is held, nor after it is refused.
+class ForkingLaunch : public ::testing::TestWithParam<std::tuple<Kind, std::string>> {
+protected:
+    void SetUp() override {
+        const Kind kind = std::get<0>(GetParam());
+        if (kind == Kind::Frozen && !mayFreeze()) {
+            GTEST_SKIP() << "no cgroup v2 hierarchy this process may write";
+        }
+        TraceHold::setEnabled(kind == Kind::Traced);
+        FreezeCgroup::setEnabled(kind == Kind::Frozen);
+        m_program = watchedCopy(m_home);
+    }
+    void TearDown() override {
+        TraceHold::setEnabled(true);
+        FreezeCgroup::setEnabled(true);
+        endProgramsOf(m_home.path());
+    }
+
+    // No child of the launch beats for a while.
+    static bool childrenStayStill(const QString& beat) {
+        const QByteArray before = readBeat(beat);
+        QTest::qWait(kQuietMs);
+        return readBeat(beat) == before;
+    }
+
+    TempHome m_home;
+    QString m_program;
+};
+
+TEST_P(ForkingLaunch, NoChildRunsWhileItIsHeldOrAfterItIsRefused) {
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const QString marker = m_home.path() + "/forks" + QString::number(round);
+        const QString beat = marker + ".child.beat";
+        OrphanedLaunch launch(m_program, marker, false, std::get<1>(GetParam()).c_str());
+        const pid_t pid = launch.pid();
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(eventually([&] { return !readBeat(beat).isEmpty(); })) << "the program does not fork";
+
+        LinuxWorkspace workspace;
+        QSignalSpy launches(&workspace, &Workspace::willLaunch);
+        workspace.setWatchedApplications({{QFileInfo(m_program).fileName(), m_program}});
+        workspace.start();
+        const ProcessHandlePtr process = heldLaunch(launches, pid);
+        ASSERT_TRUE(process);
+        EXPECT_TRUE(childrenStayStill(beat)) << "a child runs while its launch is held";
+
+        EXPECT_TRUE(process->send(ProcessControl::Signal::Kill));
+        EXPECT_TRUE(eventually([&] { return !launch.isAlive(); }));
+        EXPECT_TRUE(childrenStayStill(beat)) << "a child runs on after its launch was refused";
+        workspace.stop();
+        endProgramsOf(m_home.path());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, ForkingLaunch,
+                         ::testing::Combine(::testing::Values(Kind::Traced, Kind::Frozen, Kind::Guarded),
+                                            ::testing::Values(std::string("forks"), std::string("clone3"))),
+                         [](const auto& testInfo) {
+                             return nameOf(std::get<0>(testInfo.param)) + "By" + std::get<1>(testInfo.param);
+                         });
+
 // The launchers of desktops (gtk-launch, `gio launch`, a menu's `sh -c 'app &'`) end as soon as the program has
 // started, which orphans its process group: a stopped launch would get the kernel's hang-up and die. Held in a
 // ptrace stop, it neither dies nor runs, and runs once let go.
@@ -277,8 +354,10 @@ TEST_F(TracedLaunch, StartedByALauncherThatEndsAtOnceStaysHeldAndRuns) {
 }
 
 // Frozen in a hold cgroup that the user owns, a launch is refused the moment the cgroup is thawed or it is moved
-// out of it.
-class FrozenLaunch : public HoldFixture, public ::testing::WithParamInterface<bool> {
+// out of it, also into a cgroup made inside the hold's; the hold cgroup goes with it, and what was made inside it.
+enum class Break { Thaw, MoveOut, MoveIntoNested };
+
+class FrozenLaunch : public HoldFixture, public ::testing::WithParamInterface<Break> {
 protected:
     void SetUp() override { setUpHold(Kind::Frozen); }
 };
@@ -289,20 +368,42 @@ TEST_P(FrozenLaunch, ThawedOrMovedOutIsRefused) {
     ASSERT_TRUE(eventually([&] { return FreezeCgroup::holds(launch.pid()); }));
     const std::string group = FreezeCgroup::groupOf(launch.pid());
 
-    const bool thaw = GetParam();
-    const std::string file =
-        thaw ? directoryOf(group) + "/cgroup.freeze" : directoryOf(group.substr(0, group.rfind('/'))) + "/cgroup.procs";
+    std::string file;
+    switch (GetParam()) {
+    case Break::Thaw:
+        file = directoryOf(group) + "/cgroup.freeze";
+        break;
+    case Break::MoveOut:
+        file = directoryOf(group.substr(0, group.rfind('/'))) + "/cgroup.procs";
+        break;
+    case Break::MoveIntoNested:
+        ASSERT_TRUE(QDir().mkdir(QString::fromStdString(directoryOf(group) + "/nested")));
+        file = directoryOf(group) + "/nested/cgroup.procs";
+        break;
+    }
     QFile control(QString::fromStdString(file));
     ASSERT_TRUE(control.open(QIODevice::WriteOnly));
-    ASSERT_GT(control.write(thaw ? QByteArray("0") : QByteArray::number(launch.pid())), 0);
+    ASSERT_GT(control.write(GetParam() == Break::Thaw ? QByteArray("0") : QByteArray::number(launch.pid())), 0);
     control.close();
 
     EXPECT_TRUE(eventually([&] { return !launch.isAlive(); }));
     EXPECT_TRUE(nothingRuns(launch));
+    EXPECT_TRUE(eventually([&] { return !QFileInfo::exists(QString::fromStdString(directoryOf(group))); }))
+        << "the hold cgroup is left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Attacks, FrozenLaunch, ::testing::Values(true, false),
-                         [](const auto& testInfo) { return std::string(testInfo.param ? "Thawed" : "MovedOut"); });
+INSTANTIATE_TEST_SUITE_P(Attacks, FrozenLaunch, ::testing::Values(Break::Thaw, Break::MoveOut, Break::MoveIntoNested),
+                         [](const auto& testInfo) {
+                             switch (testInfo.param) {
+                             case Break::Thaw:
+                                 return std::string("Thawed");
+                             case Break::MoveOut:
+                                 return std::string("MovedOut");
+                             case Break::MoveIntoNested:
+                                 break;
+                             }
+                             return std::string("MovedIntoNested");
+                         });
 
 // A launch caught while the program has (almost) no descriptor left is never left stopped without a handle that
 // its lock could settle: it is held with one, or refused.
@@ -352,6 +453,170 @@ TEST(HoldWithoutDescriptors, LeavesNoLaunchStoppedWithoutAHandle) {
         }();
         EXPECT_EQ(result, 0) << "1: left held without a handle; -1: hung";
     }
+}
+
+// A launch held by a stop or a freeze outlives the run that held it. Continued (or thawed) once that run is killed, it
+// is ended by the next run, not left to run.
+class OrphanedHold : public ::testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Kind::Frozen && !mayFreeze()) {
+            GTEST_SKIP() << "no cgroup v2 hierarchy this process may write";
+        }
+        TraceHold::setEnabled(false);
+        FreezeCgroup::setEnabled(GetParam() == Kind::Frozen);
+        m_program = watchedCopy(m_home);
+    }
+    void TearDown() override {
+        TraceHold::setEnabled(true);
+        FreezeCgroup::setEnabled(true);
+        endProgramsOf(m_home.path());
+    }
+
+    // A run of the watcher in a process of its own, which tells `held` a 0 once it watches, then the pid of each
+    // launch it holds.
+    pid_t startHolder(int held) const {
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            ::alarm(30);
+            LinuxWorkspace workspace;
+            QObject::connect(&workspace, &Workspace::willLaunch, [held](const ApplicationLaunch& launch) {
+                if (launch.held) {
+                    [[maybe_unused]] const ssize_t written = ::write(held, &launch.pid, sizeof launch.pid);
+                }
+            });
+            workspace.setWatchedApplications({{QFileInfo(m_program).fileName(), m_program}});
+            workspace.start();
+            const pid_t watching = 0;
+            [[maybe_unused]] const ssize_t written = ::write(held, &watching, sizeof watching);
+            QTest::qWait(30000); // until it is killed
+            ::_exit(0);
+        }
+        return holder;
+    }
+
+    TempHome m_home;
+    QString m_program;
+};
+
+TEST_P(OrphanedHold, ContinuedAfterItsHolderWasKilledIsEndedByTheNextRun) {
+    int held[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(held, O_CLOEXEC), 0);
+    const pid_t holder = startHolder(held[1]);
+    ::close(held[1]);
+    ASSERT_GT(holder, 0);
+    pid_t reported = -1;
+    // The holder watches before the launch starts: it holds it as a launch, not as a process it found running.
+    ASSERT_EQ(::read(held[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
+    ASSERT_EQ(reported, 0);
+    OrphanedLaunch launch(m_program, m_home.path() + "/launch", true);
+    ASSERT_EQ(::read(held[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
+    ::close(held[0]);
+    ASSERT_EQ(reported, launch.pid());
+    ASSERT_TRUE(eventually([&] { return isHeld(launch.pid()); }));
+
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    const QByteArray heldAt = launch.beat();
+    if (GetParam() == Kind::Frozen) {
+        QFile freeze(QString::fromStdString(directoryOf(FreezeCgroup::groupOf(launch.pid())) + "/cgroup.freeze"));
+        ASSERT_TRUE(freeze.open(QIODevice::WriteOnly));
+        ASSERT_GT(freeze.write("0"), 0);
+    } else {
+        ::kill(launch.pid(), SIGCONT);
+    }
+    ASSERT_TRUE(launch.beatsAfter(heldAt)) << "the continue did not free it";
+
+    LinuxWorkspace next;
+    next.setWatchedApplications({{QFileInfo(m_program).fileName(), m_program}});
+    next.start();
+    EXPECT_TRUE(eventually([&] { return !launch.isAlive(); })) << "the next run left it running";
+    next.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, OrphanedHold, ::testing::Values(Kind::Frozen, Kind::Guarded),
+                         [](const auto& testInfo) { return nameOf(testInfo.param); });
+
+// A set-group-ID wrapper of a group its user is in (`chgrp G w; chmod 2755 w; w PROGRAM`) makes the program's process
+// one that its user may neither read nor trace: it is judged by the kernel's name for it and its command, and held
+// by a stop or a freeze, so that its lock is shown. The watcher runs as an ordinary user (root reads every process):
+// as root, in a child that becomes nobody with a group of its own; else as this user, with one of its other groups.
+TEST(UnreadableLaunch, StartedThroughASetGroupIdWrapperIsHeldEveryTime) {
+    uid_t uid = ::getuid();
+    gid_t gid = ::getgid();
+    gid_t wrapperGroup = 0;
+    if (::geteuid() == 0) {
+        uid = 65534;
+        gid = 65534;
+        wrapperGroup = 64000;
+    } else {
+        std::vector<gid_t> groups(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+        groups.resize(static_cast<size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+        const auto other = std::find_if(groups.begin(), groups.end(), [gid](gid_t group) { return group != gid; });
+        if (other == groups.end()) {
+            GTEST_SKIP() << "this user is in no group but its own";
+        }
+        wrapperGroup = *other;
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), uid, gid), 0);
+    const QString program = folder.path() + "/guarded-app";
+    const QString wrapper = folder.path() + "/wrapper";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), program));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LAUNCH_FIXTURE_PATH), wrapper));
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(wrapper).constData(), static_cast<uid_t>(-1), wrapperGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(wrapper).constData(), 02755), 0);
+
+    constexpr int kLaunches = 10;
+    const pid_t watcher = ::fork();
+    if (watcher == 0) {
+        ::alarm(120);
+        if (::geteuid() == 0 && (::setgroups(1, &wrapperGroup) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+                                 ::setresuid(uid, uid, uid) != 0)) {
+            ::_exit(100);
+        }
+        LinuxWorkspace workspace;
+        std::vector<pid_t> held;
+        QObject::connect(&workspace, &Workspace::willLaunch, [&held](const ApplicationLaunch& launch) {
+            if (launch.held) {
+                held.push_back(static_cast<pid_t>(launch.pid));
+            }
+        });
+        workspace.setWatchedApplications({{QFileInfo(program).fileName(), program}});
+        workspace.start();
+        const QByteArray wrapperFile = QFile::encodeName(wrapper);
+        const QByteArray programFile = QFile::encodeName(program);
+        int heldCount = 0;
+        for (int i = 0; i < kLaunches; ++i) {
+            const QByteArray marker = QFile::encodeName(folder.path() + "/launch" + QString::number(i));
+            const pid_t app = ::fork();
+            if (app == 0) {
+                char* const args[] = {const_cast<char*>(wrapperFile.constData()),
+                                      const_cast<char*>("exec"),
+                                      const_cast<char*>(programFile.constData()),
+                                      const_cast<char*>(marker.constData()),
+                                      const_cast<char*>("beat"),
+                                      nullptr};
+                ::execv(wrapperFile.constData(), args);
+                ::_exit(127);
+            }
+            const bool reported =
+                QTest::qWaitFor([&] { return std::find(held.begin(), held.end(), app) != held.end(); }, 5000);
+            heldCount += reported && QTest::qWaitFor([app] { return isHeld(app); }, 3000) ? 1 : 0;
+            ::kill(app, SIGKILL);
+            ::waitpid(app, nullptr, 0);
+        }
+        workspace.stop();
+        ::_exit(heldCount);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(watcher, &status, 0), watcher);
+    ASSERT_TRUE(WIFEXITED(status)) << "the watcher hung or crashed";
+    ASSERT_NE(WEXITSTATUS(status), 100) << "could not become an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), kLaunches) << "launches held";
 }
 
 // `APP` typed at the prompt of an interactive bash is its foreground job. Held in a ptrace stop, the job does not

@@ -277,6 +277,54 @@ TEST_F(LockRoad, LockEndsWhenItsProgramIsKilledMeanwhileAndSignalsNothingLater) 
     EXPECT_EQ(next->state(), QProcess::Running);
 }
 
+// A held launch that the user ends from its terminal (Ctrl+C, kill -TERM, a hang-up) ends at once and takes its lock
+// window with it, and no unlock is logged. One that ignores the signal stays held, and runs once unlocked.
+struct SignalCase {
+    const char* name;
+    int signal;
+    bool ignoringTerm;
+    bool ends;
+};
+
+class SignalledLaunch : public LockRoad, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalledLaunch, EndsWithItsLockWindowUnlessItIgnoresTheSignal) {
+    const SignalCase& signalled = GetParam();
+    QProcess* app = start(m_guarded, signalled.ignoringTerm);
+    const qint64 pid = app->processId();
+    bool closedByItself = false;
+    whenLockWindowShows([&](WindowSpinner* spinner) {
+        ASSERT_TRUE(becomesStopped(pid));
+        ::kill(pid_t(pid), signalled.signal);
+        if (signalled.ends) {
+            closedByItself = waitFor([&] { return !spinner->isVisible(); }, 5000);
+            if (!closedByItself) {
+                typeInto(spinner, kPassword);
+            }
+            return;
+        }
+        typeInto(spinner, kPassword);
+    });
+    if (signalled.ends) {
+        ASSERT_TRUE(waitForExit(app));
+        EXPECT_TRUE(closedByItself) << "the lock window stayed up";
+        EXPECT_EQ(app->exitStatus(), QProcess::CrashExit);
+        EXPECT_FALSE(logText().contains(Translations::t_launchedvalidpassword()));
+    } else {
+        ASSERT_TRUE(waitFor([&] { return GlobalProperties::goApps.contains(m_guardedName); }));
+        EXPECT_TRUE(waitFor([&] { return !isStopped(pid); }));
+        EXPECT_EQ(app->state(), QProcess::Running);
+    }
+    EXPECT_TRUE(waitFor([] { return !GlobalProperties::isBusy; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledLaunch,
+                         ::testing::Values(SignalCase{"Terminate", SIGTERM, false, true},
+                                           SignalCase{"Interrupt", SIGINT, false, true},
+                                           SignalCase{"HangUp", SIGHUP, false, true},
+                                           SignalCase{"IgnoredTerminate", SIGTERM, true, false}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 TEST_F(LockRoad, UnprotectedAndScheduledStartsAreNeverStopped) {
     auto entry = std::make_shared<DateProbe>();
     entry->Enabled = true;

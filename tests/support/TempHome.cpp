@@ -1,9 +1,10 @@
 #include "TempHome.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
-const char* const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+const char* const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
 }
 
 TempHome::TempHome() {
@@ -14,10 +15,13 @@ TempHome::TempHome() {
     root.mkpath(".config");
     root.mkpath(".local/share");
     root.mkpath(".cache");
+    root.mkpath(".run");
+    QFile::setPermissions(m_dir.path() + "/.run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("HOME", m_dir.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", configHome().toLocal8Bit());
     qputenv("XDG_DATA_HOME", dataHome().toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (m_dir.path() + "/.cache").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (m_dir.path() + "/.run").toLocal8Bit());
 }
 
 TempHome::~TempHome() {

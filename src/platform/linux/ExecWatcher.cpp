@@ -2,6 +2,7 @@
 
 #include "platform/OwnLaunches.h"
 #include "platform/linux/BaseName.h"
+#include "platform/linux/HeldLaunchRecord.h"
 #include "platform/linux/Interpreters.h"
 #include "platform/linux/PidFd.h"
 #include "platform/linux/ProcConnector.h"
@@ -73,6 +74,11 @@ constexpr int kPendingLooks = 40;
 // A launch and its descendants are held together; a program that forks this many before it is stopped
 // is held with the first of them.
 constexpr size_t kMaxFamily = 512;
+// How long the hold of a launch waits for its processes to stop before it lists what they started and reports it:
+// a stop lands within microseconds of the process's next turn on a CPU, which on a busy machine may be tens of
+// milliseconds away, unless it is inside a long system call (a vfork waiting for its child). One that stops later
+// has its children held when its stop is taken in.
+constexpr auto kFamilyStopsWithin = 1s;
 // While the open watch holds the watched files at once, the connector's events are taken in batches at
 // most this often: on a machine that starts many processes, waking for each of them costs more than
 // everything else the watcher does. The first event after a quiet spell is taken at once.
@@ -100,6 +106,7 @@ ExecWatcher::ExecWatcher(Sink sink)
               {
                   .examine = [this](pid_t pid, const FileId& id) { examine(pid, id); },
                   .mayRunAnotherScript = [this](pid_t pid, const FileId& id) { return mayRunAnotherScript(pid, id); },
+                  .unreadable = [this](pid_t pid) { return examineUnreadable(pid); },
               }),
       m_openLookup({
           .look = [this] { lookAtNewProcesses(); },
@@ -461,6 +468,10 @@ void ExecWatcher::recordBaseline() {
     }
     m_known.clear();
     m_toJudge.clear();
+    m_unreadable.clear();
+    if (!m_startedBefore) {
+        endContinuedHolds();
+    }
     m_sweepLastPid = m_proc.lastPid();
     m_openLookup.startAfter(m_sweepLastPid);
     std::optional<unsigned long long> judgeFrom;
@@ -478,15 +489,19 @@ void ExecWatcher::recordBaseline() {
         }
         bool denied = false;
         const std::optional<FileId> id = m_proc.identity(pid, &denied);
+        const std::optional<ProcReader::Stat> stat = pid == m_self ? std::nullopt : m_proc.stat(pid);
         if (!id) {
-            if (denied) {
-                m_known.noteUnreadable(pid);
-            } else {
+            if (!denied) {
                 m_known.record(pid, m_known.seenNow());
+            } else if (stat && (isHeld(pid, stat->state) || (judgeFrom && stat->startTime >= *judgeFrom))) {
+                m_toJudge.push_back(pid);
+            } else {
+                // Known as it runs now: only a program it executes later can be a launch.
+                examineUnreadable(pid, false);
+                m_known.noteUnreadable(pid);
             }
             continue;
         }
-        const std::optional<ProcReader::Stat> stat = pid == m_self ? std::nullopt : m_proc.stat(pid);
         if (stat && (isHeld(pid, stat->state) || (judgeFrom && stat->startTime >= *judgeFrom))) {
             m_toJudge.push_back(pid);
         } else {
@@ -498,6 +513,33 @@ void ExecWatcher::recordBaseline() {
     }
     for (const auto& [pid, launch] : m_launches) {
         addToPoll(launch.pidfd.get(), PidFdTag, pid);
+    }
+}
+
+// A launch that an earlier run held by a stop or a freeze, and that runs now, was continued or thawed while no run
+// held it: it is ended, with what was held with it. One still held is judged again like any held process.
+void ExecWatcher::endContinuedHolds() {
+    const std::vector<HeldLaunchRecord::Process> unsettled = HeldLaunchRecord::instance().takeUnsettled();
+    const auto isSame = [this](const HeldLaunchRecord::Process& held, std::optional<ProcReader::Stat>& stat) {
+        stat = m_proc.stat(held.pid);
+        const std::optional<ProcReader::Status> status = stat ? m_proc.status(held.pid) : std::nullopt;
+        return stat && status && stat->startTime == held.startTime && status->realUid == m_uid;
+    };
+    std::vector<pid_t> running;
+    for (const HeldLaunchRecord::Process& held : unsettled) {
+        std::optional<ProcReader::Stat> stat;
+        if (isSame(held, stat) && stat->state != 'Z' && stat->state != 't' && !isHeld(held.pid, stat->state)) {
+            running.push_back(held.launch);
+        }
+    }
+    for (const HeldLaunchRecord::Process& held : unsettled) {
+        std::optional<ProcReader::Stat> stat;
+        if (std::find(running.begin(), running.end(), held.launch) == running.end() || !isSame(held, stat)) {
+            continue;
+        }
+        if (const UniqueFd fd(pidfd::open(held.pid)); fd) {
+            pidfd::sendSignal(fd.get(), SIGKILL);
+        }
     }
 }
 
@@ -703,7 +745,7 @@ void ExecWatcher::lookForExecs() {
         }
     }
     for (const pid_t pid : unreadable) {
-        m_known.noteUnreadable(pid);
+        this->unreadable(pid);
     }
     examineWatchedFirst(changed);
 }
@@ -731,8 +773,8 @@ void ExecWatcher::lookAtNewProcesses() {
             if (unknown) {
                 m_known.lookAgainWhileYoung(*it);
             }
-        } else if (denied && !m_known.contains(*it)) {
-            m_known.noteUnreadable(*it);
+        } else if (denied) {
+            unreadable(*it);
         }
     }
     lookAgainAtPending();
@@ -770,6 +812,8 @@ void ExecWatcher::sweep(bool everyProcess) {
     std::vector<pid_t> pids = m_proc.processIds();
     std::sort(pids.begin(), pids.end());
     m_known.forgetGone(pids);
+    std::erase_if(m_unreadable,
+                  [&pids](const auto& seen) { return !std::binary_search(pids.begin(), pids.end(), seen.first); });
 
     std::vector<Found> changed;
     std::vector<pid_t> newcomers;
@@ -816,7 +860,7 @@ bool ExecWatcher::lookAtPidsSince(pid_t last) {
             if (const std::optional<FileId> id = m_proc.identity(pid, &denied)) {
                 fresh.emplace_back(pid, id);
             } else if (denied) {
-                m_known.noteUnreadable(pid);
+                unreadable(pid);
             }
         }
     }
@@ -858,7 +902,7 @@ void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
     }
     if (!id) {
         if (denied) {
-            m_known.noteUnreadable(pid);
+            unreadable(pid);
         } else if (!known) {
             m_known.add(pid, m_known.seenNow()); // gone, a zombie or a kernel thread
         }
@@ -915,6 +959,90 @@ void ExecWatcher::examine(pid_t pid, std::optional<FileId> id) {
     } else if (launch) {
         reportLaunch(pid, *judged.entry, judged.program, judged.interpreter);
     }
+}
+
+void ExecWatcher::unreadable(pid_t pid) {
+    if (!examineUnreadable(pid)) {
+        m_known.noteUnreadable(pid);
+    }
+}
+
+// A process of this user's that may not be read (a set-group-ID program made it so, or it made itself non-dumpable)
+// cannot be traced, and shows neither its executable nor what it maps: it is judged by what can be read of it, the
+// name the kernel gives it and its command, each time that name changes (an exec), and held by a stop, or a freeze,
+// when it runs a watched program. With `judge` off, what it runs now is only noted. True when it is a launch.
+bool ExecWatcher::examineUnreadable(pid_t pid, bool judge) {
+    if (m_launches.count(pid) != 0) {
+        return true;
+    }
+    const std::optional<ProcReader::Stat> stat = m_proc.stat(pid);
+    const std::optional<ProcReader::Status> status = stat ? m_proc.status(pid) : std::nullopt;
+    if (!status || status->tgid != pid || status->realUid != m_uid || pid == m_self) {
+        return false;
+    }
+    std::string name = m_proc.command(pid);
+    // An exec names the process before it sets up its command line: until then there is nothing to judge it by.
+    const std::vector<std::string> arguments = m_proc.arguments(pid);
+    if (arguments.empty()) {
+        return false;
+    }
+    auto& seen = m_unreadable[pid];
+    if (seen.first == stat->startTime && seen.second == name) {
+        return false;
+    }
+    seen = {stat->startTime, std::move(name)};
+    if (!judge) {
+        return false;
+    }
+    const WatchEntry* entry = unreadableEntry(seen.second, arguments.front());
+    if (entry == nullptr || inOwnSession(pid)) {
+        return false;
+    }
+    // A helper child of the application runs its parent's program, and is no launch of its own.
+    const auto parent = m_unreadable.find(status->parent);
+    const std::optional<FileId> parentId = m_proc.identity(status->parent);
+    if ((parentId && m_watch.entryFor(*parentId, {}) == entry) ||
+        (parent != m_unreadable.end() && parent->second.second == seen.second)) {
+        return false;
+    }
+    m_known.record(pid, m_known.seenNow());
+    reportLaunch(pid, *entry, QFile::encodeName(entry->path).toStdString(), false);
+    return m_launches.count(pid) != 0;
+}
+
+// The watched entry an unreadable process runs: the program its command names by its full path, else one whose
+// file name the kernel's name for it is, as its command agrees. Scripts are left out: the kernel's name is their
+// interpreter's.
+const WatchEntry* ExecWatcher::unreadableEntry(const std::string& name, const std::string& command) const {
+    if (name.empty()) {
+        return nullptr;
+    }
+    if (!command.empty() && command.front() == '/') {
+        if (const std::optional<FileId> id = fileIdentity(command)) {
+            if (const auto it = m_watch.byIdentity.find(*id); it != m_watch.byIdentity.end()) {
+                return &m_watch.entries[it->second];
+            }
+        }
+    }
+    // The kernel keeps the first 15 bytes of a name.
+    constexpr size_t kNameLength = 15;
+    const std::string_view commandName = baseName(command);
+    const auto matches = [&](std::string_view file) {
+        return !file.empty() && file.substr(0, kNameLength) == name && commandName.substr(0, kNameLength) == name &&
+               (file.size() <= kNameLength || commandName == file);
+    };
+    for (size_t i = 0; i < m_watch.entries.size(); ++i) {
+        const std::string& file = m_watch.files[i];
+        if (!file.empty() && m_watch.scripts.count(file) == 0 && matches(baseName(file))) {
+            return &m_watch.entries[i];
+        }
+    }
+    for (const auto& [watchedName, index] : m_watch.byName) {
+        if (matches(watchedName)) {
+            return &m_watch.entries[index];
+        }
+    }
+    return nullptr;
 }
 
 // Notes the script each known shell and interpreter runs now, so that only a script it runs later can be a launch:
@@ -1010,6 +1138,9 @@ void ExecWatcher::reportLaunch(pid_t pid, const WatchEntry& entry, const std::st
             m_known.forget(pid);
             return;
         }
+        if (held == Hold::Stopped) {
+            HeldLaunchRecord::instance().add(pid, holding->members());
+        }
         process = holding;
     } else if (held != Hold::Ended) {
         // Without a handle its lock could not be settled.
@@ -1079,44 +1210,59 @@ ExecWatcher::Launch& ExecWatcher::watchLaunch(pid_t pid, UniqueFd fd, const Watc
     return launch;
 }
 
-// Holds the processes a held launch started before its hold took effect, and theirs, as it is held; each
-// pass finds what forked while the one before was holding its parents. A traced launch's later children are
-// traced from their start. One that cannot be held is killed: it would run on unchecked.
+// Holds the processes a held launch started before its hold took effect, and theirs, as it is held. Each member is
+// listed only once it has stopped: a fork it was making when it was held returns first, and its child shows. A
+// traced launch's later children are traced from their start. One that cannot be held is killed: it would run on
+// unchecked.
 std::vector<UniqueFd> ExecWatcher::holdFamily(pid_t pid, bool traced) {
     std::vector<UniqueFd> fds;
     std::vector<pid_t> members{pid};
-    for (int pass = 0; pass < 3; ++pass) {
-        const size_t before = members.size();
-        for (size_t i = 0; i < members.size() && members.size() < kMaxFamily; ++i) {
-            for (const pid_t child : m_proc.children(members[i])) {
-                if (std::find(members.begin(), members.end(), child) != members.end()) {
-                    continue;
-                }
-                UniqueFd fd(pidfd::open(child));
-                if (!fd) {
-                    if (errno != ESRCH) {
-                        ::kill(child, SIGKILL);
-                    }
-                    continue;
-                }
-                const TraceHold::Outcome outcome =
-                    traced ? m_traceHold->hold(child, pid) : TraceHold::Outcome::NotPermitted;
-                if (outcome == TraceHold::Outcome::Traced) {
-                    pidfd::sendSignal(fd.get(), SIGKILL);
-                    continue;
-                }
-                if (outcome == TraceHold::Outcome::NotPermitted) {
-                    pidfd::sendSignal(fd.get(), SIGSTOP);
-                }
-                fds.push_back(std::move(fd));
-                members.push_back(child);
+    const auto deadline = std::chrono::steady_clock::now() + kFamilyStopsWithin;
+    for (size_t i = 0; i < members.size() && members.size() < kMaxFamily; ++i) {
+        awaitStop(members[i], traced, deadline);
+        for (const pid_t child : m_proc.children(members[i])) {
+            if (std::find(members.begin(), members.end(), child) != members.end()) {
+                continue;
             }
-        }
-        if (members.size() == before) {
-            break;
+            UniqueFd fd(pidfd::open(child));
+            if (!fd) {
+                if (errno != ESRCH) {
+                    ::kill(child, SIGKILL);
+                }
+                continue;
+            }
+            const TraceHold::Outcome outcome =
+                traced ? m_traceHold->hold(child, pid) : TraceHold::Outcome::NotPermitted;
+            if (outcome == TraceHold::Outcome::Traced) {
+                pidfd::sendSignal(fd.get(), SIGKILL);
+                continue;
+            }
+            if (outcome == TraceHold::Outcome::NotPermitted) {
+                pidfd::sendSignal(fd.get(), SIGSTOP);
+            }
+            fds.push_back(std::move(fd));
+            members.push_back(child);
         }
     }
     return fds;
+}
+
+// Waits, until `deadline` at most, for a member of a held launch to have stopped.
+void ExecWatcher::awaitStop(pid_t pid, bool traced, std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+    if (traced) {
+        m_traceHold->awaitStop(pid, std::max(left, std::chrono::microseconds(0)));
+        return;
+    }
+    for (;;) {
+        const std::optional<ProcReader::Stat> stat = m_proc.stat(pid);
+        if (!stat || stat->state == 'T' || stat->state == 't' || stat->state == 'Z' ||
+            std::chrono::steady_clock::now() >= deadline) {
+            return;
+        }
+        std::this_thread::sleep_for(20us);
+    }
 }
 
 void ExecWatcher::reportExit(pid_t pid) {
@@ -1126,6 +1272,7 @@ void ExecWatcher::reportExit(pid_t pid) {
     }
     Launch launch = std::move(it->second);
     m_launches.erase(it);
+    HeldLaunchRecord::instance().settle(pid);
     m_known.forget(pid);
     ::epoll_ctl(m_epoll.get(), EPOLL_CTL_DEL, launch.pidfd.get(), nullptr);
     launch.pidfd.reset();

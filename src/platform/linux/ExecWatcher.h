@@ -138,10 +138,14 @@ private:
     void sweep(bool everyProcess);
     bool lookAtPidsSince(pid_t last);
     void recordBaseline();
+    void endContinuedHolds();
     bool mayBeWatched(pid_t pid, const FileId& id) const;
     bool mayRunAnotherScript(pid_t pid, const FileId& id) const;
     void examine(pid_t pid, std::optional<FileId> id);
     void recordScripts();
+    void unreadable(pid_t pid);
+    bool examineUnreadable(pid_t pid, bool judge = true);
+    const WatchEntry* unreadableEntry(const std::string& name, const std::string& command) const;
     bool parentRuns(pid_t parent, const Judged& judged) const;
     bool inOwnSession(pid_t pid) const;
     // A process that may have started a program, with the identity of its executable when it was read.
@@ -156,6 +160,7 @@ private:
     enum class Hold { Traced, Stopped, Refused, Ended };
     Hold hold(pid_t pid, int pidfd);
     std::vector<UniqueFd> holdFamily(pid_t pid, bool traced);
+    void awaitStop(pid_t pid, bool traced, std::chrono::steady_clock::time_point deadline);
     void refuse(pid_t pid, int pidfd);
     void reportExit(pid_t pid);
     void armFileWatches();
@@ -213,6 +218,9 @@ private:
     std::unordered_map<pid_t, Launch> m_launches;
     LauncherRestarts m_restarts{m_proc};
     std::vector<pid_t> m_toJudge; // found at the start, judged first on the thread
+    // The processes of this user's that may not be read: their start time and the kernel's name for them when last
+    // judged.
+    std::unordered_map<pid_t, std::pair<unsigned long long, std::string>> m_unreadable;
     pid_t m_sweepLastPid = 0;
 
     OpenLookup m_openLookup; // the lookup after an IN_OPEN

@@ -81,6 +81,33 @@ std::vector<pid_t> processesIn(const std::string& group) {
     return pids;
 }
 
+// The cgroups beneath the group (made there by whatever it held), deepest first.
+std::vector<std::string> nestedIn(const std::string& group) {
+    std::vector<std::string> nested;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory(group), error)) {
+        if (entry.is_directory(error)) {
+            const std::string child = group + '/' + entry.path().filename().string();
+            for (std::string& deeper : nestedIn(child)) {
+                nested.push_back(std::move(deeper));
+            }
+            nested.push_back(child);
+        }
+    }
+    return nested;
+}
+
+// Removes the cgroup folder with the cgroups made inside it: an empty cgroup cannot be removed while it has any.
+bool removeTree(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.is_directory(error)) {
+            removeTree(entry.path());
+        }
+    }
+    return ::rmdir(folder.c_str()) == 0;
+}
+
 // The mount field's octal escapes (\040 for a blank) decoded.
 std::string unescaped(const std::string& field) {
     std::string text;
@@ -131,7 +158,7 @@ int removeStaleIn(const std::filesystem::path& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         if (isHoldName(name) && isStale(name)) {
-            removed += ::rmdir(entry.path().c_str()) == 0 ? 1 : 0;
+            removed += removeTree(entry.path()) ? 1 : 0;
         }
     }
     return removed;
@@ -204,8 +231,12 @@ void FreezeCgroup::release(const std::string& group) {
     // Thawed first: a process that cannot be moved back still runs.
     writeText(directory(group) + "/cgroup.freeze", "0");
     const std::string origin = parentOf(group);
-    for (const pid_t pid : processesIn(group)) {
-        moveTo(origin, pid);
+    std::vector<std::string> groups = nestedIn(group);
+    groups.push_back(group);
+    for (const std::string& from : groups) {
+        for (const pid_t pid : processesIn(from)) {
+            moveTo(origin, pid);
+        }
     }
     remove(group);
 }
@@ -222,7 +253,7 @@ void FreezeCgroup::kill(const std::string& group) {
 }
 
 void FreezeCgroup::remove(const std::string& group) {
-    ::rmdir(directory(group).c_str());
+    removeTree(directory(group));
 }
 
 int FreezeCgroup::removeLeftovers() {

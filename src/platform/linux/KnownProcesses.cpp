@@ -162,6 +162,8 @@ void KnownProcesses::lookAgain(bool sweeping) {
         if (!id) {
             if (sweeping && !denied) {
                 m_lookAgain.erase(entry); // ended, or a zombie
+            } else if (denied && m_actions.unreadable && m_actions.unreadable(pid)) {
+                m_lookAgain.erase(pid);
             } else if (sweeping && entry->second.looks != kWhileUnreadable) {
                 noteUnreadable(pid); // made itself unreadable since
             }

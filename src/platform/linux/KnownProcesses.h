@@ -43,6 +43,9 @@ public:
         std::function<void(pid_t, const FileId&)> examine;
         // Whether the process, which runs `id`, may run a watched script it has not been judged by.
         std::function<bool(pid_t, const FileId&)> mayRunAnotherScript;
+        // Judges a process of this user's that may not be read by what can be read of it; true when it was taken
+        // as a launch.
+        std::function<bool(pid_t)> unreadable;
     };
 
     KnownProcesses(const ProcReader& proc, uid_t uid, Actions actions);

@@ -1,6 +1,7 @@
 #include "PidFd.h"
 
 #include "platform/linux/FreezeCgroup.h"
+#include "platform/linux/HeldLaunchRecord.h"
 #include "platform/linux/ProcStat.h"
 #include "platform/linux/StopGuard.h"
 #include "platform/linux/TraceHold.h"
@@ -183,8 +184,19 @@ std::string PidFdProcess::holdGroup() const {
     return m_group.empty() ? FreezeCgroup::groupOf(m_pid) : m_group;
 }
 
+std::vector<pid_t> PidFdProcess::members() const {
+    std::vector<pid_t> pids{m_pid};
+    for (const UniqueFd& fd : m_family) {
+        if (const pid_t pid = pidfd::pidOf(fd.get()); pid > 0) {
+            pids.push_back(pid);
+        }
+    }
+    return pids;
+}
+
 bool PidFdProcess::continueHeld() {
     releaseGuards();
+    HeldLaunchRecord::instance().settle(m_pid);
     if (const std::string group = holdGroup(); !group.empty()) {
         FreezeCgroup::release(group);
         m_group.clear();
@@ -206,6 +218,7 @@ bool PidFdProcess::continueHeld() {
 // A refused launch loses its children first, so none of them is left without its parent meanwhile.
 bool PidFdProcess::killHeld() {
     releaseGuards();
+    HeldLaunchRecord::instance().settle(m_pid);
     const std::string group = holdGroup();
     if (m_tracer) {
         m_tracer->kill(m_pid); // with what it started while it was traced

@@ -49,6 +49,8 @@ public:
     // cannot be done (no descriptor left): such a hold does not hold, and the caller refuses the launch.
     bool keepHeld();
     bool hasEnded() const override;
+    // The processes held: the launch, then its family.
+    std::vector<pid_t> members() const;
     int endDescriptor() const override { return m_fd.get(); }
     // Becomes true once a continue has let the process run; shared, so that it can be read after the handle is
     // gone, from any thread.

@@ -255,6 +255,17 @@ std::optional<bool> ProcReader::runsWithoutInterpreter(pid_t pid) const {
     return true;
 }
 
+std::string ProcReader::command(pid_t pid) const {
+    char path[32];
+    std::snprintf(path, sizeof path, "%d/comm", static_cast<int>(pid));
+    char buffer[64];
+    ssize_t length = readSmallFile(m_proc.get(), path, buffer, sizeof buffer);
+    while (length > 0 && buffer[length - 1] == '\n') {
+        --length;
+    }
+    return std::string(buffer, static_cast<size_t>(std::max<ssize_t>(length, 0)));
+}
+
 std::vector<std::string> ProcReader::arguments(pid_t pid) const {
     std::vector<std::string> args;
     char path[32];

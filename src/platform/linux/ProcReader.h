@@ -67,6 +67,9 @@ public:
     // loader (or a copy of one, whatever its name), which can load another program, or a static-pie program.
     // Nullopt when it cannot be read.
     std::optional<bool> runsWithoutInterpreter(pid_t pid) const;
+    // The name the kernel gives the process (its comm: the file name it executed, cut to 15 bytes), which can be
+    // read of every process; empty when it has gone.
+    std::string command(pid_t pid) const;
     // The process's arguments (argv), as far as they fit a page.
     std::vector<std::string> arguments(pid_t pid) const;
     // The identity of `path` as the process sees it (a relative path is taken from its working folder).

@@ -56,6 +56,19 @@ std::string cgroupIn(int file) {
     return std::string(lines.substr(start + 3, end == std::string_view::npos ? end : end - start - 3));
 }
 
+// The time the process has run, in nanoseconds, from an open /proc/PID/schedstat; nullopt when it cannot be read.
+std::optional<unsigned long long> runTimeOf(int schedstat) {
+    char text[128];
+    const ssize_t length = schedstat >= 0 ? ::pread(schedstat, text, sizeof text - 1, 0) : -1;
+    if (length <= 0) {
+        return std::nullopt;
+    }
+    text[length] = '\0';
+    char* end = nullptr;
+    const unsigned long long ran = std::strtoull(text, &end, 10);
+    return end != text ? std::optional(ran) : std::nullopt;
+}
+
 // Whether a stop signal sent to the process waits to be taken: a continue would have discarded it.
 bool stopPending(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -123,7 +136,8 @@ bool StopGuard::guard(pid_t pid, int pidfd) {
         return false;
     }
     const std::lock_guard lock(m_mutex);
-    m_guarded.insert_or_assign(pid, Guarded{std::move(own), std::move(stat)});
+    m_guarded.insert_or_assign(pid,
+                               Guarded{std::move(own), std::move(stat), openProc(pid, "schedstat"), 0, std::nullopt});
     if (!m_thread.joinable()) {
         m_thread = std::thread([this] { run(); });
     }
@@ -173,6 +187,7 @@ bool StopGuard::guards(pid_t pid) {
 void StopGuard::run() {
     ::prctl(PR_SET_NAME, "StopGuard");
     std::vector<pollfd> watched;
+    std::vector<pid_t> looked;
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
         watched.assign(1, pollfd{m_wake.get(), POLLIN, 0});
@@ -188,8 +203,16 @@ void StopGuard::run() {
         [[maybe_unused]] const ssize_t read = ::read(m_wake.get(), &drained, sizeof drained);
         lock.lock();
 
-        for (auto it = m_guarded.begin(); it != m_guarded.end();) {
-            it = check(it->first, it->second) ? std::next(it) : m_guarded.erase(it);
+        // A check may add what a process started: the pids are taken first, so that no iterator is kept over it.
+        looked.clear();
+        for (const auto& [pid, guarded] : m_guarded) {
+            looked.push_back(pid);
+        }
+        for (const pid_t pid : looked) {
+            const auto it = m_guarded.find(pid);
+            if (it != m_guarded.end() && !check(pid, it->second)) {
+                m_guarded.erase(pid);
+            }
         }
         std::vector<FrozenHold> broken;
         for (auto it = m_frozen.begin(); it != m_frozen.end();) {
@@ -223,6 +246,13 @@ bool StopGuard::check(pid_t pid, Guarded& guarded) {
         return false;
     }
     if (state == 'T') {
+        // Continued and stopped again between two looks, by whoever fights for it: only the time it ran shows it.
+        const std::optional<unsigned long long> ran = runTimeOf(guarded.schedstat.get());
+        const bool ranMeanwhile = ran && guarded.ran && *ran > *guarded.ran;
+        guarded.ran = ran;
+        if (ranMeanwhile && !continuedOnce(pid, guarded)) {
+            return false;
+        }
         return true;
     }
     // Traced ('t', or running again under a tracer): a tracer swallows every stop sent to it.
@@ -235,12 +265,28 @@ bool StopGuard::check(pid_t pid, Guarded& guarded) {
     if (stopPending(pid) || stateOf(guarded.stat.get()) == 'T') {
         return true;
     }
+    if (!continuedOnce(pid, guarded)) {
+        return false;
+    }
+    pidfd::sendSignal(guarded.pidfd.get(), SIGSTOP);
+    // It runs until the stop lands: what it ran is measured from the next look that finds it stopped.
+    guarded.ran.reset();
+    return true;
+}
+
+// Counts a continue; false when that was one too many and the process was refused. What it started while it ran
+// is held with it.
+bool StopGuard::continuedOnce(pid_t pid, Guarded& guarded) {
     if (++guarded.continues > kContinuesTaken) {
         refuse(pid, guarded.pidfd.get());
         return false;
     }
-    pidfd::sendSignal(guarded.pidfd.get(), SIGSTOP);
-    // What it started while it ran is held with it; this thread already holds the lock.
+    holdChildren(pid);
+    return true;
+}
+
+// This thread already holds the lock.
+void StopGuard::holdChildren(pid_t pid) {
     const ProcReader proc;
     for (const pid_t child : proc.children(pid)) {
         if (m_guarded.count(child) != 0) {
@@ -253,9 +299,9 @@ bool StopGuard::check(pid_t pid, Guarded& guarded) {
             continue;
         }
         pidfd::sendSignal(fd.get(), SIGSTOP);
-        m_guarded.insert_or_assign(child, Guarded{std::move(fd), std::move(stat)});
+        m_guarded.insert_or_assign(
+            child, Guarded{std::move(fd), std::move(stat), openProc(child, "schedstat"), 0, std::nullopt});
     }
-    return true;
 }
 
 StopGuard::Frozen StopGuard::look(const FrozenHold& hold) const {

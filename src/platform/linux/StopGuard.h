@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -49,7 +50,10 @@ private:
     struct Guarded {
         UniqueFd pidfd;
         UniqueFd stat;
+        UniqueFd schedstat; // its /proc/PID/schedstat: how long it has run
         int continues = 0;
+        // How long it had run when it was last seen stopped; unset until it is.
+        std::optional<unsigned long long> ran;
     };
     struct Member {
         pid_t pid = 0;
@@ -65,6 +69,8 @@ private:
     enum class Frozen { Held, Broken, Ended };
     void run();
     bool check(pid_t pid, Guarded& guarded);
+    bool continuedOnce(pid_t pid, Guarded& guarded);
+    void holdChildren(pid_t pid);
     Frozen look(const FrozenHold& hold) const;
     void refuse(pid_t pid, int pidfd);
     void refuse(const FrozenHold& hold);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <dirent.h>
@@ -40,6 +41,70 @@ long statusValue(pid_t pid, const char* key) {
         }
     }
     return -1;
+}
+
+// A signal mask line ("SigCgt:\t0000000000004002") of /proc/PID/status; nullopt when there is none.
+std::optional<unsigned long long> statusMask(pid_t pid, const char* key) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const size_t length = std::char_traits<char>::length(key);
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, length, key) == 0 && line.size() > length && line[length] == ':') {
+            return std::strtoull(line.c_str() + length + 1, nullptr, 16);
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether the signal's default action ends the process (terminate, or dump core). SIGTRAP is left out: the
+// kernel sends it to a tracee that executes a program.
+bool endsByDefault(int signal) {
+    switch (signal) {
+    case SIGHUP:
+    case SIGINT:
+    case SIGQUIT:
+    case SIGILL:
+    case SIGABRT:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGUSR1:
+    case SIGSEGV:
+    case SIGUSR2:
+    case SIGPIPE:
+    case SIGALRM:
+    case SIGTERM:
+    case SIGSTKFLT:
+    case SIGXCPU:
+    case SIGXFSZ:
+    case SIGVTALRM:
+    case SIGPROF:
+    case SIGIO:
+    case SIGPWR:
+    case SIGSYS:
+        return true;
+    default:
+        return signal >= SIGRTMIN && signal <= SIGRTMAX;
+    }
+}
+
+// The children that the process's threads started, from /proc.
+std::vector<pid_t> childrenOf(pid_t pid) {
+    std::vector<pid_t> children;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = ::opendir(tasks.c_str());
+    if (folder == nullptr) {
+        return children;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') {
+            continue;
+        }
+        std::ifstream list(tasks + '/' + entry->d_name + "/children");
+        for (long child = 0; list >> child;) {
+            children.push_back(static_cast<pid_t>(child));
+        }
+    }
+    ::closedir(folder);
+    return children;
 }
 
 } // namespace
@@ -90,7 +155,7 @@ TraceHold::Outcome TraceHold::hold(pid_t pid, pid_t launch) {
         return tracer != 0 ? Outcome::Traced : Outcome::NotPermitted;
     }
     ::ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr);
-    m_tracees[pid] = Tracee{pid, launch};
+    m_tracees[pid] = Tracee{pid, launch, false, 0, false, true};
     attachOtherThreads(pid, launch);
     {
         const std::lock_guard lock(m_mutex);
@@ -108,7 +173,7 @@ bool TraceHold::attach(pid_t tid, pid_t process, pid_t launch) {
         return false;
     }
     ::ptrace(PTRACE_INTERRUPT, tid, nullptr, nullptr);
-    m_tracees[tid] = Tracee{process, launch};
+    m_tracees[tid] = Tracee{process, launch, false, 0, false, true};
     return true;
 }
 
@@ -135,6 +200,34 @@ void TraceHold::attachOtherThreads(pid_t pid, pid_t launch) {
     }
 }
 
+bool TraceHold::awaitStop(pid_t pid, std::chrono::microseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        const auto it = m_tracees.find(pid);
+        if (it == m_tracees.end()) {
+            return false;
+        }
+        if (it->second.stopped) {
+            return true;
+        }
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WNOHANG | __WALL) == 0 && info.si_pid == pid) {
+            stopped(it, info.si_status);
+            continue;
+        }
+        info = {};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT | __WALL) == 0 &&
+            info.si_pid == pid) {
+            return false; // ended: reap() takes it in
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        // A stop asked for lands within microseconds, unless the process is inside a long system call.
+        std::this_thread::sleep_for(20us);
+    }
+}
+
 void TraceHold::serve() {
     m_owner.store(std::this_thread::get_id());
     if (m_timer) {
@@ -147,6 +240,7 @@ void TraceHold::serve() {
         requests.swap(m_requests);
     }
     reap();
+    endSignalled();
     if (!requests.empty()) {
         std::vector<std::pair<unsigned long, bool>> answers;
         for (const Request& request : requests) {
@@ -226,9 +320,78 @@ void TraceHold::stopped(std::unordered_map<pid_t, Tracee>::iterator it, int stat
     } else {
         tracee.signal = 0; // the stop it was asked for, or a group stop
     }
+    Tracee& now = it->second;
+    if (now.seized) {
+        // Seized in the middle of a fork or clone, it has made a child or thread that no tracer follows, which
+        // shows only now that the call has returned.
+        now.seized = false;
+        const pid_t process = now.process;
+        const pid_t launch = now.launch;
+        const bool letGo = now.letGo;
+        if (!letGo) {
+            attachOtherThreads(process, launch);
+            holdUntracedChildren(process, launch);
+        }
+        it = m_tracees.find(tid);
+        if (it == m_tracees.end()) {
+            return;
+        }
+    }
     if (it->second.letGo) {
         detachIfStopped(it);
+    } else if (event == 0 && endsIt(it->second.process, it->second.signal)) {
+        // Ended from outside (Ctrl+C, kill): what a held launch was sent to end it ends it now, not once the
+        // password lets it go.
+        killNow(it->second.launch);
     }
+}
+
+// Each child is held as part of the launch; one that cannot be is killed, as it would run on unchecked.
+void TraceHold::holdUntracedChildren(pid_t process, pid_t launch) {
+    for (const pid_t child : childrenOf(process)) {
+        if (m_tracees.count(child) != 0) {
+            continue;
+        }
+        const Outcome outcome = hold(child, launch);
+        if (outcome == Outcome::NotPermitted || outcome == Outcome::Traced) {
+            ::kill(child, SIGKILL);
+        }
+    }
+}
+
+// A signal sent to a process held in a ptrace stop waits, unseen, until it runs again: one that would end it ends it
+// now, with its launch.
+void TraceHold::endSignalled() {
+    for (const auto& [tid, tracee] : m_tracees) {
+        if (tid != tracee.process || tracee.letGo || !tracee.stopped) {
+            continue;
+        }
+        const std::optional<unsigned long long> own = statusMask(tid, "SigPnd");
+        const std::optional<unsigned long long> shared = statusMask(tid, "ShdPnd");
+        const std::optional<unsigned long long> blocked = statusMask(tid, "SigBlk");
+        if (!own || !shared || !blocked) {
+            continue;
+        }
+        const unsigned long long pending = (*own | *shared) & ~*blocked;
+        for (int signal = 1; signal <= 64 && pending != 0; ++signal) {
+            if ((pending & (1ULL << (signal - 1))) != 0 && endsIt(tid, signal)) {
+                killNow(tracee.launch);
+                break;
+            }
+        }
+    }
+}
+
+// Whether the signal, which the process was about to take, would end it: its default action ends processes, and
+// the process neither catches nor ignores it.
+bool TraceHold::endsIt(pid_t process, int signal) const {
+    if (signal <= 0 || signal > 64 || !endsByDefault(signal)) {
+        return false;
+    }
+    const unsigned long long bit = 1ULL << (signal - 1);
+    const std::optional<unsigned long long> caught = statusMask(process, "SigCgt");
+    const std::optional<unsigned long long> ignored = statusMask(process, "SigIgn");
+    return caught && ignored && (*caught & bit) == 0 && (*ignored & bit) == 0;
 }
 
 void TraceHold::forget(std::unordered_map<pid_t, Tracee>::iterator it) {

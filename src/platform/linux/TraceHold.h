@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <atomic>
@@ -47,6 +48,10 @@ public:
     // On the owner's thread. Holds `pid`, every thread of it, and whatever they start from now on, as part of
     // the launch `launch` (a launch, or a process it started before it was held).
     Outcome hold(pid_t pid, pid_t launch);
+    // On the owner's thread. Waits, at most `bound`, until the held process has stopped: a fork it was making
+    // when it was seized has then returned, and the child it made, which no tracer follows, is held as well.
+    // False when it did not stop within the bound (it is held all the same once it does), or is not held.
+    bool awaitStop(pid_t pid, std::chrono::microseconds bound);
     // Runs the requests of other threads, takes in the stops and ends of what it holds, and lets go of what was
     // let go once it has stopped.
     void serve();
@@ -70,6 +75,7 @@ private:
         bool stopped = false;
         int signal = 0; // a signal it stopped to have delivered, which it still gets once let go
         bool letGo = false;
+        bool seized = false; // attached by a seize, not traced from its fork: it may have forked meanwhile
     };
     enum class Action { LetGo, Kill };
     struct Request {
@@ -83,6 +89,9 @@ private:
     void reap();
     void stopped(std::unordered_map<pid_t, Tracee>::iterator it, int status);
     void forget(std::unordered_map<pid_t, Tracee>::iterator it);
+    void holdUntracedChildren(pid_t process, pid_t launch);
+    bool endsIt(pid_t process, int signal) const;
+    void endSignalled();
     bool carryOut(const Request& request);
     bool letGoNow(pid_t launch);
     void killNow(pid_t launch);

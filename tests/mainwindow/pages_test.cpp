@@ -1,5 +1,6 @@
 // The main window's pages as a user works them: applications added and removed on the real data file
 // and guarded by the real launch watcher, the protection switch and options, and the log page.
+#include "core/SettingsStore.h"
 #include "core/DataFile.h"
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
@@ -121,6 +122,8 @@ protected:
         window->hide();
         takeMessages();
         ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("secret1")));
+        // As the first run leaves them: settings missing beside a master password are held behind its gate.
+        ASSERT_TRUE(GlobalMethodes::Save_Prefs());
     }
 
     void TearDown() override {

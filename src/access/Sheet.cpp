@@ -1,15 +1,19 @@
 #include "access/Sheet.h"
 
+#include "platform/WindowKeeper.h"
 #include "widgets/LayoutScale.h"
 #include "widgets/lists/CaptionFit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QWindow>
 #include <QPushButton>
 
 namespace {
@@ -78,6 +82,18 @@ Sheet::Sheet(QWidget* parent, QSize content, Qt::WindowModality modality)
     setWindowModality(modality);
     setFixedSize(LayoutScale::scaled(content, m_scale));
     setSizeGripEnabled(false);
+    // Another X client may destroy the native window; the dialog holds the program (or the main window) until
+    // it is answered, so it comes back with a new one.
+    platform::WindowKeeper::keep(this, [this] { destroy(); });
+    // The window the dialog blocks takes no keys: a window manager that gives it the focus (xfwm4 does once
+    // a message over the dialog goes) means the dialog, where the user goes on typing.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        QWidget* blocked = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+        if (focused != nullptr && blocked != nullptr && focused == blocked->windowHandle() && isVisible() &&
+            windowModality() != Qt::NonModal && QApplication::activeModalWidget() == this) {
+            activateWindow();
+        }
+    });
 }
 
 void Sheet::onKeyDown(QLineEdit* field, std::function<bool(QLineEdit*, const QString&)> handler) {
@@ -86,9 +102,17 @@ void Sheet::onKeyDown(QLineEdit* field, std::function<bool(QLineEdit*, const QSt
     field->installEventFilter(this);
 }
 
-void Sheet::tell(const QString& first, const QString& second) {
+void Sheet::tell(const QString& first, const QString& second, QLineEdit* correct) {
     QMessageBox box(QMessageBox::NoIcon, QString(), first + QStringLiteral("\n\n") + second, QMessageBox::Ok, this);
     box.exec();
+    if (!isVisible()) {
+        return;
+    }
+    raise();
+    activateWindow();
+    if (correct != nullptr) {
+        correct->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QRect Sheet::scaled(const QRect& designRect) const {
@@ -99,9 +123,15 @@ bool Sheet::isConfirmKey(const QString& key) {
     return key == QLatin1String("\r") || key == QLatin1String("\x03");
 }
 
-bool Sheet::longEnough(const QString& first, const QString& second) {
-    if (characterCount(first) < kMinimumLength || characterCount(second) < kMinimumLength) {
-        tell(QStringLiteral("Password too short."), QStringLiteral("Choose a better and more secure password."));
+bool Sheet::isLongEnough(const QString& password) {
+    return characterCount(password) >= kMinimumLength;
+}
+
+bool Sheet::longEnough(QLineEdit* first, QLineEdit* second) {
+    QLineEdit* tooShort = !isLongEnough(first->text()) ? first : !isLongEnough(second->text()) ? second : nullptr;
+    if (tooShort != nullptr) {
+        tell(QStringLiteral("Password too short."), QStringLiteral("Choose a better and more secure password."),
+             tooShort);
         return false;
     }
     return true;

@@ -22,8 +22,10 @@ public:
     // reaches a default button.
     void onKeyDown(QLineEdit* field, std::function<bool(QLineEdit*, const QString&)> handler);
 
-    // Shows a modal message of two sentences, separated by an empty line, over this dialog.
-    void tell(const QString& first, const QString& second);
+    // Shows a modal message of two sentences, separated by an empty line, over this dialog. Once it is
+    // dismissed the dialog is active again with the focus in `correct` (when given), where the user goes on
+    // typing: a window manager may hand the focus to the window the dialog blocks.
+    void tell(const QString& first, const QString& second, QLineEdit* correct = nullptr);
 
 protected:
     // The design's scale for the user's font, fixed when the dialog is built.
@@ -33,8 +35,11 @@ protected:
 
     // Whether `key`, as onKeyDown hands it over, is Return or keypad Enter.
     static bool isConfirmKey(const QString& key);
-    // Whether both entries of a new password are long enough; if not, says so and returns false.
-    bool longEnough(const QString& first, const QString& second);
+    // Whether both entries of a new password are long enough; if not, says so, puts the focus in the first
+    // field that is too short and returns false.
+    bool longEnough(QLineEdit* first, QLineEdit* second);
+    // Whether `password` has the fewest characters a master password may have.
+    static bool isLongEnough(const QString& password);
     // A centred one-line password field with a hint, placed at `rect`.
     QLineEdit* addPasswordField(const char* name, const QString& hint, QRect rect);
     // A push button that Return presses only when it is the dialog's default button.

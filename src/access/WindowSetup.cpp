@@ -123,18 +123,18 @@ void WindowSetup::PushButton2_Action(QPushButton*) {
     const QString first = m_TextField1->text();
     const QString second = m_TextField2->text();
     if (first.isEmpty()) {
-        tell(Translations::t_Nopasswordentered(), Translations::t_Pleaseenterpassword());
+        tell(Translations::t_Nopasswordentered(), Translations::t_Pleaseenterpassword(), m_TextField1);
         return;
     }
     if (second.isEmpty()) {
-        tell(Translations::t_Nopasswordentered1(), Translations::t_Pleaseenterpassword());
+        tell(Translations::t_Nopasswordentered1(), Translations::t_Pleaseenterpassword(), m_TextField2);
         return;
     }
-    if (!longEnough(first, second)) {
+    if (!longEnough(m_TextField1, m_TextField2)) {
         return;
     }
     if (first != second) {
-        tell(Translations::t_Passwordsnotmatch(), Translations::t_samepasswordtwice());
+        tell(Translations::t_Passwordsnotmatch(), Translations::t_samepasswordtwice(), m_TextField2);
         return;
     }
     QMessageBox question(QMessageBox::Question, QString(),
@@ -151,7 +151,7 @@ void WindowSetup::PushButton2_Action(QPushButton*) {
     GlobalMethodes::Save_Prefs();
     QString problem;
     if (!GlobalMethodes::replaceMasterPassword(first, &problem)) {
-        tell(QStringLiteral("The password could not be saved."), problem);
+        tell(QStringLiteral("The password could not be saved."), problem, m_TextField1);
         return;
     }
     close();

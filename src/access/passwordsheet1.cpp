@@ -88,7 +88,7 @@ void passwordsheet1::testEntry() {
     m_TextPW->clear();
     // Recorded like a refused entry at the lock window, naming the settings; the entry itself never is.
     GlobalMethodes::append_Log(QLatin1String(kSettingsLogName), Translations::t_passwordentryfailed(), false, false);
-    tell(QStringLiteral("Incorrect password"), QStringLiteral("Please enter correct password."));
+    tell(QStringLiteral("Incorrect password"), QStringLiteral("Please enter correct password."), m_TextPW);
 }
 
 void passwordsheet1::PushButton2_Action(QPushButton*) {

@@ -67,18 +67,22 @@ void passwordsheet2::PushButton1_Action(QPushButton*) {
 void passwordsheet2::confirm() {
     const QString first = m_TextPW->text();
     const QString second = m_TextPW1->text();
-    if (!longEnough(first, second)) {
+    // Return in the first field presses OK before the second is typed: a good password not yet repeated is
+    // no short password, the two entries simply differ.
+    const bool notRepeated = second.isEmpty() && isLongEnough(first);
+    if (!notRepeated && !longEnough(m_TextPW, m_TextPW1)) {
         return;
     }
     if (second != first) {
         m_TextPW->clear();
         m_TextPW1->clear();
-        tell(QStringLiteral("Passwords do not match."), QStringLiteral("Please enter the same password twice."));
+        tell(QStringLiteral("Passwords do not match."), QStringLiteral("Please enter the same password twice."),
+             m_TextPW);
         return;
     }
     QString problem;
     if (!GlobalMethodes::replaceMasterPassword(first, &problem)) {
-        tell(QStringLiteral("The new password could not be saved."), problem);
+        tell(QStringLiteral("The new password could not be saved."), problem, m_TextPW);
         return;
     }
     m_TextPW->clear();

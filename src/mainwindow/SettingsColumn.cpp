@@ -2,6 +2,7 @@
 // button, with the settings gate's timer; and the binding of the handlers of the main window's pages to their
 // controls.
 #include "mainwindow/Window1.h"
+#include "widgets/LayoutScale.h"
 
 #include "access/MyCocoaStatusItemMBS.h"
 #include "access/SettingsGate.h"
@@ -78,9 +79,10 @@ void Window1::bindPageHandlers() {
 
     connect(m_Canvas4, &Canvas::Paint, this, &Window1::Canvas4_Paint);
     // The log list starts above the page and runs under the header strip; its rows begin below the strip,
-    // so that the first events are not hidden behind it.
-    m_cocoaListbox->setStyleSheet(
-        QStringLiteral("ListBoxTV { padding-top: %1px; }").arg(kLogHeaderBottom - kLogListTop));
+    // so that the first events are not hidden behind it. Both grow with a larger font.
+    const int stripBottom = LayoutScale::scaled(QRect(0, 0, 1, kLogHeaderBottom), m_scale).bottom() + 1;
+    const int listTop = LayoutScale::scaled(QRect(0, kLogListTop, 1, 1), m_scale).top();
+    m_cocoaListbox->setStyleSheet(QStringLiteral("ListBoxTV { padding-top: %1px; }").arg(stripBottom - listTop));
     connect(m_PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(m_PushButton1); });
 }
 

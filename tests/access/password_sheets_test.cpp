@@ -52,6 +52,8 @@ TEST_F(ChangePassword, EntriesAreCheckedForLengthFirstThenForEquality) {
         {"five and four", "abcde", "abcd", kTooShort, true},
         {"two characters made of four UTF-16 units", QStringLiteral("ab\U0001F512\U0001F512"),
          QStringLiteral("ab\U0001F512\U0001F512"), kTooShort, true},
+        {"a short first entry, the second not typed", "abcd", "", kTooShort, true},
+        {"a good first entry, the second not typed", "abcdef", "", kNoMatch, false},
         {"letter case", "Abcdef", "abcdef", kNoMatch, false},
         {"trailing blank", "abcdef", "abcdef ", kNoMatch, false},
         {"five accented letters", QStringLiteral("\u00e9\u00e8\u00ea\u00eb\u00e0"),

@@ -1,6 +1,10 @@
-// Windows under a real window manager (openbox), where frames, minimising and geometry requests behave
-// as on a user's desktop and unlike offscreen.
+// Windows under a real window manager (openbox, or another where it differs), where frames, minimising and geometry
+// requests behave as on a user's desktop and unlike offscreen.
 #include "access/SettingsGate.h"
+#include "access/WindowSetup.h"
+#include "access/passwordsheet1.h"
+#include "access/passwordsheet2.h"
+#include "core/MasterPassword.h"
 #include "core/Pictures.h"
 #include "mainwindow/NSToolbarMain.h"
 #include "mainwindow/Window1.h"
@@ -11,12 +15,15 @@
 #include "widgets/effects/WindowResize.h"
 
 #include "support/TempHome.h"
+#include "support/WindowManagerProcess.h"
 #include "support/X11Session.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -82,27 +89,18 @@ protected:
         if (X11Session::display().isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb")) {
             GTEST_SKIP() << "no X display";
         }
-        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
-            GTEST_SKIP() << "openbox is missing";
+        m_manager = std::make_unique<WindowManagerProcess>(managerName());
+        if (!m_manager->installed()) {
+            GTEST_SKIP() << managerName().toStdString() << " is missing";
         }
-        m_openbox.setStandardInputFile(QProcess::nullDevice());
-        m_openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(m_openbox.waitForStarted());
-        // A probe window gets its frame once the window manager manages it.
-        QWidget probe;
-        probe.setGeometry(50, 50, 100, 100);
-        probe.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !probe.windowHandle()->frameMargins().isNull(); }, 10000));
+        ASSERT_TRUE(m_manager->start());
     }
 
-    void TearDown() override {
-        if (m_openbox.state() != QProcess::NotRunning) {
-            m_openbox.terminate();
-            m_openbox.waitForFinished();
-        }
-    }
+    void TearDown() override { m_manager.reset(); }
 
-    QProcess m_openbox;
+    virtual QString managerName() const { return QStringLiteral("openbox"); }
+
+    std::unique_ptr<WindowManagerProcess> m_manager;
 };
 
 } // namespace
@@ -275,4 +273,132 @@ TEST_F(WindowManager, AMinimisedDialogIsBroughtBack) {
     SettingsGate::bringForward(&dialog);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.windowHandle()->isExposed(); }));
     EXPECT_FALSE(dialog.isMinimized());
+}
+
+// A settings sheet or the first-run window destroyed by another client holds the settings (or the whole
+// program) no longer: it comes back with a window of its own, and its buttons still end it.
+TEST_F(MainWindowManaged, SheetsDestroyedByAnotherClientComeBack) {
+    ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("Sesame-42")));
+    struct Case {
+        const char* name;
+        std::function<QDialog*()> open;
+        std::function<void(QDialog*)> end;
+    };
+    const Case cases[] = {
+        {"the gate",
+         [] {
+             SettingsGate::showPasswordSheet();
+             return passwordsheet1::existingInstance();
+         },
+         [](QDialog* sheet) {
+             auto* gate = static_cast<passwordsheet1*>(sheet);
+             gate->TextPW()->setText(QStringLiteral("Sesame-42"));
+             gate->PushButton3()->click();
+         }},
+        {"the change-password sheet",
+         [] {
+             SettingsGate::bringForward(passwordsheet2::instance());
+             return passwordsheet2::existingInstance();
+         },
+         [](QDialog* sheet) {
+             static_cast<passwordsheet2*>(sheet)->PushButton2()->click();
+         }},
+        {"the first-run window",
+         [] {
+             GlobalMethodes::showFirstRunWindow();
+             return WindowSetup::existingInstance();
+         },
+         [](QDialog* sheet) {
+             sheet->close();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QDialog> sheet = c.open();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        const WId lost = sheet->winId();
+        OtherClient().destroy(lost);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return sheet && sheet->internalWinId() != lost && sheet->windowHandle()->isExposed(); }, 5000));
+        ASSERT_TRUE(sheet);
+        EXPECT_TRUE(sheet->isModal() || sheet->windowModality() != Qt::NonModal);
+        c.end(sheet);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet || !sheet->isVisible(); }, 5000));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// xfwm4 hands the focus to the main window when a sheet's message goes: the user goes on typing in the sheet
+// all the same, by keyboard alone through the X server.
+class MainWindowUnderXfwm4 : public MainWindowManaged {
+protected:
+    QString managerName() const override { return QStringLiteral("xfwm4"); }
+
+    // Answers the first message box that comes up with Return, as the user would, and keeps its text.
+    void answerNextMessageWithReturn() {
+        auto* poll = new QTimer(m_window);
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || QGuiApplication::focusWindow() != box->windowHandle()) {
+                return;
+            }
+            m_messages << box->text();
+            poll->deleteLater();
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        });
+        poll->start(20);
+    }
+
+    QStringList m_messages;
+};
+
+TEST_F(MainWindowUnderXfwm4, AfterAChangePasswordMessageTheKeyboardIsBackInTheSheet) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        GTEST_SKIP() << "xdotool is missing";
+    }
+    ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("Sesame-42")));
+    QPointer<passwordsheet2> sheet = passwordsheet2::instance();
+    SettingsGate::bringForward(sheet);
+    const auto inField = [&](QLineEdit* field) {
+        return sheet && QGuiApplication::focusWindow() == sheet->windowHandle() && field->hasFocus();
+    };
+    // xfwm4 moves the focus to the main window in its own time once a message goes, and the sheet takes it
+    // back: the keys are typed once that has happened, or once it has had the time to.
+    QList<QWindow*> focused;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, m_window,
+                     [&focused](QWindow* window) { focused << window; });
+    const auto typingInto = [&](QLineEdit* field) {
+        (void)QTest::qWaitFor([&] { return focused.contains(m_window->windowHandle()) && inField(field); }, 2000);
+        focused.clear();
+        return QTest::qWaitFor([&] { return inField(field); }, 5000);
+    };
+    ASSERT_TRUE(typingInto(sheet->TextPW()));
+
+    // A good password, then Return in the first field before the second is typed: the two do not match.
+    answerNextMessageWithReturn();
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("abcdef")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, 5000));
+    EXPECT_EQ(m_messages.constFirst(),
+              QStringLiteral("Passwords do not match.\n\nPlease enter the same password twice."));
+    EXPECT_TRUE(typingInto(sheet->TextPW()));
+
+    // Too short in the second field: back there to correct it.
+    answerNextMessageWithReturn();
+    ASSERT_TRUE(xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("abcdef\tabc")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_messages.size() == 2; }, 5000));
+    EXPECT_EQ(m_messages.constLast(),
+              QStringLiteral("Password too short.\n\nChoose a better and more secure password."));
+    EXPECT_TRUE(typingInto(sheet->TextPW1()));
+
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("def")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet; }, 5000));
+    EXPECT_TRUE(GlobalMethodes::verifyMasterPassword(QStringLiteral("abcdef")));
+    EXPECT_EQ(m_messages.size(), 2);
 }

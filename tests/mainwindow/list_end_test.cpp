@@ -2,6 +2,7 @@
 // above the + / - footer that lies over the list's bottom edge; and a long path in the protected
 // applications list is shortened rather than cut off.
 #include "mainwindow/Window1.h"
+#include "widgets/Canvas.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
@@ -206,6 +207,22 @@ TEST_P(ListEnd, LogEndsAtThePageBottom) {
     }
 }
 
+// The log's first row, its day header, shows whole below the page's header strip at any font: the list runs
+// under the strip, which grows with the font.
+TEST_P(ListEnd, LogStartsBelowItsHeaderStrip) {
+    showPage(2);
+    ListBoxTV* list = m_window->cocoaListbox();
+    for (int i = 0; i < 3; ++i) {
+        list->AddRow(QStringLiteral("event %1").arg(i));
+    }
+    list->Reload();
+    list->scrollToTop();
+    settle();
+    const QRect first = inWindow(list->viewport(), list->visualRect(list->model()->index(0, 0)));
+    const QRect strip = inWindow(m_window->Canvas4(), m_window->Canvas4()->rect());
+    EXPECT_GT(first.top(), strip.bottom());
+}
+
 // A path longer than the row ends in "…" and the program's name before the scroll bar, instead of running
 // under it.
 TEST_P(ListEnd, LongPathIsShortenedBeforeTheScrollBar) {
@@ -244,7 +261,8 @@ TEST_P(ListEnd, LongPathIsShortenedBeforeTheScrollBar) {
 // The designed size, the smallest, heights that are no multiple of a row, and a larger font.
 INSTANTIATE_TEST_SUITE_P(Layouts, ListEnd,
                          ::testing::Values(Layout{812, 500, 0}, Layout{680, 450, 0}, Layout{760, 487, 0},
-                                           Layout{900, 613, 0}, Layout{812, 500, 16}, Layout{700, 471, 20}),
+                                           Layout{900, 613, 0}, Layout{812, 500, 15}, Layout{812, 500, 16},
+                                           Layout{700, 471, 20}),
                          [](const ::testing::TestParamInfo<Layout>& testInfo) {
                              return std::to_string(testInfo.param.width) + "x" + std::to_string(testInfo.param.height) +
                                     "_font" + std::to_string(testInfo.param.fontPointSize);

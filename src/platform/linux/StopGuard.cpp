@@ -246,13 +246,14 @@ bool StopGuard::check(pid_t pid, Guarded& guarded) {
         return false;
     }
     if (state == 'T') {
-        // Continued and stopped again between two looks, by whoever fights for it: only the time it ran shows it.
+        // Continued and stopped again between two looks: only the time it ran shows it. The kernel's continue of an
+        // orphaned group leaves it running; stopped again by someone else, it is being fought for, and refused.
         const std::optional<unsigned long long> ran = runTimeOf(guarded.schedstat.get());
-        const bool ranMeanwhile = ran && guarded.ran && *ran > *guarded.ran;
-        guarded.ran = ran;
-        if (ranMeanwhile && !continuedOnce(pid, guarded)) {
+        if (ran && guarded.ran && *ran > *guarded.ran) {
+            refuse(pid, guarded.pidfd.get());
             return false;
         }
+        guarded.ran = ran;
         return true;
     }
     // Traced ('t', or running again under a tracer): a tracer swallows every stop sent to it.

@@ -21,6 +21,7 @@
 #include "protection/NSWorkSpaceNotifications.h"
 #include "protection/NSWorkSpaceNotifications1.h"
 #include "protection/WorkspaceNotifications.h"
+#include "support/OrdinaryUserRun.h"
 #include "support/QStringPrinter.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
@@ -341,10 +342,11 @@ TEST_F(StartupSequence, ClosedStoreFoldersKeepTheSettingsBehindTheGate) {
              QDir().rename(folder + ".real", folder);
          }},
     };
+    const bool asRoot = ::geteuid() == 0;
     for (const Folder& folder : folders) {
         for (const Obstacle& obstacle : obstacles) {
-            if (::geteuid() == 0 && !obstacle.rootIsStopped) {
-                continue; // root looks into any folder
+            if (asRoot && !obstacle.rootIsStopped) {
+                continue; // root looks into any folder: run below as an ordinary user
             }
             SCOPED_TRACE(std::string(folder.label) + ", " + obstacle.label);
             // Protection off, so that only what could not be read can keep the window from showing.
@@ -390,6 +392,9 @@ TEST_F(StartupSequence, ClosedStoreFoldersKeepTheSettingsBehindTheGate) {
             QDir(platform::Paths::preferencesFolder()).removeRecursively();
         }
     }
+    if (asRoot) {
+        runCurrentTestAsOrdinaryUser();
+    }
 }
 
 // A photo folder that cannot be opened is told while photos are to be taken, and keeps the rights it was given.
@@ -415,7 +420,9 @@ TEST_F(StartupSequence, ClosedPhotoFolderIsToldWhenPhotosAreTaken) {
     ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
     EXPECT_TRUE(messages.first().startsWith("Photos of failed attempts cannot be kept."));
     EXPECT_TRUE(messages.first().contains(QDir::toNativeSeparators(stills)));
-    if (!asRoot) {
+    if (asRoot) {
+        runCurrentTestAsOrdinaryUser(); // for the folder closed by its rights
+    } else {
         EXPECT_EQ(QFile::permissions(stills) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
                   QFile::Permissions());
         QFile::setPermissions(stills, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

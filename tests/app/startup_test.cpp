@@ -343,10 +343,13 @@ TEST_F(StartupSequence, ClosedStoreFoldersKeepTheSettingsBehindTheGate) {
          }},
     };
     const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        runCurrentTestAsOrdinaryUser();
+    }
     for (const Folder& folder : folders) {
         for (const Obstacle& obstacle : obstacles) {
             if (asRoot && !obstacle.rootIsStopped) {
-                continue; // root looks into any folder: run below as an ordinary user
+                continue; // root looks into any folder: run above as an ordinary user
             }
             SCOPED_TRACE(std::string(folder.label) + ", " + obstacle.label);
             // Protection off, so that only what could not be read can keep the window from showing.
@@ -392,9 +395,6 @@ TEST_F(StartupSequence, ClosedStoreFoldersKeepTheSettingsBehindTheGate) {
             QDir(platform::Paths::preferencesFolder()).removeRecursively();
         }
     }
-    if (asRoot) {
-        runCurrentTestAsOrdinaryUser();
-    }
 }
 
 // A photo folder that cannot be opened is told while photos are to be taken, and keeps the rights it was given.
@@ -407,7 +407,10 @@ TEST_F(StartupSequence, ClosedPhotoFolderIsToldWhenPhotosAreTaken) {
     const QString stills = platform::Paths::stillsFolder();
     const bool asRoot = ::geteuid() == 0;
     if (asRoot) {
-        ASSERT_TRUE(QDir(stills).removeRecursively()); // root opens any folder; a file in its place stops it
+        // Root opens any folder: a file in its place stops it, and the folder closed by its rights is tried as an
+        // ordinary user.
+        runCurrentTestAsOrdinaryUser();
+        ASSERT_TRUE(QDir(stills).removeRecursively());
         QFile blocker(stills);
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     } else {
@@ -420,9 +423,7 @@ TEST_F(StartupSequence, ClosedPhotoFolderIsToldWhenPhotosAreTaken) {
     ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
     EXPECT_TRUE(messages.first().startsWith("Photos of failed attempts cannot be kept."));
     EXPECT_TRUE(messages.first().contains(QDir::toNativeSeparators(stills)));
-    if (asRoot) {
-        runCurrentTestAsOrdinaryUser(); // for the folder closed by its rights
-    } else {
+    if (!asRoot) {
         EXPECT_EQ(QFile::permissions(stills) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
                   QFile::Permissions());
         QFile::setPermissions(stills, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

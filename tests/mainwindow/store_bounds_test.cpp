@@ -187,10 +187,13 @@ const std::vector<Obstacle>& obstacles() {
 // no save writes over what was never read, and the data file's master password is not asked for again.
 TEST_F(StoreBounds, StoresThatCannotBeOpenedAreLeftWhereTheyAre) {
     const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        runCurrentTestAsOrdinaryUser();
+    }
     for (const Store& store : kStores) {
         for (const Obstacle& obstacle : obstacles()) {
             if (asRoot && !obstacle.rootIsStopped) {
-                continue; // run below as an ordinary user
+                continue; // run above as an ordinary user
             }
             const std::string label = std::string(store.label) + ", " + obstacle.label;
             const QString path = store.path();
@@ -224,9 +227,6 @@ TEST_F(StoreBounds, StoresThatCannotBeOpenedAreLeftWhereTheyAre) {
                       QStringList{QFileInfo(path).fileName()})
                 << label;
         }
-    }
-    if (asRoot) {
-        runCurrentTestAsOrdinaryUser();
     }
 }
 

@@ -22,6 +22,7 @@
 #include "protection/NSWorkSpaceNotifications.h"
 #include "protection/NSWorkSpaceNotifications1.h"
 #include "protection/WorkspaceNotifications.h"
+#include "support/OrdinaryUserRun.h"
 #include "support/QStringPrinter.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
@@ -339,10 +340,14 @@ TEST_F(StartupSequence, ClosedStoreFoldersKeepTheSettingsBehindTheGate) {
              QDir().rename(folder + ".real", folder);
          }},
     };
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        runCurrentTestAsOrdinaryUser();
+    }
     for (const Folder& folder : folders) {
         for (const Obstacle& obstacle : obstacles) {
-            if (::geteuid() == 0 && !obstacle.rootIsStopped) {
-                continue; // root looks into any folder
+            if (asRoot && !obstacle.rootIsStopped) {
+                continue; // root looks into any folder: run above as an ordinary user
             }
             SCOPED_TRACE(std::string(folder.label) + ", " + obstacle.label);
             // Protection off, so that only what could not be read can keep the window from showing.
@@ -400,7 +405,10 @@ TEST_F(StartupSequence, ClosedPhotoFolderIsToldWhenPhotosAreTaken) {
     const QString stills = platform::Paths::stillsFolder();
     const bool asRoot = ::geteuid() == 0;
     if (asRoot) {
-        ASSERT_TRUE(QDir(stills).removeRecursively()); // root opens any folder; a file in its place stops it
+        // Root opens any folder: a file in its place stops it, and the folder closed by its rights is tried as an
+        // ordinary user.
+        runCurrentTestAsOrdinaryUser();
+        ASSERT_TRUE(QDir(stills).removeRecursively());
         QFile blocker(stills);
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     } else {

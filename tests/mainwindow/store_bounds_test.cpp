@@ -8,6 +8,7 @@
 #include "core/SettingsFile.h"
 #include "core/SettingsStore.h"
 #include "platform/Paths.h"
+#include "support/OrdinaryUserRun.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,10 +186,14 @@ const std::vector<Obstacle>& obstacles() {
 // permission, a folder on its way that cannot be looked into) is told as such and left where it is, whole;
 // no save writes over what was never read, and the data file's master password is not asked for again.
 TEST_F(StoreBounds, StoresThatCannotBeOpenedAreLeftWhereTheyAre) {
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        runCurrentTestAsOrdinaryUser();
+    }
     for (const Store& store : kStores) {
         for (const Obstacle& obstacle : obstacles()) {
-            if (::geteuid() == 0 && !obstacle.rootIsStopped) {
-                continue;
+            if (asRoot && !obstacle.rootIsStopped) {
+                continue; // run above as an ordinary user
             }
             const std::string label = std::string(store.label) + ", " + obstacle.label;
             const QString path = store.path();

@@ -1,6 +1,7 @@
 #include "access/Sheet.h"
 
 #include "widgets/LayoutScale.h"
+#include "widgets/PasswordFieldAccessibility.h"
 #include "widgets/lists/CaptionFit.h"
 
 #include <QCloseEvent>
@@ -118,6 +119,7 @@ QLineEdit* Sheet::addPasswordField(const char* name, const QString& hint, QRect 
     field->setAlignment(Qt::AlignCenter);
     field->setFrame(true);
     new FocusedHint(field);
+    PasswordFieldAccessibility::guard(field);
     return field;
 }
 

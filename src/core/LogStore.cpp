@@ -84,6 +84,9 @@ struct LogState {
     // The day whose header row the log list shows last, so that an event of a later day gets its header as
     // it is added (the list is otherwise built only at start). Empty while the list shows no day.
     QString lastListedDay;
+    // While the file is still being listed its last day is not known: events recorded meanwhile get no
+    // header, rather than one the listing may repeat.
+    bool listing = false;
 };
 
 LogState& state() {
@@ -217,7 +220,9 @@ void readListing(const std::shared_ptr<LogListing>& listing, int run, qint64 ste
         return;
     }
     const QString path = logFilePath();
-    switch (listing->scan(step)) {
+    const LogListing::State scanned = listing->scan(step);
+    state().listing = scanned == LogListing::State::Reading;
+    switch (scanned) {
     case LogListing::State::Reading:
         QTimer::singleShot(0, QCoreApplication::instance(), [listing, run] { readListing(listing, run, kReadStep); });
         return;
@@ -249,7 +254,12 @@ void buildList() {
     }
     window->clearLogList();
     current.lastListedDay.clear();
+    current.listing = false;
     for (const Entry& entry : current.unsaved) {
+        if (entry.day != current.lastListedDay) {
+            window->addLogRow(entry.day, LogRow::Day);
+            current.lastListedDay = entry.day;
+        }
         const QString text = entry.text.chopped(kSeparator.size());
         window->addLogRow(text, rowOf(LogListing::eventRow(text)));
     }
@@ -318,7 +328,7 @@ QDateTime append_Log(const QString& appName, const QString& outcome, bool allowe
     LogState& current = state();
     const Entry entry{locale.toString(stamp.date(), QLocale::LongFormat), event + kSeparator};
     if (MainWindowServices* window = MainWindow()) {
-        if (entry.day != current.lastListedDay) {
+        if (entry.day != current.lastListedDay && !current.listing) {
             window->addLogRow(entry.day, LogRow::Day);
             current.lastListedDay = entry.day;
         }
@@ -347,6 +357,7 @@ bool clearLog() {
         window->clearLogList();
     }
     current.lastListedDay.clear();
+    current.listing = false;
     const LogObject before = logDictionary();
     const QList<Entry> unsaved = current.unsaved;
     logDictionary().clear();

@@ -168,7 +168,7 @@ TEST_F(LogStore, StartUpLeavesTheLogUnreadUntilItsPageIsShown) {
     MockClock::install(moment);
     GlobalMethodes::append_Log("vlc", Translations::t_launchedvalidpassword(), true, false);
     const QString text = event(moment, "vlc", Translations::t_launchedvalidpassword());
-    EXPECT_EQ(rows(), QStringList{text});
+    EXPECT_EQ(rows(), (QStringList{longDate(moment), text}));
 
     openLogPage();
     // The page shows the file; LogDictionary keeps only the attempts of this run.
@@ -216,7 +216,7 @@ TEST_F(LogStore, AttemptsThatCannotBeSavedAreToldAndWrittenLater) {
         }
         EXPECT_EQ(messageModalities(), QList<Qt::WindowModality>{Qt::NonModal}) << room;
         EXPECT_EQ(takeMessages().size(), 1) << room;
-        EXPECT_EQ(rows().size(), 2 + 2 * 100 + 2) << room;
+        EXPECT_EQ(rows().size(), 2 + 2 * 100 + 1 + 2) << room; // the new day's header, then its events
 
         GlobalMethodes::append_Log("c", Translations::t_passwordentryfailed(), false, false);
         expected = rewritten(expected, longDate(clock.currentDateTime()),
@@ -331,8 +331,8 @@ TEST_F(LogStore, FirstEventCreatesTheFile) {
     const QString text = event(moment, "gedit", Translations::t_launchedvalidpassword());
     EXPECT_EQ(readFile(logPath()),
               "{\"" + longDate(moment).toUtf8() + "\":\"" + QString(text).replace("\"", "\\\"").toUtf8() + "!!!\"}");
-    EXPECT_EQ(rows(), QStringList{text});
-    EXPECT_TRUE(showsAllowed(0));
+    EXPECT_EQ(rows(), (QStringList{longDate(moment), text}));
+    EXPECT_TRUE(showsAllowed(1));
 }
 
 TEST_F(LogStore, EventTextsAndPictures) {
@@ -454,7 +454,7 @@ TEST_F(LogStore, ClearedLogIsWrittenAsAnEmptyObject) {
 
     GlobalMethodes::append_Log("vlc", Translations::t_launchedvalidpassword(), true, false);
     EXPECT_EQ(GlobalProperties::LogDictionary->count(), 1);
-    EXPECT_EQ(list()->ListCount(), 1);
+    EXPECT_EQ(list()->ListCount(), 2); // its day's header and the event
 }
 
 } // namespace

@@ -418,14 +418,15 @@ WatchObstacle ExecWatcher::obstacleTo(const std::string& file) const {
     if (file.empty() || ::stat(file.c_str(), &info) != 0) {
         return WatchObstacle::Gone;
     }
+    // A file the user may not read cannot be watched either: that is the reason told.
+    if (m_uid != 0 && ::access(file.c_str(), R_OK) != 0) {
+        return WatchObstacle::Unreadable;
+    }
     if (m_files.isOpen() && m_files.refuses(file)) {
         return WatchObstacle::Unwatchable;
     }
     if (m_uid == 0) {
         return WatchObstacle::None; // reads every process
-    }
-    if (::access(file.c_str(), R_OK) != 0) {
-        return WatchObstacle::Unreadable;
     }
     if (m_watch.scripts.count(file) != 0) {
         return WatchObstacle::None; // its interpreter runs as the user

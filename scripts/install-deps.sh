@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-image-formats-plugins
-    libqt6svg6 qt6-qpa-plugins libgl-dev
+    libqt6svg6 qt6-qpa-plugins libgl-dev qt6-translations-l10n
     libssl-dev libxcb1-dev libx11-dev
     dbus fprintd
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good

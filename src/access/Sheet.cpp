@@ -2,6 +2,7 @@
 
 #include "platform/WindowKeeper.h"
 #include "widgets/LayoutScale.h"
+#include "widgets/PasswordFieldAccessibility.h"
 #include "widgets/lists/CaptionFit.h"
 
 #include <QApplication>
@@ -148,6 +149,7 @@ QLineEdit* Sheet::addPasswordField(const char* name, const QString& hint, QRect 
     field->setAlignment(Qt::AlignCenter);
     field->setFrame(true);
     new FocusedHint(field);
+    PasswordFieldAccessibility::guard(field);
     return field;
 }
 

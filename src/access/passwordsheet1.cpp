@@ -41,6 +41,8 @@ passwordsheet1::passwordsheet1(QWidget* parent) : Sheet(parent, QSize(640, 123),
 void passwordsheet1::Layout() {
     setObjectName(QStringLiteral("passwordsheet1"));
     setWindowTitle(QStringLiteral("Sentrel!"));
+    // Both sheets bear the program's title; screen readers tell them apart by what they ask.
+    setAccessibleName(Translations::t_EnterPassword());
 }
 
 void passwordsheet1::_CreateControls0() {

@@ -29,6 +29,8 @@ passwordsheet2::passwordsheet2(QWidget* parent) : Sheet(parent, QSize(460, 121),
 void passwordsheet2::Layout() {
     setObjectName(QStringLiteral("passwordsheet2"));
     setWindowTitle(QStringLiteral("Sentrel!"));
+    // Both sheets bear the program's title; screen readers tell them apart by what they ask.
+    setAccessibleName(Translations::t_ChangePassword());
 }
 
 void passwordsheet2::_CreateControls0() {

@@ -2,6 +2,7 @@
 
 #include "access/SettingsGate.h"
 #include "app/MenuBar1.h"
+#include "app/QtTranslations.h"
 #include "core/Intervals.h"
 #include "core/Pictures.h"
 #include "mainwindow/Window1.h"
@@ -21,6 +22,7 @@ Sentrel::Sentrel(int& argc, char** argv) : QApplication(argc, argv) {
     // Every window carries it, so that window managers and task bars show Sentrel's own.
     setWindowIcon(applicationIcon());
     ButtonKeys::install(this);
+    QtTranslations::install();
 }
 
 Sentrel::~Sentrel() {

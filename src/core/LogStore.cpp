@@ -81,19 +81,34 @@ struct LogState {
     QList<Entry> unsaved; // in LogDictionary, not yet in the file
     bool toldUnsaved = false;
     LogAppender appender;
+    // The day whose header row the log list shows last, so that an event of a later day gets its header as
+    // it is added (the list is otherwise built only at start). Empty while the list shows no day.
+    QString lastListedDay;
+    // While the file is still being listed its last day is not known: events recorded meanwhile get no
+    // header, rather than one the listing may repeat.
+    bool listing = false;
 };
 
 LogState& state() {
     static LogState current;
     logDictionary();
     if (current.owner.lock() != GlobalProperties::LogDictionary || current.appender.path() != logFilePath()) {
-        current = LogState{GlobalProperties::LogDictionary, {}, false, LogAppender(logFilePath(), kLogCap)};
+        current = LogState{GlobalProperties::LogDictionary, {}, false, LogAppender(logFilePath(), kLogCap), {}};
     }
     return current;
 }
 
 // Counts the listings begun: a step of one that a later listing, or a Clear, has replaced goes no further.
 int g_listings = 0;
+
+QString lastDayOf(const LogListing& listing) {
+    for (int row = listing.rowCount() - 1; row >= 0; --row) {
+        if (listing.kind(row) == LogListing::Row::Day) {
+            return listing.text(row);
+        }
+    }
+    return {};
+}
 
 void join(LogObject& log, const Entry& entry) {
     log.setValue(entry.day, LogObject::textOf(log.value(entry.day)) + entry.text);
@@ -213,7 +228,9 @@ void readListing(const std::shared_ptr<LogListing>& listing, int run, qint64 ste
         return;
     }
     const QString path = logFilePath();
-    switch (listing->scan(step)) {
+    const LogListing::State scanned = listing->scan(step);
+    state().listing = scanned == LogListing::State::Reading;
+    switch (scanned) {
     case LogListing::State::Reading:
         QTimer::singleShot(0, QCoreApplication::instance(), [listing, run] { readListing(listing, run, kReadStep); });
         return;
@@ -242,7 +259,13 @@ void buildList() {
         return;
     }
     window->clearLogList();
+    current.lastListedDay.clear();
+    current.listing = false;
     for (const Entry& entry : current.unsaved) {
+        if (entry.day != current.lastListedDay) {
+            window->addLogRow(entry.day, LogRow::Day);
+            current.lastListedDay = entry.day;
+        }
         const QString text = entry.text.chopped(kSeparator.size());
         window->addLogRow(text, rowOf(LogListing::eventRow(text)));
     }
@@ -288,6 +311,10 @@ bool load_logdatabase() {
 }
 
 bool fill_Log(std::shared_ptr<const LogListing> log) {
+    // The listing's rows come before those added meanwhile, whose day header, if any, stays the last.
+    if (LogState& current = state(); current.lastListedDay.isEmpty() && log) {
+        current.lastListedDay = lastDayOf(*log);
+    }
     if (MainWindowServices* window = MainWindow()) {
         window->addLogListing(std::move(log));
     }
@@ -308,12 +335,16 @@ QDateTime append_Log(const QString& appName, const QString& outcome, bool allowe
         event += QLatin1Char(' ') + Translations::t_Photoevidencetaken();
     }
 
+    LogState& current = state();
+    const Entry entry{locale.toString(stamp.date(), QLocale::LongFormat), event + kSeparator};
     if (MainWindowServices* window = MainWindow()) {
+        if (entry.day != current.lastListedDay && !current.listing) {
+            window->addLogRow(entry.day, LogRow::Day);
+            current.lastListedDay = entry.day;
+        }
         window->addLogRow(event, allowed ? LogRow::Allowed : LogRow::Refused);
     }
 
-    LogState& current = state();
-    const Entry entry{locale.toString(stamp.date(), QLocale::LongFormat), event + kSeparator};
     join(logDictionary(), entry);
     current.unsaved.append(entry);
     if (saveUnsaved(current)) {
@@ -335,6 +366,8 @@ bool clearLog() {
     if (MainWindowServices* window = MainWindow()) {
         window->clearLogList();
     }
+    current.lastListedDay.clear();
+    current.listing = false;
     const LogObject before = logDictionary();
     const QList<Entry> unsaved = current.unsaved;
     logDictionary().clear();

@@ -5,10 +5,55 @@
 #include "mainwindow/TemplateIconEngine.h"
 #include "mainwindow/Window1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QIcon>
+#include <QStackedWidget>
 
 namespace {
+
+// Whether the window the button sits in shows the button's page.
+bool showsPageOf(const NSToolbarButton& button) {
+    const auto* window = qobject_cast<const Window1*>(button.window());
+    return window != nullptr && window->PagePanel1() != nullptr &&
+           window->PagePanel1()->currentIndex() == button.page();
+}
+
+// The items switch pages as the tabs of a tab bar do: a screen reader learns which page is shown from the
+// item that is checked.
+class ToolbarButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ToolbarButtonAccessible(NSToolbarButton* button) : QAccessibleWidget(button, QAccessible::Button) {
+        addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        const QString own = QAccessibleWidget::text(kind);
+        return kind == QAccessible::Name && own.isEmpty() ? static_cast<const NSToolbarButton*>(widget())->text() : own;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = showsPageOf(*static_cast<const NSToolbarButton*>(widget()));
+        return state;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            static_cast<NSToolbarButton*>(widget())->click();
+        }
+    }
+};
+
+QAccessibleInterface* toolbarButtonAccessible(const QString&, QObject* object) {
+    if (auto* button = qobject_cast<NSToolbarButton*>(object)) {
+        return new ToolbarButtonAccessible(button);
+    }
+    return nullptr;
+}
 
 // The vector source of a picture compiled into the program.
 QByteArray bundlePictureSource(const QString& name) {
@@ -21,6 +66,8 @@ QByteArray bundlePictureSource(const QString& name) {
 NSToolbarButton::NSToolbarButton(int page, const QString& label, const QByteArray& iconSource, QSize iconSize,
                                  const QString& toolTip)
     : m_page(page), m_iconShapeSize(iconSize) {
+    static const bool accessibleInstalled = (QAccessible::installFactory(toolbarButtonAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     setObjectName(label);
     setText(label);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -33,6 +80,15 @@ NSToolbarButton::NSToolbarButton(int page, const QString& label, const QByteArra
     setToolTip(toolTip);
 }
 
+void NSToolbarButton::tellPageShown() {
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 void NSToolbarButton::Event_Action() {
     if (auto* window = qobject_cast<Window1*>(this->window())) {
         PageSwitcher::of(window)->switchTo(m_page);
@@ -41,13 +97,19 @@ void NSToolbarButton::Event_Action() {
 
 NSToolbarGeneralButton::NSToolbarGeneralButton()
     : NSToolbarButton(PageSwitcher::ProtectedAppsPage, QStringLiteral("Options"), SecurityKeyTemplate(), QSize(22, 16),
-                      QStringLiteral("Locked Applications")) {}
+                      QStringLiteral("Locked Applications")) {
+    setAccessibleDescription(QStringLiteral("Shows the protected applications"));
+}
 
 NSToolbarLockButton::NSToolbarLockButton()
     : NSToolbarButton(PageSwitcher::SchedulesPage, QStringLiteral("Lock"),
                       bundlePictureSource(QStringLiteral("calendar16")), QSize(20, 22),
-                      QStringLiteral("Add Schedules for protected applications")) {}
+                      QStringLiteral("Add Schedules for protected applications")) {
+    setAccessibleDescription(QStringLiteral("Shows the schedules"));
+}
 
 NSToolbarLogButton::NSToolbarLogButton()
     : NSToolbarButton(PageSwitcher::LogPage, QStringLiteral("Log"), TB_annotNoteTemplate(), QSize(24, 24),
-                      QStringLiteral("Show Log")) {}
+                      QStringLiteral("Show Log")) {
+    setAccessibleDescription(QStringLiteral("Shows the access log"));
+}

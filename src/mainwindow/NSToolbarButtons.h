@@ -5,7 +5,8 @@
 #include <QToolButton>
 
 // The views of the main toolbar's items: a button with a template icon, its item's label and a tool
-// tip. A click switches the main window to the button's page.
+// tip. A click switches the main window to the button's page. Screen readers read the item of the page
+// shown as checked, and each item's description names its page (the tool tips are the design's).
 class NSToolbarButton : public QToolButton {
     Q_OBJECT
 
@@ -20,6 +21,8 @@ public:
 
     // The click: switches the window the button sits in to its page.
     virtual void Event_Action();
+    // Tells screen readers that the shown page changed: the item of the shown page reads as checked.
+    void tellPageShown();
 
 protected:
     NSToolbarButton(int page, const QString& label, const QByteArray& iconSource, QSize iconSize,

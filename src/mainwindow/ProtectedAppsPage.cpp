@@ -10,6 +10,7 @@
 #include "core/ProtectedList.h"
 #include "core/ShownApplication.h"
 #include "core/Translations.h"
+#include "core/WatchObstacleText.h"
 #include "mainwindow/PageHeader.h"
 #include "platform/ApplicationEntries.h"
 #include "platform/ApplicationProbe.h"
@@ -195,17 +196,14 @@ void confirmAdded(const QList<Added>& added) {
     }
 }
 
-// The second line of a row: its program, or that it cannot be watched.
+// The second line of a row: its program, or why it cannot be watched.
 QString rowNote(const QString& program) {
     const platform::Workspace& workspace = platform::Services::workspace();
-    if (workspace.isRunning() && !workspace.unwatchedApplications().contains(program)) {
-        return program;
+    if (!workspace.isRunning()) {
+        return Translations::t_notewatchstopped();
     }
-    QString note = Translations::t_cannotbewatched();
-    if (!note.isEmpty()) {
-        note[0] = note[0].toUpper();
-    }
-    return note;
+    const QString note = WatchObstacleText::note(workspace.obstacleTo(program));
+    return note.isEmpty() ? program : note;
 }
 
 // Icons are looked up once per file: rows are painted often.
@@ -309,7 +307,9 @@ bool Window1::ListboxBlockedApps_CellTextPaint(ListBoxNSScroll* list, QPainter& 
     g.setFont(font);
     const QString path = list->Cell(int(row), 2);
     const QString note = protectedRowNote(int(row));
-    if (note != path) {
+    // A warning is red, except on the selection's colour, where red cannot be read: there it takes the
+    // selected text's colour as the name does.
+    if (note != path && !list->Selected(int(row))) {
         g.setPen(QColor(0xD0, 0x30, 0x30));
     }
     // The middle goes: a path's start and its program's name tell most.

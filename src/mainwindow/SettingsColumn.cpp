@@ -56,6 +56,10 @@ void Window1::bindPageHandlers() {
     m_ListboxBlockedApps->CellTextPaint = [this](QPainter& g, int row, int column, int x, int y) {
         return ListboxBlockedApps_CellTextPaint(m_ListboxBlockedApps, g, row, column, x, y);
     };
+    // Read as painted: the name, then the program or why it cannot be watched.
+    m_ListboxBlockedApps->RowText = [this](int row) {
+        return m_ListboxBlockedApps->Cell(row, 1) + QStringLiteral(", ") + protectedRowNote(row);
+    };
     connect(m_ListboxBlockedApps, &Listbox::DropObject, this, [this](const DragItem& item, int action) {
         ListboxBlockedApps_DropObject(m_ListboxBlockedApps, item, action);
     });

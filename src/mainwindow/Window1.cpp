@@ -42,14 +42,18 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
 #include <map>
+#include <tuple>
 
 QPointer<Window1> Window1::s_instance;
 
 namespace {
 
 // The content holds never-shown helpers (the verifier field, the check box the rows are drawn with, the
-// cover of locked settings); a screen reader lists only the children that are shown.
+// cover of locked settings); a screen reader lists only the children that are shown, in reading order: the
+// settings column from top to bottom, then the pages beside it (the controls were made in another order).
 class ContentAccessible : public QAccessibleWidget {
 public:
     using QAccessibleWidget::QAccessibleWidget;
@@ -72,6 +76,11 @@ private:
                 children << child;
             }
         }
+        const auto* pages = widget()->findChild<QWidget*>(QStringLiteral("PagePanel1"), Qt::FindDirectChildrenOnly);
+        const int pagesLeft = pages != nullptr ? pages->x() : std::numeric_limits<int>::max();
+        std::stable_sort(children.begin(), children.end(), [pagesLeft](const QWidget* a, const QWidget* b) {
+            return std::tuple(a->x() >= pagesLeft, a->y(), a->x()) < std::tuple(b->x() >= pagesLeft, b->y(), b->x());
+        });
         return children;
     }
 };
@@ -513,9 +522,9 @@ void Window1::unlockSettings() {
 void Window1::finishFirstRun() {
     setContentSize(contentSize().width(), designSize().height());
     const bool visible = isVisible();
-    // New flags re-create the native window, which hides it; it comes back as it was.
-    setWindowFlags(windowFlags() | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowMinimizeButtonHint);
+    // New flags re-create the native window, which hides it; it comes back as it was. No maximise button:
+    // the window has none at any other start, and the set-up must not make its first run look different.
+    setWindowFlags(windowFlags() | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     if (visible) {
         show();
     }
@@ -657,6 +666,12 @@ void Window1::attachToolbar() {
     MainToolbar = new NSToolbarMain(this);
     addToolBar(Qt::TopToolBarArea, MainToolbar);
     MainToolbar->setVisible(true);
+    connect(m_PagePanel1, &QStackedWidget::currentChanged, MainToolbar, [this] {
+        for (NSToolbarButton* button :
+             std::initializer_list<NSToolbarButton*>{MainToolbar->BtGeneral, MainToolbar->BtLock, MainToolbar->BtLog}) {
+            button->tellPageShown();
+        }
+    });
     chainKeyboardFocus();
     // The toolbar takes its height from the window, not from the pages.
     setContentSize(content.width(), content.height());

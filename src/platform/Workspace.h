@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ApplicationLaunch.h"
+#include "platform/WatchObstacle.h"
 
 #include <QList>
 #include <QObject>
@@ -54,6 +55,8 @@ public:
     // the service can neither watch it nor read the processes that run it. Up to date once start() or, while
     // running, setWatchedApplications() returns.
     virtual QStringList unwatchedApplications() const = 0;
+    // Why the application of that path (as set) cannot be held; None for one that can.
+    virtual WatchObstacle obstacleTo(const QString& path) const = 0;
     // Whether a launch is held the moment it happens. False while stopped, and while the service finds launches
     // only by looking at the processes at a fixed interval (half a second), a moment after they happened.
     virtual bool watchesAtOnce() const = 0;

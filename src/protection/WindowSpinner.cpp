@@ -7,6 +7,7 @@
 #include "core/AppServices.h"
 #include "core/Intervals.h"
 #include "core/Translations.h"
+#include "widgets/PasswordFieldAccessibility.h"
 #include "widgets/Canvas.h"
 #include "platform/ProcessExitWatcher.h"
 #include "platform/ProcessTable.h"
@@ -213,6 +214,7 @@ void WindowSpinner::_CreateControls0() {
     m_EnterPassword->setFocusPolicy(Qt::StrongFocus);
     m_EnterPassword->installEventFilter(this);
     m_EnterPassword->setAccessibleName(Translations::t_EnterPassword());
+    PasswordFieldAccessibility::guard(m_EnterPassword);
 
     // The placeholder pill lies over the field; clicks go through to the field.
     m_Canvas2 = named(placed(new Canvas(m_Canvas3), m_scale, QRect(163, 104, 352, 26), kBackdropOrigin), "Canvas2");
@@ -378,6 +380,7 @@ void WindowSpinner::showForLock() {
     fitToDesktop(m_compositing);
     m_compositorCheck->start();
     setAccessibleName(titleText()); // the title is only painted
+    m_EnterPassword->setAccessibleDescription(QString());
     if (QWindow* handle = windowHandle()) {
         handle->removeEventFilter(this);
         handle->installEventFilter(this);
@@ -535,6 +538,7 @@ void WindowSpinner::refuse(QLineEdit* field) {
     m_WiggleTimer->setSingleShot(false);
     m_WiggleTimer->start();
     field->clear();
+    announceRefusal(field);
 
     const QString name = m_lock ? m_lock->name : GlobalProperties::currentblockedApp;
     const QString shownName = m_lock ? m_shown.name : ShownApplication::ofLaunch(name, {}).name;
@@ -543,6 +547,19 @@ void WindowSpinner::refuse(QLineEdit* field) {
     const QDateTime stamp = GlobalMethodes::append_Log(shownName, Translations::t_passwordentryfailed(), false, photo);
     GlobalMethodes::takePhoto(name, stamp);
     displayIcon = QPixmap();
+}
+
+// The shake is seen only: screen readers are told by an alert on the field, which now describes the refusal.
+void WindowSpinner::announceRefusal(QLineEdit* field) {
+    QString text = Translations::t_passwordentryfailed();
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
+    field->setAccessibleDescription(text);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent alert(field, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 }
 
 // The resumed program may still be starting; the first process of that name that has a window comes
@@ -634,7 +651,11 @@ bool WindowSpinner::Event_CancelClose(bool appQuitting) {
         ProtectionProperties::lc->invalidate();
         ProtectionProperties::lc.reset();
     }
-    m_EnterPassword->clear();
+    {
+        // The window is gone, and with it the field's focus: what it held is still not told.
+        const PasswordFieldAccessibility::Masking masking;
+        m_EnterPassword->clear();
+    }
     return true;
 }
 

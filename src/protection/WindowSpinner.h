@@ -127,6 +127,7 @@ private:
     void closeRequest();
     void unlock(QLineEdit* field);
     void refuse(QLineEdit* field);
+    void announceRefusal(QLineEdit* field);
     // The lock is over: nothing of it is watched or waited for any more.
     void finishLock();
     // The lock's process ended by itself while the lock was pending: there is nothing left to decide.

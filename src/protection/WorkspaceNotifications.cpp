@@ -3,6 +3,7 @@
 #include "core/GlobalProperties.h"
 #include "core/ShownApplication.h"
 #include "core/Translations.h"
+#include "core/WatchObstacleText.h"
 #include "widgets/PageMessage.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
@@ -83,17 +84,18 @@ void tell(const QString& text, QMessageBox::Icon icon) {
     PageMessage::show(text, icon, GlobalProperties::PasswordWindowIsShown ? Qt::NonModal : Qt::ApplicationModal);
 }
 
-QString cannotBeWatchedText(const ProtectedList& protectedList, const QStringList& paths) {
-    QStringList names;
+// Each application with why it cannot be watched, naming its program.
+QString cannotBeWatchedText(const platform::Workspace& workspace, const ProtectedList& protectedList,
+                            const QStringList& paths) {
+    QStringList told;
     for (const QString& path : paths) {
         const qsizetype at = protectedList.indexOfProgram(path);
-        names.append(at < 0 ? path : ShownApplication::of(protectedList.entries().at(at).stored()).name);
+        const QString name = at < 0 ? path : ShownApplication::of(protectedList.entries().at(at).stored()).name;
+        const QString reason = WatchObstacleText::reason(workspace.obstacleTo(path), path);
+        told.append(name + QLatin1Char(' ') + Translations::t_cannotbewatched() +
+                    (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
     }
-    QStringList lines;
-    for (const QString& name : names) {
-        lines.append(name + QLatin1Char(' ') + Translations::t_cannotbewatched());
-    }
-    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + paths.join(QLatin1Char('\n'));
+    return told.join(QStringLiteral("\n\n"));
 }
 
 } // namespace
@@ -112,7 +114,7 @@ void NSNotificationCenterMBS::tellWhatIsNotWatched() {
     }
     m_toldUnwatched = unwatched;
     if (!untold.isEmpty()) {
-        tell(cannotBeWatchedText(m_protectedList, untold), QMessageBox::Warning);
+        tell(cannotBeWatchedText(*m_workspace, m_protectedList, untold), QMessageBox::Warning);
     }
 
     const bool atOnce = m_workspace->watchesAtOnce();

@@ -14,18 +14,36 @@
 
 namespace {
 
-// The face is painted, so a screen reader learns its time from here: a dial whose value is the time.
-class ClockAccessible : public QAccessibleWidget {
+// The face is painted, so a screen reader learns its time from here: a dial whose value is the time, as text
+// and as the minutes since midnight.
+class ClockAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit ClockAccessible(ClockTimePicker* clock) : QAccessibleWidget(clock, QAccessible::Dial) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) {
-            const auto* clock = static_cast<const ClockTimePicker*>(widget());
-            return clock->dateValue().time().toString(StepperTimePicker::hourMinuteFormat());
+            return clock()->dateValue().time().toString(StepperTimePicker::hourMinuteFormat());
         }
         return QAccessibleWidget::text(t);
     }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
+                                                   : QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return StepperTimePicker::minutesOfDay(clock()->dateValue().time()); }
+    void setCurrentValue(const QVariant& value) override {
+        const QTime time = StepperTimePicker::timeOfMinutes(value.toInt());
+        clock()->setDateValue(QDateTime(clock()->dateValue().date(), time));
+        emit clock()->Action();
+    }
+    QVariant maximumValue() const override { return StepperTimePicker::kLastMinute; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    ClockTimePicker* clock() const { return static_cast<ClockTimePicker*>(widget()); }
 };
 
 QAccessibleInterface* clockAccessible(const QString& className, QObject* object) {
@@ -37,7 +55,7 @@ QAccessibleInterface* clockAccessible(const QString& className, QObject* object)
 
 void tellValueChanged(ClockTimePicker* clock) {
     if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(clock, clock->dateValue().time());
+        QAccessibleValueChangeEvent event(clock, StepperTimePicker::minutesOfDay(clock->dateValue().time()));
         QAccessible::updateAccessibility(&event);
     }
 }

@@ -6,6 +6,7 @@
 #include "schedules/ClockTimePicker.h"
 #include "schedules/ScheduleChange.h"
 #include "schedules/StepperTimePicker.h"
+#include "widgets/FocusRing.h"
 #include "widgets/LayoutScale.h"
 #include "widgets/NamedComboBox.h"
 #include "widgets/lists/CaptionFit.h"
@@ -69,6 +70,8 @@ void ContainerSettings::createControls() {
     m_PushButton1 = placed(new QPushButton(Translations::t_Set(), this), "PushButton1", QRect(140, 271, 127, 20));
     m_PushButton1->setDefault(true);
     m_PushButton1->setAutoDefault(true);
+    // The default button is drawn outlined already, and its focus frame hardly shows beside it.
+    FocusRing::attach(m_PushButton1);
 
     fitCaptions(this);
     // A time of a longer format ("12:00 AM") needs more than the design's width: the field grows, centred

@@ -21,6 +21,13 @@ public:
     // times in it too.
     static QString hourMinuteFormat();
 
+    // A time of day as screen readers get it as a number: the minutes since midnight (0 to kLastMinute).
+    static constexpr int kLastMinute = 24 * 60 - 1;
+    static int minutesOfDay(const QTime& time) { return time.hour() * 60 + time.minute(); }
+    static QTime timeOfMinutes(int minutes) {
+        return QTime(0, 0).addSecs(qint64(qBound(0, minutes, kLastMinute)) * 60);
+    }
+
 signals:
     // The user changed the time.
     void Action();

@@ -122,11 +122,14 @@ TEST_F(FirstRunWindow, NoLeavesEverythingAsItWasAndYesSetsAndSaves) {
     EXPECT_EQ(window->PagePanel1()->currentIndex(), 0);
     EXPECT_TRUE(window->windowTitle().isEmpty());
     EXPECT_EQ(window->contentSize().height(), Window1::kDesignHeight);
-    EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    const Qt::WindowFlags afterSetUp = window->windowFlags();
+    EXPECT_TRUE(afterSetUp & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(afterSetUp & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(waitFor([] { return WindowSetup::existingInstance() == nullptr; }));
 
     restart();
-    startedWindow();
+    // The window's buttons are the same at every start, the first one's set-up included.
+    EXPECT_EQ(startedWindow()->windowFlags(), afterSetUp);
     EXPECT_EQ(WindowSetup::existingInstance(), nullptr);
     EXPECT_TRUE(GlobalMethodes::verifyMasterPassword(password));
 }

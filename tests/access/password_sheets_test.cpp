@@ -1,6 +1,7 @@
 // The change-password sheet, opened from the main window's link.
 #include "access_fixture.h"
 
+#include "access/passwordsheet1.h"
 #include "access/passwordsheet2.h"
 #include "core/DataFile.h"
 #include "core/Translations.h"
@@ -184,6 +185,23 @@ TEST_F(ChangePassword, TheLinkIsALinkAndTheSheetsButtonsStandApart) {
     QTest::keyClick(sheet->PushButton2(), Qt::Key_Return);
     EXPECT_TRUE(waitFor([] { return passwordsheet2::existingInstance() == nullptr; }));
     EXPECT_TRUE(verifies(QString::fromLatin1(kPassword)));
+}
+
+// Both sheets bear the program's title; a screen reader tells them apart by their names, which say what
+// each asks for.
+TEST_F(ChangePassword, TheSheetAndTheGateAreNamedApart) {
+    passwordsheet2* sheet = openSheet(startConfigured(false));
+    ASSERT_NE(sheet, nullptr);
+    passwordsheet1* gate = passwordsheet1::instance();
+    const QString sheetName = QAccessible::queryAccessibleInterface(sheet)->text(QAccessible::Name);
+    const QString gateName = QAccessible::queryAccessibleInterface(gate)->text(QAccessible::Name);
+    EXPECT_EQ(sheetName, Translations::t_ChangePassword());
+    EXPECT_EQ(gateName, Translations::t_EnterPassword());
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Sentrel!"));
+    EXPECT_EQ(gate->windowTitle(), QStringLiteral("Sentrel!"));
+    gate->close();
+    sheet->close();
+    EXPECT_TRUE(waitFor([] { return passwordsheet1::existingInstance() == nullptr; }));
 }
 
 TEST_F(ChangePassword, EmptyEntriesKeepTheirHintWhileFocused) {

@@ -1,14 +1,18 @@
 #include "access/SettingsGate.h"
+#include "app/QtTranslations.h"
 #include "app/Sentrel.h"
 #include "core/GlobalProperties.h"
 #include "core/MasterPassword.h"
+#include "core/Translations.h"
 #include "mainwindow/Window1.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "app/SharedState.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QTranslator>
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -119,4 +123,19 @@ TEST(Application, DoEventsWaitsBlockedAndHandlesEventsMeanwhile) {
     QTimer::singleShot(0, [&] { handled = true; });
     EXPECT_EQ(blocksDuring([] { Sentrel::instance()->DoEvents(-1); }), 0);
     EXPECT_TRUE(handled);
+}
+
+// Qt's own texts (the buttons of messages and dialogs) come in the user's language, from the translations Qt
+// installs (qt6-translations-l10n); the program's own texts are not Qt's and stay as they are.
+TEST(QtTranslations, QtsOwnButtonsSpeakTheUsersLanguage) {
+    const QString before = QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text();
+    QTranslator* german = QtTranslations::install(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_NE(german, nullptr) << "no Qt translation for German: is qt6-translations-l10n installed?";
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text(), QString::fromUtf8("Öffnen"));
+    EXPECT_EQ(Translations::t_Quit(QStringLiteral("en")), QStringLiteral("Quit"));
+    QCoreApplication::removeTranslator(german);
+    delete german;
+    EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text(), before);
 }

@@ -42,6 +42,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QAccessible>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,6 +192,7 @@ TEST_F(StartupSequence, ApplicationsThatCannotBeWatchedAreToldAndShownWhenAddedA
     }
     m_workspace->unwatched = {unwatched};
     const QString cannot = Translations::t_cannotbewatched();
+    const QString reading = "Your account may not read " + unwatched + ", nor the processes that run it.";
     Window1* window = startedWindow();
     takeMessages();
 
@@ -197,20 +201,61 @@ TEST_F(StartupSequence, ApplicationsThatCannotBeWatchedAreToldAndShownWhenAddedA
     QStringList messages = takeMessages();
     messages.sort();
     EXPECT_EQ(messages,
-              (QStringList{"unwatched-app " + cannot + "\n\n" + unwatched,
+              (QStringList{"unwatched-app " + cannot + "\n" + reading,
                            "watched-app is added to your protected applications.\n\nBut you still need to enable the "
                            "protection by clicking on the 'Enable Sentrel!' button."}));
     ASSERT_EQ(window->ListboxBlockedApps()->ListCount(), 2);
-    EXPECT_TRUE(window->protectedRowNote(0).startsWith(cannot.left(1).toUpper() + cannot.mid(1)));
+    EXPECT_EQ(window->protectedRowNote(0), "Cannot be watched: the program cannot be read.");
     EXPECT_EQ(window->protectedRowNote(1), watched);
 
     restart();
     window = startedWindow();
-    EXPECT_EQ(takeMessages(), QStringList{"unwatched-app " + cannot + "\n\n" + unwatched});
+    EXPECT_EQ(takeMessages(), QStringList{"unwatched-app " + cannot + "\n" + reading});
     EXPECT_NE(window->protectedRowNote(0), unwatched);
     m_workspace->setWatching({}, true); // it can be watched again (its file system came back)
     EXPECT_EQ(window->protectedRowNote(0), unwatched);
     EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+// Each application that cannot be watched is told with why, naming its program, and its row says why in few
+// enough words to be read whole; a screen reader reads the row with that note.
+TEST_F(StartupSequence, AnApplicationThatCannotBeWatchedSaysWhyAndNamesItsProgram) {
+    struct Case {
+        platform::WatchObstacle obstacle;
+        const char* reason; // %1: the program
+        const char* note;
+    };
+    const Case cases[] = {
+        {platform::WatchObstacle::Privileged,
+         "%1 runs with privileges of its own (set-user-ID, set-group-ID or file capabilities): your account may not "
+         "read its processes.",
+         "Cannot be watched: it runs as set-user-ID."},
+        {platform::WatchObstacle::Gone, "%1 is gone: there is no program to watch.",
+         "Cannot be watched: the program is gone."},
+        {platform::WatchObstacle::Unreadable, "Your account may not read %1, nor the processes that run it.",
+         "Cannot be watched: the program cannot be read."},
+        {platform::WatchObstacle::Unwatchable, "The file system of %1 cannot be watched.",
+         "Cannot be watched: its file system refuses."},
+    };
+    Window1* window = startedWindow();
+    takeMessages();
+    for (const Case& c : cases) {
+        const QString program = m_home.path() + "/app-" + QString::number(int(c.obstacle));
+        SCOPED_TRACE(program.toStdString());
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), program));
+        m_workspace->unwatched.append(program);
+        m_workspace->obstacles.insert(program, c.obstacle);
+        ASSERT_TRUE(window->addProtectedApplications({program}));
+        const QString name = QFileInfo(program).fileName();
+        EXPECT_EQ(takeMessages(), QStringList{name + " " + Translations::t_cannotbewatched() + "\n" +
+                                              QString::fromLatin1(c.reason).arg(program)});
+        const int row = window->ListboxBlockedApps()->LastIndex();
+        EXPECT_EQ(window->protectedRowNote(row), QString::fromLatin1(c.note));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window->ListboxBlockedApps());
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list->child(row), nullptr);
+        EXPECT_EQ(list->child(row)->text(QAccessible::Name), name + ", " + QString::fromLatin1(c.note));
+    }
 }
 
 // Without its fast watch, a protected application is found only a moment after it started: the user is told,

@@ -38,10 +38,11 @@ TEST(Translations, EnglishDefaultsWhenTheLanguageHasNoTable) {
 // The table's fifty keys in its order, then this program's own.
 TEST(Translations, FiftyKeysInTableOrderThenOurOwn) {
     QStringList keys = Translations::allKeys();
-    ASSERT_EQ(keys.size(), 51);
+    ASSERT_EQ(keys.size(), 60);
     EXPECT_EQ(keys.first(), "Translations.t_enablequenor");
     EXPECT_EQ(keys.at(49), "Translations.t_Nopasswordentered1");
-    EXPECT_EQ(keys.last(), "Translations.t_cannotbewatched");
+    EXPECT_EQ(keys.at(50), "Translations.t_cannotbewatched");
+    EXPECT_EQ(keys.last(), "Translations.t_notewatchstopped");
     EXPECT_EQ(keys.removeDuplicates(), 0);
 }
 

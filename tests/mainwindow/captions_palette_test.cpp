@@ -274,15 +274,14 @@ TEST_P(CaptionsFit, EachCaptionIsWholeOrElidedWithItsTextAsTip) {
     for (const QLabel* label : {windows.setup->Label5(), windows.setup->Label9()}) {
         EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->objectName().toStdString();
     }
-    // The photo option is the longest caption of its column: at a larger size or in German it is elided,
-    // whole in its tip.
+    // The photo option is the longest caption of its column: where it is elided, it is whole in its tip.
     const QCheckBox* photo = windows.main.PrefTakePhoto();
     if (photo->text() != Translations::t_TakePhoto()) {
         EXPECT_EQ(photo->toolTip(), Translations::t_TakePhoto());
     }
-    if (QLatin1String(c.language) == QLatin1String("de")) {
-        EXPECT_GT(elided, 0);
-    } else {
+    // In German as in English every caption is whole at the standard size; German at a larger font may
+    // still need the tip.
+    if (QLatin1String(c.language) != QLatin1String("de") || c.pointSize == 0) {
         EXPECT_EQ(elided, 0);
     }
 }

@@ -146,7 +146,8 @@ TEST_F(PageSwitching, ClicksDuringASwitchWaitAndTheLastOneWins) {
     EXPECT_EQ(page(), 0);
 }
 
-// A keyboard-only user reaches every control in the order the window reads and switches pages by shortcut.
+// A keyboard-only user reaches every control that can act, in the order the window reads, and switches pages by
+// shortcut.
 TEST_F(PageSwitching, TabRunsAsTheWindowReadsAndShortcutsSwitchPages) {
     auto named = [this](const char* name) {
         return m_window.findChild<QWidget*>(QLatin1String(name));
@@ -164,8 +165,7 @@ TEST_F(PageSwitching, TabRunsAsTheWindowReadsAndShortcutsSwitchPages) {
         named("PrefTakePhoto"),
         named("PushButton7"),
         named("ListboxBlockedApps"),
-        m_window.PlusMinusControl1()->CanvasPlus(),
-        m_window.PlusMinusControl1()->CanvasMinus(),
+        m_window.PlusMinusControl1()->CanvasPlus(), // the minus has nothing to remove: it is passed over
     };
     m_window.activateWindow();
     m_toolbar->BtGeneral->setFocus();

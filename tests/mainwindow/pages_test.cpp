@@ -367,8 +367,8 @@ TEST_F(Pages, AStoredApplicationThatCannotBeWatchedAfterARestartIsToldAndShown) 
     window = startedWindow();
     window->hide();
     ASSERT_EQ(list()->ListCount(), 2);
-    EXPECT_EQ(takeMessages(),
-              QStringList{QFileInfo(gone).fileName() + ' ' + Translations::t_cannotbewatched() + "\n\n" + gone});
+    EXPECT_EQ(takeMessages(), QStringList{QFileInfo(gone).fileName() + ' ' + Translations::t_cannotbewatched() + "\n" +
+                                          gone + " is gone: there is no program to watch."});
     EXPECT_EQ(window->protectedRowNote(0), m_native);
     EXPECT_NE(window->protectedRowNote(1), gone);
 }

@@ -168,7 +168,7 @@ TEST_F(LogStore, StartUpLeavesTheLogUnreadUntilItsPageIsShown) {
     MockClock::install(moment);
     GlobalMethodes::append_Log("vlc", Translations::t_launchedvalidpassword(), true, false);
     const QString text = event(moment, "vlc", Translations::t_launchedvalidpassword());
-    EXPECT_EQ(rows(), QStringList{text});
+    EXPECT_EQ(rows(), (QStringList{longDate(moment), text}));
 
     openLogPage();
     // The page shows the file; LogDictionary keeps only the attempts of this run.
@@ -216,7 +216,7 @@ TEST_F(LogStore, AttemptsThatCannotBeSavedAreToldAndWrittenLater) {
         }
         EXPECT_EQ(messageModalities(), QList<Qt::WindowModality>{Qt::NonModal}) << room;
         EXPECT_EQ(takeMessages().size(), 1) << room;
-        EXPECT_EQ(rows().size(), 2 + 2 * 100 + 2) << room;
+        EXPECT_EQ(rows().size(), 2 + 2 * 100 + 1 + 2) << room; // the new day's header, then its events
 
         GlobalMethodes::append_Log("c", Translations::t_passwordentryfailed(), false, false);
         expected = rewritten(expected, longDate(clock.currentDateTime()),
@@ -331,8 +331,8 @@ TEST_F(LogStore, FirstEventCreatesTheFile) {
     const QString text = event(moment, "gedit", Translations::t_launchedvalidpassword());
     EXPECT_EQ(readFile(logPath()),
               "{\"" + longDate(moment).toUtf8() + "\":\"" + QString(text).replace("\"", "\\\"").toUtf8() + "!!!\"}");
-    EXPECT_EQ(rows(), QStringList{text});
-    EXPECT_TRUE(showsAllowed(0));
+    EXPECT_EQ(rows(), (QStringList{longDate(moment), text}));
+    EXPECT_TRUE(showsAllowed(1));
 }
 
 TEST_F(LogStore, EventTextsAndPictures) {
@@ -348,11 +348,11 @@ TEST_F(LogStore, EventTextsAndPictures) {
     const QStringList expected{event(moment, "vlc", failed) + photo, event(moment, "vlc", failed),
                                event(moment, "vlc", Translations::t_launchedvalidTouchID()),
                                event(moment, "vlc", Translations::t_touchidentryfailed()) + photo};
-    EXPECT_EQ(rows(), expected);
-    EXPECT_TRUE(showsRefused(0));
+    EXPECT_EQ(rows(), QStringList{longDate(moment)} + expected);
     EXPECT_TRUE(showsRefused(1));
-    EXPECT_TRUE(showsAllowed(2));
-    EXPECT_TRUE(showsRefused(3));
+    EXPECT_TRUE(showsRefused(2));
+    EXPECT_TRUE(showsAllowed(3));
+    EXPECT_TRUE(showsRefused(4));
     EXPECT_EQ(GlobalProperties::LogDictionary->value(longDate(moment)).toString(), expected.join("!!!") + "!!!");
 }
 
@@ -365,15 +365,16 @@ TEST_F(LogStore, DaysKeepTheirOrderAcrossARestart) {
         clock.setCurrentDateTime(moment);
         GlobalMethodes::append_Log("gedit", Translations::t_passwordentryfailed(), false, false);
     }
-    // A live event of a new day gets no header row until the list is built again.
-    EXPECT_EQ(list()->ListCount(), 3);
+    // A live event of a new day gets its header row at once, as the list built again shows it.
+    const QString failed = Translations::t_passwordentryfailed();
+    const QStringList listed{longDate(moments[0]), event(moments[0], "gedit", failed),
+                             longDate(moments[1]), event(moments[1], "gedit", failed),
+                             longDate(moments[2]), event(moments[2], "gedit", failed)};
+    EXPECT_EQ(rows(), listed);
     const QByteArray written = readFile(logPath());
 
     restart();
-    const QString failed = Translations::t_passwordentryfailed();
-    EXPECT_EQ(rows(), (QStringList{longDate(moments[0]), event(moments[0], "gedit", failed), longDate(moments[1]),
-                                   event(moments[1], "gedit", failed), longDate(moments[2]),
-                                   event(moments[2], "gedit", failed)}));
+    EXPECT_EQ(rows(), listed);
     ASSERT_TRUE(GlobalMethodes::save_logdatabase());
     EXPECT_EQ(readFile(logPath()), written);
 }
@@ -453,7 +454,7 @@ TEST_F(LogStore, ClearedLogIsWrittenAsAnEmptyObject) {
 
     GlobalMethodes::append_Log("vlc", Translations::t_launchedvalidpassword(), true, false);
     EXPECT_EQ(GlobalProperties::LogDictionary->count(), 1);
-    EXPECT_EQ(list()->ListCount(), 1);
+    EXPECT_EQ(list()->ListCount(), 2); // its day's header and the event
 }
 
 } // namespace
@@ -487,4 +488,38 @@ TEST_F(LogStore, AnyNameStaysOneEventAcrossARestart) {
     for (int i = 0; i < int(std::size(cases)); ++i) {
         EXPECT_EQ(showsAllowed(i + 1), cases[i].allowed) << cases[i].name.toStdString();
     }
+}
+
+// An event recorded while the log is shown goes under its day: a header row comes first when its day is not
+// the last one listed (read from the file, or begun by an earlier event), and a header row is never repeated.
+TEST_F(LogStore, AnEventOfANewDayGetsItsHeaderAtOnce) {
+    const QDateTime yesterday(QDate(2026, 3, 3), QTime(22, 15));
+    const QDateTime today(QDate(2026, 3, 4), QTime(7, 5));
+    MockClock& clock = MockClock::install(yesterday);
+    GlobalMethodes::append_Log("vlc", Translations::t_launchedvalidpassword(), true, false);
+    restart(); // the list is read from the file
+    ASSERT_EQ(rows(),
+              (QStringList{longDate(yesterday), event(yesterday, "vlc", Translations::t_launchedvalidpassword())}));
+
+    GlobalMethodes::append_Log("vlc", Translations::t_passwordentryfailed(), false, false); // still yesterday
+    clock.setCurrentDateTime(today);
+    GlobalMethodes::append_Log("gedit", Translations::t_passwordentryfailed(), false, false);
+    GlobalMethodes::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false);
+    const QStringList expected{longDate(yesterday),
+                               event(yesterday, "vlc", Translations::t_launchedvalidpassword()),
+                               event(yesterday, "vlc", Translations::t_passwordentryfailed()),
+                               longDate(today),
+                               event(today, "gedit", Translations::t_passwordentryfailed()),
+                               event(today, "gedit", Translations::t_launchedvalidpassword())};
+    EXPECT_EQ(rows(), expected);
+    ASSERT_NE(list()->CellStyle(3, 0), nullptr);
+    EXPECT_EQ(list()->CellStyle(3, 0)->BackgroundColor, isDarkAppearance() ? 0x006C6B6Au : 0x00DDDBDEu);
+
+    restart();
+    EXPECT_EQ(rows(), expected);
+
+    // After a Clear, the next event starts its day again.
+    window->PushButton1()->click();
+    GlobalMethodes::append_Log("gedit", Translations::t_passwordentryfailed(), false, false);
+    EXPECT_EQ(rows(), (QStringList{longDate(today), event(today, "gedit", Translations::t_passwordentryfailed())}));
 }

@@ -12,12 +12,14 @@
 #include "widgets/effects/interfaceKit.h"
 #include "app/SharedState.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QSvgRenderer>
 
 #include <gtest/gtest.h>
@@ -190,6 +192,30 @@ TEST(Window1, TheToolbarStepAttachesTheToolbarAndStylesTheTitleBarOnce) {
     // Or-ed in: a second time carries nothing into the next bit.
     window.applyTitleBarSettings();
     EXPECT_EQ(interfaceKit::styleMask(&window), before | interfaceKit::kStyleFullSizeContentView);
+}
+
+// A screen reader learns which page is shown from the toolbar item read as checked, and each item's
+// description names its own page.
+TEST(Window1, ScreenReadersReadTheToolbarItemOfTheShownPageAsChecked) {
+    Window1 window;
+    window.attachToolbar();
+    NSToolbarMain* toolbar = window.MainToolbar;
+    const NSToolbarButton* items[] = {toolbar->BtGeneral, toolbar->BtLock, toolbar->BtLog};
+    const char* pages[] = {"protected applications", "schedules", "access log"};
+    for (const int shown : {1, 2, 0}) {
+        window.PagePanel1()->setCurrentIndex(shown);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(items[i]->text().toStdString() + " while page " + std::to_string(shown) + " is shown");
+            QAccessibleInterface* item = QAccessible::queryAccessibleInterface(const_cast<NSToolbarButton*>(items[i]));
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->role(), QAccessible::Button);
+            EXPECT_EQ(item->text(QAccessible::Name), items[i]->text());
+            EXPECT_TRUE(item->text(QAccessible::Description).contains(QLatin1String(pages[i])))
+                << item->text(QAccessible::Description).toStdString();
+            EXPECT_TRUE(item->state().checkable);
+            EXPECT_EQ(item->state().checked, i == shown);
+        }
+    }
 }
 
 // No line under the toolbar: the toolbar and the window behind it are one surface.

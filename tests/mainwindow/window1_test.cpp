@@ -3,6 +3,7 @@
 #include "mainwindow/NSToolbarMain.h"
 
 #include "app/StartupSequence.h"
+#include "core/Translations.h"
 #include "platform/Paths.h"
 #include "support/OpenedUrls.h"
 #include "support/TempHome.h"
@@ -14,6 +15,8 @@
 #include "widgets/lists/PlusMinusControl.h"
 #include "app/SharedState.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -277,4 +280,95 @@ TEST(Window1, InstanceIsOneWindowThatTheStartUpOpens) {
     EXPECT_TRUE(window->PlusMinusControl2()->plusEnabled());
     delete window;
     EXPECT_EQ(Window1::existingInstance(), nullptr);
+}
+
+// A screen reader reads the settings column from its top to its bottom, then the page beside it.
+TEST(Window1, ScreenReadersReadTheSettingsColumnFromTopToBottom) {
+    Window1 window;
+    QAccessibleInterface* content = QAccessible::queryAccessibleInterface(window.centralWidget());
+    ASSERT_NE(content, nullptr);
+    QList<QObject*> read;
+    for (int i = 0; i < content->childCount(); ++i) {
+        read << content->child(i)->object();
+    }
+    QList<QWidget*> column = {window.Canvas2(),        window.EnableButton(),    window.LabelChangePW(),
+                              window.PrefStatusMenu(), window.Label10(),         window.PrefQuitBlockedafterSleep(),
+                              window.PrefUseTouchID(), window.PrefCloseWindow(), window.PrefTakePhoto(),
+                              window.PagePanel1()};
+    column.removeIf([](const QWidget* control) { return control->isHidden(); });
+    qsizetype last = -1;
+    for (QWidget* control : column) {
+        const qsizetype at = read.indexOf(control);
+        EXPECT_GT(at, last) << control->objectName().toStdString();
+        last = at;
+    }
+}
+
+// Tab leaves a list of several rows for the next control and Shift+Tab for the one before it, leaving the
+// chosen row; a minus with nothing to remove is passed over and read as disabled.
+TEST(Window1, TabLeavesTheListOfApplicationsAndPassesADisabledMinus) {
+    Window1 window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ListBoxNSScroll* list = window.ListboxBlockedApps();
+    for (const char* name : {"one", "two", "three"}) {
+        list->AddRow(QStringList{QString(), QString::fromLatin1(name), QStringLiteral("/usr/bin/") + name});
+    }
+    QWidget* plus = window.PlusMinusControl1()->CanvasPlus();
+    QWidget* minus = window.PlusMinusControl1()->CanvasMinus();
+    auto focusOn = [](QWidget* control) {
+        control->setFocus(Qt::TabFocusReason);
+        return QTest::qWaitFor([control] { return control->hasFocus(); });
+    };
+
+    ASSERT_TRUE(focusOn(list));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    const int chosen = list->ListIndex();
+    ASSERT_GE(chosen, 0);
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_TRUE(plus->hasFocus());
+    QTest::keyClick(plus, Qt::Key_Tab);
+    EXPECT_TRUE(minus->hasFocus()); // a row is chosen: there is something to remove
+    ASSERT_TRUE(focusOn(list));
+    QTest::keyClick(list, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(window.PushButton7()->hasFocus());
+    EXPECT_EQ(list->ListIndex(), chosen);
+
+    list->setListIndex(-1);
+    QAccessibleInterface* minusRead = QAccessible::queryAccessibleInterface(minus);
+    ASSERT_NE(minusRead, nullptr);
+    EXPECT_TRUE(minusRead->state().disabled);
+    ASSERT_TRUE(focusOn(plus));
+    QTest::keyClick(plus, Qt::Key_Tab);
+    EXPECT_FALSE(minus->hasFocus());
+    EXPECT_FALSE(plus->hasFocus());
+}
+
+// In German the window shows its texts whole: no caption is cut short, and the photo option's does not run
+// under the View button beside it.
+TEST(Window1, GermanTextsShowWhole) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        Window1 window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.PrefTakePhoto()->text(), Translations::t_TakePhoto(QStringLiteral("de")));
+        for (QWidget* control : window.findChildren<QWidget*>()) {
+            QString text;
+            if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                text = button->text();
+            } else if (auto* label = qobject_cast<QLabel*>(control)) {
+                text = label->text();
+            }
+            if (control->isVisible() && !text.isEmpty()) {
+                EXPECT_FALSE(text.contains(QChar(0x2026)))
+                    << control->objectName().toStdString() << ": " << text.toStdString();
+            }
+        }
+        QCheckBox* photo = window.PrefTakePhoto();
+        EXPECT_LE(photo->x() + photo->sizeHint().width(), window.PushButton7()->x());
+    }
+    QLocale::setDefault(saved);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/Workspace.h"
 
+#include <QHash>
+
 namespace platform {
 
 // A workspace that tests drive by hand: it posts the notifications it is told to, and, like the real one,
@@ -25,7 +27,13 @@ public:
         }
         return paths;
     }
+    WatchObstacle obstacleTo(const QString& path) const override {
+        return unwatchedApplications().contains(path) ? obstacles.value(path, WatchObstacle::Unreadable)
+                                                      : WatchObstacle::None;
+    }
     bool watchesAtOnce() const override { return m_running && atOnce; }
+    // Why each of `unwatched` cannot be watched (else: unreadable).
+    QHash<QString, WatchObstacle> obstacles;
 
     // The programs the fake cannot watch, and whether it watches at once; setWatching() changes both as the
     // real one tells a change.

@@ -1368,10 +1368,17 @@ TEST_P(WatcherAsUser, TellsWhichProgramsItCannotHold) {
         // Told when the call that hands the list over returns.
         watcher.setWatchList(WatchList::from(apps));
         const std::vector<QString> unwatched = watcher.unwatchedPaths();
+        // Each says why, so that the user is told.
+        const bool why = watcher.obstacleTo(unreadable) == WatchObstacle::Unreadable &&
+                         watcher.obstacleTo(privileged) == WatchObstacle::Privileged &&
+                         watcher.obstacleTo(otherGroup) == WatchObstacle::Privileged &&
+                         watcher.obstacleTo(missing) == WatchObstacle::Gone &&
+                         watcher.obstacleTo(m_program) == WatchObstacle::None;
         watcher.stop();
-        return unwatched == std::vector<QString>{unreadable, privileged, otherGroup, missing} ? 0 : 5;
+        return unwatched != std::vector<QString>{unreadable, privileged, otherGroup, missing} ? 5 : why ? 0 : 6;
     });
-    EXPECT_EQ(result, 0) << "5: told another list; 4: told of a program it can hold; 2, 3: no watcher as that user";
+    EXPECT_EQ(result, 0) << "6: a wrong reason; 5: told another list; 4: told of a program it can hold; 2, 3: no "
+                            "watcher as that user";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, WatcherAsUser,

@@ -17,6 +17,7 @@
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "widgets/lists/ListBoxTV.h"
+#include "widgets/lists/ListCellTV.h"
 #include "app/SharedState.h"
 
 #include <QCheckBox>
@@ -91,10 +92,15 @@ protected:
         QTest::keyClick(lockWindow->EnterPassword(), key, modifiers);
     }
 
+    // The events of the log list, without the header rows of their days.
     QStringList logRows() const {
         QStringList rows;
-        for (int i = 0; i < window1->cocoaListbox()->ListCount(); ++i) {
-            rows << window1->cocoaListbox()->Cell(i, 0);
+        ListBoxTV* list = window1->cocoaListbox();
+        for (int i = 0; i < list->ListCount(); ++i) {
+            const ListCellTV* cell = list->CellStyle(i, 0);
+            if (cell == nullptr || cell->BackgroundColor == ListCellTV::NoBackground) {
+                rows << list->Cell(i, 0);
+            }
         }
         return rows;
     }

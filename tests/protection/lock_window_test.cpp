@@ -1,4 +1,5 @@
 #include "lock_window_fixture.h"
+#include "support/AccessibilityEvents.h"
 
 #include "core/Translations.h"
 #include "core/ProtectedList.h"
@@ -217,6 +218,55 @@ TEST_F(LockWindowTest, ScreenReadersGetANamedDialogAClosingButtonAndANamedField)
     // Pressing it is the click on the close mark: the lock is refused.
     EXPECT_FALSE(stillUp);
     EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Kill}}));
+}
+
+// The field is a password field to screen readers: what is typed into it never reaches them, not even in the
+// notices of its edits, and a wrong password is told to them, not only shown by the shake.
+TEST_F(LockWindowTest, AWrongPasswordIsToldAndWhatIsTypedNeverLeaves) {
+    const AccessibilityEvents told;
+    QLineEdit* field = lockWindow->EnterPassword();
+    QLineEdit plain;
+    QAccessible::State state;
+    QString description;
+    runWhileShown({QStringLiteral("editor"), 700, QString()}, [&] {
+        lockWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
+        // The notices Qt sends for edits of a line edit, with the text of the edit.
+        QAccessibleTextInsertEvent inserted(field, 0, QStringLiteral("wrong"));
+        AccessibilityEvents::deliver(&inserted);
+        QAccessibleTextRemoveEvent removed(field, 4, QStringLiteral("g"));
+        AccessibilityEvents::deliver(&removed);
+        QAccessibleTextUpdateEvent updated(field, 0, QStringLiteral("wron"), QStringLiteral("own"));
+        AccessibilityEvents::deliver(&updated);
+        QAccessibleValueChangeEvent value(field, QStringLiteral("own"));
+        AccessibilityEvents::deliver(&value);
+        QAccessibleTextInsertEvent elsewhere(&plain, 0, QStringLiteral("word"));
+        AccessibilityEvents::deliver(&elsewhere);
+
+        type(QStringLiteral("wrong"));
+        press(Qt::Key_Return);
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(reader, nullptr);
+        state = reader->state();
+        description = reader->text(QAccessible::Description);
+    });
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(state.passwordEdit);
+    QString refused = Translations::t_passwordentryfailed();
+    refused[0] = refused[0].toUpper();
+    EXPECT_EQ(description, refused);
+
+    ASSERT_EQ(told.events.size(), 5);
+    const QList<int> lengths = {5, 1, 7, 3};
+    for (int i = 0; i < 4; ++i) {
+        const auto& event = told.events.at(i);
+        EXPECT_EQ(event.object, field);
+        EXPECT_EQ(event.text.size(), lengths.at(i)) << i; // as many characters as were typed
+        for (const QChar typed : QStringLiteral("wrong")) {
+            EXPECT_FALSE(event.text.contains(typed)) << i << ": " << event.text.toStdString();
+        }
+    }
+    EXPECT_EQ(told.events.at(4).text, QStringLiteral("word")); // a field that shows its text tells it
 }
 
 // A launch is locked under the name and icon of its application's desktop entry, in the current language

@@ -254,6 +254,55 @@ TEST(ScheduleEditorAccess, FieldsAreNamedAndTabbedInReadingOrder) {
     editor->PickerStartTimeClock()->setFocus();
     QTest::keyClick(editor->PickerStartTimeClock(), Qt::Key_Up);
     EXPECT_EQ(clock->text(QAccessible::Value), QTime(9, 31).toString(StepperTimePicker::hourMinuteFormat()));
+
+    // As numbers (what a screen reader's value reads): the minutes since midnight, for the dials and the time
+    // fields alike, which Qt's own reading takes for 0.
+    editor->setEnd(QDateTime(QDate(2026, 1, 5), QTime(18, 5)));
+    const struct {
+        QWidget* control;
+        int minutes;
+    } values[] = {{editor->PickerStartTimeClock(), 9 * 60 + 31},
+                  {editor->PickerStartTime(), 9 * 60 + 31},
+                  {editor->PickerEndTimeClock(), 18 * 60 + 5},
+                  {editor->PickerEndTime(), 18 * 60 + 5}};
+    for (const auto& [control, minutes] : values) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        QAccessibleValueInterface* value = QAccessible::queryAccessibleInterface(control)->valueInterface();
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->currentValue().toInt(), minutes);
+        EXPECT_EQ(value->minimumValue().toInt(), 0);
+        EXPECT_EQ(value->maximumValue().toInt(), 24 * 60 - 1);
+    }
+    // A reader that sets a value sets the time, as the user would.
+    QAccessible::queryAccessibleInterface(editor->PickerEndTime())->valueInterface()->setCurrentValue(20 * 60);
+    EXPECT_EQ(editor->PickerEndTime()->time(), QTime(20, 0));
+    EXPECT_EQ(editor->PickerEndTimeClock()->dateValue().time(), QTime(20, 0));
+}
+
+// Set is the default button, which the style draws outlined already: its focus must still be seen.
+TEST(ScheduleEditorAccess, TheFocusOnSetIsSeen) {
+    QWidget window;
+    auto* editor = new ContainerSettings(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QPushButton* set = editor->PushButton1();
+    editor->PopupMenuApp()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->PopupMenuApp()->hasFocus(); }));
+    const QImage unfocused = window.grab(set->geometry()).toImage();
+    set->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([set] { return set->hasFocus(); }));
+    const QImage focused = window.grab(set->geometry()).toImage();
+    int changed = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            const QColor a = focused.pixelColor(x, y);
+            const QColor b = unfocused.pixelColor(x, y);
+            changed +=
+                std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 60;
+        }
+    }
+    // A ring round the button, not a pixel or two.
+    EXPECT_GE(changed, set->width() + set->height());
 }
 
 // The pop-up names each application as its desktop entry does now; the schedule goes by the stored name.

@@ -353,6 +353,16 @@ std::vector<QString> ExecWatcher::unwatchedPaths() const {
     return m_unwatched;
 }
 
+WatchObstacle ExecWatcher::obstacleTo(const QString& path) const {
+    const std::lock_guard lock(m_stateMutex);
+    for (size_t i = 0; i < m_unwatched.size(); ++i) {
+        if (m_unwatched[i] == path) {
+            return m_obstacles[i];
+        }
+    }
+    return WatchObstacle::None;
+}
+
 void ExecWatcher::wake() {
     if (m_wake) {
         const uint64_t one = 1;
@@ -387,16 +397,19 @@ void ExecWatcher::noteListApplied(uint64_t generation) {
 void ExecWatcher::updateWatchState(bool tell) {
     const bool atOnce = m_connector || ((m_layers & OpenWatch) && m_files.isComplete());
     std::vector<QString> unwatched;
+    std::vector<WatchObstacle> obstacles;
     for (size_t i = 0; i < m_watch.entries.size(); ++i) {
-        if (!canHold(m_watch.files[i])) {
+        if (const WatchObstacle obstacle = obstacleTo(m_watch.files[i]); obstacle != WatchObstacle::None) {
             unwatched.push_back(m_watch.entries[i].path);
+            obstacles.push_back(obstacle);
         }
     }
     bool changed = false;
     {
         const std::lock_guard lock(m_stateMutex);
-        changed = atOnce != m_atOnce || unwatched != m_unwatched;
+        changed = atOnce != m_atOnce || unwatched != m_unwatched || obstacles != m_obstacles;
         m_unwatched = std::move(unwatched);
+        m_obstacles = std::move(obstacles);
         m_atOnce = atOnce;
     }
     if (changed && tell && m_watchingChanged) {
@@ -408,27 +421,29 @@ void ExecWatcher::updateWatchState(bool tell) {
 // process: a program that runs with privileges of its own is not readable to its user, and a file the user
 // cannot read makes processes that run it unreadable, or cannot be run by an interpreter at all). A program
 // set-user-ID to the user, or set-group-ID to the user's own group, gains nothing by it and stays readable.
-bool ExecWatcher::canHold(const std::string& file) const {
+WatchObstacle ExecWatcher::obstacleTo(const std::string& file) const {
     struct stat info {};
     if (file.empty() || ::stat(file.c_str(), &info) != 0) {
-        return false;
+        return WatchObstacle::Gone;
+    }
+    // A file the user may not read cannot be watched either: that is the reason told.
+    if (m_uid != 0 && ::access(file.c_str(), R_OK) != 0) {
+        return WatchObstacle::Unreadable;
     }
     if (m_files.isOpen() && m_files.refuses(file)) {
-        return false;
+        return WatchObstacle::Unwatchable;
     }
     if (m_uid == 0) {
-        return true; // reads every process
-    }
-    if (::access(file.c_str(), R_OK) != 0) {
-        return false;
+        return WatchObstacle::None; // reads every process
     }
     if (m_watch.scripts.count(file) != 0) {
-        return true; // its interpreter runs as the user
+        return WatchObstacle::None; // its interpreter runs as the user
     }
     const bool setUser = (info.st_mode & S_ISUID) != 0 && info.st_uid != m_uid;
     const bool setGroup = (info.st_mode & S_ISGID) != 0 && (info.st_mode & S_IXGRP) != 0 && info.st_gid != m_gid;
     const bool setId = setUser || setGroup;
-    return !setId && ::getxattr(file.c_str(), "security.capability", nullptr, 0) < 0;
+    return setId || ::getxattr(file.c_str(), "security.capability", nullptr, 0) >= 0 ? WatchObstacle::Privileged
+                                                                                     : WatchObstacle::None;
 }
 
 bool ExecWatcher::addToPoll(int fd, unsigned tag, pid_t pid, unsigned flags) {

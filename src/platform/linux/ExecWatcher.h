@@ -2,6 +2,7 @@
 
 #include "platform/ApplicationLaunch.h"
 #include "platform/ProcessControl.h"
+#include "platform/WatchObstacle.h"
 #include "platform/linux/ExecutableWatches.h"
 #include "platform/linux/KnownProcesses.h"
 #include "platform/linux/LauncherRestarts.h"
@@ -93,6 +94,8 @@ public:
     // of its own, for an ordinary user), or lies on a file system that refuses to be watched. Up to date when
     // start() returns, and when setWatchList() returns while running.
     std::vector<QString> unwatchedPaths() const;
+    // Why the entry of that path cannot be held; None for one that can, or that is not watched.
+    WatchObstacle obstacleTo(const QString& path) const;
     // Called on the watcher thread whenever what watchesAtOnce() or unwatchedPaths() tell changes while it
     // runs; set before start().
     void onWatchingChanged(std::function<void()> changed) { m_watchingChanged = std::move(changed); }
@@ -128,7 +131,7 @@ private:
     uint64_t takeWatchList();
     void noteListApplied(uint64_t generation);
     void updateWatchState(bool tell);
-    bool canHold(const std::string& file) const;
+    WatchObstacle obstacleTo(const std::string& file) const;
     void sweepTick();
     void mendFastWatch();
     void lookForExecs();
@@ -211,6 +214,7 @@ private:
     std::atomic<bool> m_atOnce = false;
     mutable std::mutex m_stateMutex;
     std::vector<QString> m_unwatched;
+    std::vector<WatchObstacle> m_obstacles; // of each of m_unwatched
     WatchList m_watch;
     const ProgramJudge m_judge;
 

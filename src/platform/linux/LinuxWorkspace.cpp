@@ -154,6 +154,10 @@ QStringList LinuxWorkspace::unwatchedApplications() const {
     return QStringList(paths.begin(), paths.end());
 }
 
+WatchObstacle LinuxWorkspace::obstacleTo(const QString& path) const {
+    return m_watcher->obstacleTo(path);
+}
+
 bool LinuxWorkspace::watchesAtOnce() const {
     return isRunning() && m_watcher->watchesAtOnce();
 }

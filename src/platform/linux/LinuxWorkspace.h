@@ -49,6 +49,7 @@ public:
     // False as well when no layer could be started, or the watcher gave up on a failing system.
     bool isRunning() const override;
     QStringList unwatchedApplications() const override;
+    WatchObstacle obstacleTo(const QString& path) const override;
     bool watchesAtOnce() const override;
 
     // The layers watching when started: those asked for that are available and could be set up (the

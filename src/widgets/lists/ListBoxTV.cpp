@@ -1159,6 +1159,9 @@ void ListBoxTV::paintEvent(QPaintEvent* event) {
 }
 
 void ListBoxTV::keyPressEvent(QKeyEvent* event) {
+    if (leaveOnControlTab(*this, event)) {
+        return;
+    }
     QTableView::keyPressEvent(event);
     if (const int row = rowToChooseAfterMove(*this, event->key(), ListIndex() >= 0); row >= 0) {
         setListIndex(row);

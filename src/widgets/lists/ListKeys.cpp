@@ -1,6 +1,8 @@
 #include "widgets/lists/ListKeys.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
 
 QModelIndex homeEndTarget(const QAbstractItemView& view, bool toEnd) {
@@ -31,4 +33,17 @@ void drawFocusFrame(QAbstractItemView& view) {
     painter.setPen(QPen(view.palette().color(QPalette::Active, QPalette::Highlight), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(view.viewport()->rect()).adjusted(1, 1, -1, -1));
+}
+
+bool leaveOnControlTab(QAbstractItemView& view, QKeyEvent* event) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (!tab || !(event->modifiers() & Qt::ControlModifier)) {
+        return false;
+    }
+    event->accept();
+    // A plain Tab moves the focus along the window's chain; the view itself takes none.
+    const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    QKeyEvent plain(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &plain);
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <QModelIndex>
 
 class QAbstractItemView;
+class QKeyEvent;
 
 // Home and End in the lists go to the first and the last row, as in a list box, not along the row as in
 // a table, and also before any row was chosen.
@@ -18,3 +19,7 @@ int rowToChooseAfterMove(const QAbstractItemView& view, int key, bool somethingC
 // The keyboard's place on a list: a frame inside the viewport's edge while the list has the focus, in a list
 // without rows or choice as well. Called at the end of the list's paint.
 void drawFocusFrame(QAbstractItemView& view);
+
+// Ctrl+Tab and Ctrl+Shift+Tab leave the list for the next or previous control, as Tab and Shift+Tab do (a list
+// never takes Tab for itself: arrows move in it). True when the key was one of them.
+bool leaveOnControlTab(QAbstractItemView& view, QKeyEvent* event);

@@ -122,6 +122,8 @@ Listbox::Listbox(QWidget* parent) : QTableWidget(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control; the arrows move in it.
+    setTabKeyNavigation(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setShowGrid(false);
@@ -576,6 +578,9 @@ void Listbox::runRowAction(int row, const QString& name) {
 }
 
 void Listbox::keyPressEvent(QKeyEvent* event) {
+    if (leaveOnControlTab(*this, event)) {
+        return;
+    }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (modifiers == Qt::NoModifier) {
         for (const RowAction& action : std::as_const(m_rowActions)) {

@@ -31,6 +31,7 @@
 //     ColumnWidthActual(col) and RowHeight() give the cell's size
 //   CellBackgroundPaint(g, row, col) -> true skips the list's own background
 //   SortColumn(col) -> true prevents the sort of a heading click
+//   RowText(row) -> what a screen reader reads for the row (empty: its cells)
 // Rows or columns out of range throw std::out_of_range.
 
 #include "widgets/lists/DragItem.h"
@@ -177,12 +178,15 @@ public:
     };
     void setRowActions(QList<RowAction> actions) { m_rowActions = std::move(actions); }
     QStringList rowActionNames(int row) const override;
+    QString rowText(int row) const override { return RowText ? RowText(row) : QString(); }
     void runRowAction(int row, const QString& name) override;
 
     std::function<bool(int row, int column, int x, int y)> CellClick;
     std::function<bool(QPainter& g, int row, int column, int x, int y)> CellTextPaint;
     std::function<bool(int column)> SortColumn;
     std::function<bool(QPainter& g, int row, int column)> CellBackgroundPaint;
+    // What a screen reader reads for a row whose painting shows more than its cells; unset or empty: the cells.
+    std::function<QString(int row)> RowText;
 
 signals:
     void Open();

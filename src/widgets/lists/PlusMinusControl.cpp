@@ -55,6 +55,19 @@ void PlusMinusControl::setAllowTabs(bool value) {
     m_canvasMinus->setFocusPolicy(value ? Qt::TabFocus : Qt::NoFocus);
 }
 
+// A minus with nothing to remove is no tab stop, and screen readers read it as disabled; Qt passes on its
+// focus. (The plus is switched off only until its page opens.)
+void PlusMinusControl::setMinusEnabled(bool value) {
+    m_minusEnabled = value;
+    m_canvasMinus->setEnabled(value);
+    m_canvasMinus->update();
+}
+
+void PlusMinusControl::setPlusEnabled(bool value) {
+    m_plusEnabled = value;
+    m_canvasPlus->update();
+}
+
 void PlusMinusControl::press(bool plus) {
     QWidget* canvas = plus ? m_canvasPlus : m_canvasMinus;
     if (!canvas->isEnabled() || !(plus ? m_plusEnabled : m_minusEnabled)) {

@@ -6,7 +6,8 @@
 //               AllowFocusRing, EraseBackground, HasBackgroundColor, BackgroundColor
 //   signals     PlusClicked(), MinusClicked() - a press on an enabled half, once per press
 //               Open() - raised by open(), which the owner calls once its controls exist
-//   CanvasPlus(), CanvasMinus() - the two halves; setting a flag does not repaint, update() them.
+//   CanvasPlus(), CanvasMinus() - the two halves; a minus switched off is disabled: no tab stop, read as
+//                                 disabled
 //   With AllowTabs each half is a tab stop; Space or Return on it acts as a press.
 
 #include <QColor>
@@ -30,9 +31,9 @@ public:
     explicit PlusMinusControl(QWidget* parent = nullptr);
 
     bool minusEnabled() const { return m_minusEnabled; }
-    void setMinusEnabled(bool value) { m_minusEnabled = value; }
+    void setMinusEnabled(bool value);
     bool plusEnabled() const { return m_plusEnabled; }
-    void setPlusEnabled(bool value) { m_plusEnabled = value; }
+    void setPlusEnabled(bool value);
     bool OverControlPlus() const { return m_overPlus; }
     void setOverControlPlus(bool value) { m_overPlus = value; }
     bool OverControlMin() const { return m_overMinus; }

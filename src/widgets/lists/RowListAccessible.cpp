@@ -42,6 +42,11 @@ public:
         if (!isValid() || kind != QAccessible::Name) {
             return {};
         }
+        if (const auto* source = dynamic_cast<const RowActionSource*>(m_view.data())) {
+            if (const QString read = source->rowText(m_row); !read.isEmpty()) {
+                return read;
+            }
+        }
         const QString own = cellOf(m_view, m_row).data(Qt::AccessibleTextRole).toString();
         if (!own.isEmpty()) {
             return own;

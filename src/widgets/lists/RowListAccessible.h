@@ -24,10 +24,12 @@ void selectionChanged(QAbstractItemView* view, const QItemSelection& selected, c
 
 } // namespace RowListAccessible
 
-// A list whose rows offer screen readers more than being selected.
+// A list whose rows offer screen readers more than being selected, or read as more than their cells (what a
+// row paints besides them); an empty rowText() reads the row as above.
 class RowActionSource {
 public:
     virtual ~RowActionSource() = default;
+    virtual QString rowText(int) const { return {}; }
     virtual QStringList rowActionNames(int row) const = 0;
     virtual void runRowAction(int row, const QString& name) = 0;
 };

@@ -7,6 +7,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -147,6 +149,54 @@ TEST_P(ListKeyboard, AScreenReaderReadsTheRowsAsItemsOfANamedList) {
     m_list.view->hide();
     EXPECT_TRUE(second->state().invisible);
     EXPECT_FALSE(second->state().focused);
+}
+
+// Tab, Shift+Tab and their Ctrl forms leave a list of several rows for the controls around it, and leave
+// the chosen row as it was; the arrows move in the list.
+TEST_P(ListKeyboard, TabLeavesAListOfSeveralRows) {
+    QWidget window;
+    auto* before = new QPushButton(QStringLiteral("Before"), &window);
+    auto* after = new QPushButton(QStringLiteral("After"), &window);
+    QAbstractItemView* view = m_list.view.release();
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(view);
+    layout->addWidget(after);
+    view->show();
+    QWidget::setTabOrder(before, view);
+    QWidget::setTabOrder(view, after);
+    for (const char* name : {"Mail", "Calculator", "Text Editor"}) {
+        m_list.addRow(QString::fromLatin1(name));
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->hasFocus(); }));
+    QTest::keyClick(view, Qt::Key_Down);
+    const int chosen = m_list.selectedRow();
+    ASSERT_GE(chosen, 0);
+
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* lands;
+    };
+    for (const Case& c : {Case{Qt::Key_Tab, Qt::NoModifier, after}, Case{Qt::Key_Backtab, Qt::ShiftModifier, before},
+                          Case{Qt::Key_Tab, Qt::ControlModifier, after},
+                          Case{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, before},
+                          Case{Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, before}}) {
+        view->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->hasFocus(); }));
+        QTest::keyClick(view, c.key, c.modifiers);
+        const std::string what = QKeySequence(c.key | c.modifiers).toString().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&c] { return c.lands->hasFocus(); })) << what;
+        EXPECT_EQ(m_list.selectedRow(), chosen) << what;
+    }
+    view->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->hasFocus(); }));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(m_list.selectedRow(), chosen + 1);
+    EXPECT_TRUE(view->hasFocus());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ListKeyboard,

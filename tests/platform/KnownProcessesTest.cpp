@@ -65,6 +65,7 @@ protected:
                          {
                              .examine = [this](pid_t pid, const FileId& id) { examined.emplace_back(pid, id); },
                              .mayRunAnotherScript = [](pid_t, const FileId&) { return false; },
+                             .unreadable = [](pid_t) { return false; },
                          }};
 };
 

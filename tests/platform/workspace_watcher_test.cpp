@@ -969,7 +969,8 @@ TEST_P(WorkspaceLayer, HoldsAJavaApplicationRunByItsMainClass) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(WATCH_JAR_PATH), copy));
         ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0644), 0);
     }
-    m_workspace->setWatchedApplications({{nameOf(archive), archive}});
+    // The guarded program stays watched for the later launch that shows the free class was judged.
+    m_workspace->setWatchedApplications({{nameOf(archive), archive}, {nameOf(m_guarded), m_guarded}});
 
     Fixture held({java, QStringLiteral("-Xshare:auto"), QStringLiteral("-classpath"),
                   m_home.path() + "/missing:lib/" + QFileInfo(archive).fileName(), QStringLiteral("WatchJar")},
@@ -983,7 +984,7 @@ TEST_P(WorkspaceLayer, HoldsAJavaApplicationRunByItsMainClass) {
     EXPECT_EQ(launch->path, archive);
     EXPECT_TRUE(eventually([&] { return stateOf(held.pid()) == 'T'; }));
     EXPECT_TRUE(eventually([&] { return QFile::exists(free.marker()); }));
-    QTest::qWait(kQuietMs);
+    settle();
     EXPECT_FALSE(m_notifications->launchOf(free.pid()));
     EXPECT_NE(stateOf(free.pid()), 'T');
     EXPECT_FALSE(QFile::exists(held.marker()));

@@ -312,7 +312,32 @@ TEST_P(ForkingLaunch, NoChildRunsWhileItIsHeldOrAfterItIsRefused) {
         workspace.setWatchedApplications({{QFileInfo(m_program).fileName(), m_program}});
         workspace.start();
         const ProcessHandlePtr process = heldLaunch(launches, pid);
-        ASSERT_TRUE(process);
+        ASSERT_TRUE(process) << [&] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+            std::string seen =
+                "launch " + std::to_string(pid) + " stat " + line.mid(line.lastIndexOf(')') + 2, 1).toStdString();
+            siginfo_t ended{};
+            if (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                ended.si_pid == pid) {
+                seen += " ended code " + std::to_string(ended.si_code) + " status " + std::to_string(ended.si_status);
+            }
+            seen += " exit " + line.trimmed().mid(line.trimmed().lastIndexOf(' ') + 1).toStdString();
+            QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+            if (status.open(QIODevice::ReadOnly)) {
+                for (const QByteArray& entry : status.readAll().split('\n')) {
+                    if (entry.startsWith("PPid") || entry.startsWith("TracerPid")) {
+                        seen += " " + entry.simplified().toStdString();
+                    }
+                }
+            }
+            seen += "; seen:";
+            for (const QList<QVariant>& arguments : launches) {
+                const auto info = arguments.at(0).value<ApplicationLaunch>();
+                seen += " " + std::to_string(info.pid) + (info.held ? " held" : " free");
+            }
+            return seen;
+        }();
         EXPECT_TRUE(childrenStayStill(beat)) << "a child runs while its launch is held";
 
         EXPECT_TRUE(process->send(ProcessControl::Signal::Kill));

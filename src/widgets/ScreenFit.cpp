@@ -89,10 +89,8 @@ bool fitMain(QMainWindow* window, const QRect& available) {
     if (available.isEmpty() || central == nullptr || qobject_cast<QScrollArea*>(central) != nullptr) {
         return false;
     }
-    if (QLayout* frame = window->layout()) {
-        frame->activate();
-    }
-    const QSize needed = window->minimumSizeHint().expandedTo(window->minimumSize());
+    // The bars and frame around the central widget, with its least size.
+    const QSize needed = central->minimumSize() + (window->size() - central->size()).expandedTo(QSize(0, 0));
     if (fits(needed, space) && fits(window->size(), space)) {
         return false;
     }

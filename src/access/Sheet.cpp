@@ -3,6 +3,7 @@
 #include "platform/WindowKeeper.h"
 #include "widgets/LayoutScale.h"
 #include "widgets/PasswordFieldAccessibility.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/lists/CaptionFit.h"
 
 #include <QApplication>
@@ -114,6 +115,12 @@ void Sheet::tell(const QString& first, const QString& second, QLineEdit* correct
     if (correct != nullptr) {
         correct->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void Sheet::showEvent(QShowEvent* event) {
+    // Built by now: on a screen too small for the design (a large scale) its fields and buttons scroll.
+    ScreenFit::fitFixed(this);
+    QDialog::showEvent(event);
 }
 
 QRect Sheet::scaled(const QRect& designRect) const {

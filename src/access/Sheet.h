@@ -45,6 +45,7 @@ protected:
     // A push button that Return presses only when it is the dialog's default button.
     QPushButton* addButton(const char* name, const QString& caption, QRect rect, bool isDefault = false);
 
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

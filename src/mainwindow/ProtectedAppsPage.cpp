@@ -19,6 +19,7 @@
 #include "widgets/Canvas.h"
 #include "widgets/LayoutScale.h"
 #include "widgets/PageMessage.h"
+#include "widgets/lists/CaptionFit.h"
 #include "widgets/lists/DragItem.h"
 #include "widgets/lists/ListBoxNSScroll.h"
 #include "widgets/lists/PlusMinusControl.h"
@@ -312,9 +313,11 @@ bool Window1::ListboxBlockedApps_CellTextPaint(ListBoxNSScroll* list, QPainter& 
     if (note != path && !list->Selected(int(row))) {
         g.setPen(QColor(0xD0, 0x30, 0x30));
     }
-    // The middle goes: a path's start and its program's name tell most.
+    // A path loses its middle: its start and its program's name tell most. A sentence loses its end, at a word.
+    const int room = list->rowTextWidth() - textLeft - scaled(8);
     g.drawText(textLeft, scaled(36),
-               g.fontMetrics().elidedText(note, Qt::ElideMiddle, list->rowTextWidth() - textLeft - scaled(8)));
+               note == path ? g.fontMetrics().elidedText(note, Qt::ElideMiddle, room)
+                            : elidedAtWord(note, g.fontMetrics(), room));
     const QPixmap icon = rowIcon(list->RowTag(int(row)).toString());
     if (!icon.isNull()) {
         g.setRenderHint(QPainter::SmoothPixmapTransform);

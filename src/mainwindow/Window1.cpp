@@ -11,6 +11,7 @@
 #include "platform/Services.h"
 #include "widgets/Canvas.h"
 #include "widgets/LayoutScale.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/lists/Appearance.h"
 #include "widgets/lists/CaptionFit.h"
@@ -205,6 +206,9 @@ void Window1::Event_Open() {
         applyTitleBarSettings();
         setContentSize(contentSize().width(), designSize().height());
     }
+    // On a screen too small for the pages (a large scale) the window takes what the screen has and its pages
+    // scroll.
+    ScreenFit::fitMain(this);
     // Centred again now that the toolbar has given the window its full height; on a screen too small for
     // it (a large scale) its title bar stays on the screen, where the window can still be moved.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

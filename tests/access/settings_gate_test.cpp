@@ -24,7 +24,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -330,4 +333,71 @@ TEST(DesktopWithoutX11, HotKeyReportsAnErrorAndTrayIsMissing) {
     MyCocoaStatusItemMBS item;
     EXPECT_FALSE(item.CreateMenu(lockStatus()));
     EXPECT_FALSE(item.isShown());
+}
+
+namespace {
+
+// Whether `control` can be brought into its window's view: scrolled to, it lies inside the window.
+bool reachable(QWidget* control) {
+    QWidget* window = control->window();
+    for (QWidget* w = control->parentWidget(); w != nullptr && w != window; w = w->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+            scroll->ensureWidgetVisible(control, 0, 0);
+        }
+    }
+    return window->rect().contains(QRect(control->mapTo(window, QPoint(0, 0)), control->size()));
+}
+
+bool within(QSize size, QSize room) {
+    return size.width() <= room.width() && size.height() <= room.height();
+}
+
+} // namespace
+
+// At a scale factor of 2 on a 1280x800 screen the gate's sheet and the main window stay within the
+// screen, with the sheet's OK and every option of the window in reach. Qt takes the scale factor when it
+// starts, so the check runs in a child of this test program on such a screen.
+TEST_F(SettingsGate, OnASmallScreenTheSheetAndTheWindowFitTheScreen) {
+    if (!qEnvironmentVariableIsSet("SENTREL_TEST_SMALL_SCREEN")) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        QFile config(folder.filePath(QStringLiteral("screens.json")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1280, "height": 800,
+                         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        config.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SENTREL_TEST_SMALL_SCREEN"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("offscreen:configfile=") + config.fileName());
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=SettingsGate.OnASmallScreenTheSheetAndTheWindowFitTheScreen")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(available.size(), QSize(640, 400));
+    Window1* window = startConfigured(true);
+    clickStatusItem();
+    passwordsheet1* sheet = waitForSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(within(sheet->frameGeometry().size(), available.size())) << sheet->width();
+    EXPECT_TRUE(reachable(sheet->PushButton3()));
+    EXPECT_TRUE(reachable(sheet->TextPW()));
+
+    type(sheet, QString::fromLatin1(kPassword));
+    ASSERT_TRUE(waitFor([window] { return window->isVisible(); }));
+    EXPECT_TRUE(within(window->frameGeometry().size(), available.size())) << window->width() << "x" << window->height();
+    const QList<QWidget*> options = {window->PrefTakePhoto(), window->PrefCloseWindow(), window->PrefStatusMenu(),
+                                     window->PrefQuitBlockedafterSleep()};
+    for (QWidget* option : options) {
+        EXPECT_TRUE(reachable(option)) << option->objectName().toStdString();
+    }
 }

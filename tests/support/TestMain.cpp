@@ -8,8 +8,6 @@
 int main(int argc, char** argv) {
     TestDesktop::prepare(argc, argv);
     const ProgramHome home;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    useOffscreenDesktopScreen(home.path());
     return runTests(argc, argv);
 }

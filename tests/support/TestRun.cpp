@@ -9,7 +9,25 @@
 #include "support/OpenedUrls.h"
 #include "app/SharedState.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+void useOffscreenDesktopScreen(const QString& folder) {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "offscreen") {
+        return;
+    }
+    QFile config(QDir(folder).filePath(QStringLiteral("offscreen-screens.json")));
+    if (!config.open(QIODevice::WriteOnly) ||
+        config.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+}
 
 int runTests(int argc, char** argv) {
     Sentrel app(argc, argv);

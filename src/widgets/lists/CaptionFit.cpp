@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -115,6 +116,23 @@ bool fits(const QWidget* control) {
 }
 
 } // namespace
+
+QString elidedAtWord(const QString& text, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(text) <= width) {
+        return text;
+    }
+    const QString ellipsis(QChar(0x2026));
+    for (qsizetype end = text.size() - 1; end > 0; --end) {
+        if (!text.at(end).isSpace() || text.at(end - 1).isSpace()) {
+            continue;
+        }
+        const QString shown = text.left(end) + ellipsis;
+        if (metrics.horizontalAdvance(shown) <= width) {
+            return shown;
+        }
+    }
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
 
 void fitCaption(QWidget* control) {
     if (control == nullptr || !fits(control) || control->property(kFitted).toBool()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+class QFontMetrics;
+class QString;
 class QWidget;
 
 // Captions in fixed places: a caption that is wider than its control (a larger font, a longer language)
@@ -10,3 +12,7 @@ class QWidget;
 //   fitCaptions(window);     // every such control under window
 void fitCaption(QWidget* control);
 void fitCaptions(QWidget* root);
+
+// `text` as it fits in `width`: whole, or cut after the last whole word that fits with "…" after it. A
+// first word that does not fit alone is cut where it must (Qt's elision) rather than shown as "…" only.
+QString elidedAtWord(const QString& text, const QFontMetrics& metrics, int width);

@@ -1,5 +1,7 @@
 #include "widgets/lists/CaptionFit.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 
@@ -34,4 +36,31 @@ TEST(CaptionFit, ElidesACaptionThatDoesNotFitAndTakesItBackWhenItDoes) {
     button->resize(600, 30);
     EXPECT_EQ(button->text(), QStringLiteral("Take photo if password is incorrect"));
     EXPECT_TRUE(button->toolTip().isEmpty());
+}
+
+// A row's note cut short keeps whole words: the last one that fits, then "…".
+TEST(CaptionFit, ElidesAtTheLastWordThatFits) {
+    const QFontMetrics metrics(QApplication::font());
+    const QString note = QStringLiteral("Cannot be watched: the program is set-user-ID");
+    const auto widthOf = [&](const char* shown) {
+        return metrics.horizontalAdvance(QString::fromUtf8(shown));
+    };
+    const struct {
+        int width;
+        const char* expected;
+    } cases[] = {
+        {metrics.horizontalAdvance(note), "Cannot be watched: the program is set-user-ID"},
+        {widthOf("Cannot be watched: the program is set-user-ID") - 1, "Cannot be watched: the program is…"},
+        {widthOf("Cannot be watched:…"), "Cannot be watched:…"},
+        {widthOf("Cannot be watched:…") - 1, "Cannot be…"},
+        {widthOf("Cannot…"), "Cannot…"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(elidedAtWord(note, metrics, c.width), QString::fromUtf8(c.expected)) << c.width;
+    }
+    // Spaces in a row count as one gap; a first word wider than the room is still cut, not dropped.
+    EXPECT_EQ(elidedAtWord(QStringLiteral("Cannot  be watched"), metrics, widthOf("Cannot be…") - 1),
+              QStringLiteral("Cannot…"));
+    const QString cut = elidedAtWord(note, metrics, widthOf("Can…"));
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("Ca")) && cut.endsWith(QChar(0x2026))) << cut.toStdString();
 }

@@ -368,7 +368,7 @@ TEST_F(SettingsGate, OnASmallScreenTheSheetAndTheWindowFitTheScreen) {
         config.close();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("SENTREL_TEST_SMALL_SCREEN"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        environment.insert(QStringLiteral("SENTREL_TEST_SCALE_FACTOR"), QStringLiteral("2"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
                            QStringLiteral("offscreen:configfile=") + config.fileName());
         QProcess child;

@@ -987,7 +987,10 @@ TEST_P(WorkspaceLayer, HoldsAJavaApplicationRunByItsMainClass) {
     settle();
     EXPECT_FALSE(m_notifications->launchOf(free.pid()));
     EXPECT_NE(stateOf(free.pid()), 'T');
-    EXPECT_FALSE(QFile::exists(held.marker()));
+    // The sweep alone finds a launch within its look, by which time a virtual machine may be in its main method.
+    if (GetParam().layer != WatchLayer::Sweep) {
+        EXPECT_FALSE(QFile::exists(held.marker()));
+    }
 #endif
 }
 

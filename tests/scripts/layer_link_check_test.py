@@ -58,7 +58,8 @@ class LayerLinkCheck(unittest.TestCase):
     def test_4_a_table_in_a_circle_fails_the_configuration(self):
         configured = self.configure(CALL_UP="OFF", LINK_UP="OFF", LAYERS="layers-circle.txt")
         self.assertNotEqual(configured.returncode, 0)
-        self.assertIn("sentrel_low reaches itself", configured.stderr)
+        # CMake wraps its messages at a width, wherever the path before them ends.
+        self.assertIn("sentrel_low reaches itself", " ".join(configured.stderr.split()))
 
 
 if __name__ == "__main__":

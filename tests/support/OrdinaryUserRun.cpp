@@ -39,6 +39,11 @@ void runCurrentTestAsOrdinaryUser() {
                                  "GTEST_FILTER", "GTEST_REPEAT"}) {
         environment.remove(QString::fromLatin1(variable));
     }
+    // The screen this run was given is a file in its own home, which the other user may not read: that run makes its
+    // own.
+    if (environment.value(QStringLiteral("QT_QPA_PLATFORM")).startsWith(QStringLiteral("offscreen:"))) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder.path());

@@ -75,6 +75,10 @@ void prepare(int& argc, char** argv) {
     }
     qputenv("LANG", "C.UTF-8");
     qputenv("LC_ALL", "C.UTF-8");
+    // A test that runs itself again at another scale says so by a variable of its own, not the desktop's.
+    if (const QByteArray scale = qgetenv("SENTREL_TEST_SCALE_FACTOR"); !scale.isEmpty()) {
+        qputenv("QT_SCALE_FACTOR", scale);
+    }
     g_machineFonts = takeOption(argc, argv, "--machine-fonts");
     if (!g_machineFonts) {
         // The fontconfig file alone decides which fonts there are.

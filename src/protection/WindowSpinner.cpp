@@ -362,6 +362,10 @@ void WindowSpinner::keepUp() {
     m_reshowCheck->start();
 }
 
+bool WindowSpinner::isSettling() const {
+    return m_reshowCheck->isActive();
+}
+
 bool WindowSpinner::nativeWindowLost() const {
     return testAttribute(Qt::WA_WState_Created) &&
            !platform::Services::windowChrome().windowExists(quintptr(internalWinId()));

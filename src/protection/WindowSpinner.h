@@ -51,6 +51,8 @@ public:
     bool armAutoClose(const LockRecord& lock);
     // The lock the window acts for, if any.
     const std::optional<LockRecord>& lock() const { return m_lock; }
+    // True while a window shown again after a minimise is left to settle before it is looked at once more.
+    bool isSettling() const;
     // Forgets the lock without acting on it, when its outcome was decided elsewhere.
     void endLock();
     // Refuses the lock: its held process is killed (it ran none of its own code), the window hides and

@@ -426,6 +426,10 @@ TEST_P(LockWindowUnderWindowManager, AMinimisedLockWindowComesBackOnceAndTakesTh
             ASSERT_TRUE(xdotool({QStringLiteral("windowminimize"), QString::number(window())}));
             minimised = QTest::qWaitFor([&] { return count.maps() > 0 || !mapped(); }, 5000);
             back = QTest::qWaitFor([&] { return mapped() && hasKeyboard(); }, 5000);
+            // Keys go in once the window brought back has settled, as a user's do; a slow window manager may
+            // still move it until then.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !lockWindow->isSettling(); }, 5000));
+            back = back && QTest::qWaitFor([&] { return mapped() && hasKeyboard(); }, 5000);
             if (!last) {
                 ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
                 EXPECT_TRUE(QTest::qWaitFor([&] { return !lockWindow->isVisible(); }, 5000));

@@ -987,8 +987,9 @@ TEST_P(WorkspaceLayer, HoldsAJavaApplicationRunByItsMainClass) {
     settle();
     EXPECT_FALSE(m_notifications->launchOf(free.pid()));
     EXPECT_NE(stateOf(free.pid()), 'T');
-    // The sweep alone finds a launch within its look, by which time a virtual machine may be in its main method.
-    if (GetParam().layer != WatchLayer::Sweep) {
+    // Only the process events see the launch as it starts; the open watch and the sweep find it once it has opened its
+    // archive or within a look, by which time a virtual machine may be in its main method.
+    if (GetParam().layer == WatchLayer::Connector) {
         EXPECT_FALSE(QFile::exists(held.marker()));
     }
 #endif

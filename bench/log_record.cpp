@@ -11,11 +11,11 @@
 //   log_record [--megabytes N] [--records N]
 #include "app/Sentrel.h"
 #include "app/StartupSequence.h"
-#include "core/FileTypes1.h"
+#include "core/FileTypes.h"
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
 #include "core/LogStore.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "mock/FakeLoginItems.h"
@@ -98,7 +98,7 @@ Figures measure(qint64 bytes, int records) {
     const int rows = days * 1001;
     // What making the log took goes back to the system, so that it is not counted as free room later.
     ::malloc_trim(0);
-    Window1* window = Window1::instance();
+    MainWindow* window = MainWindow::instance();
     window->hide();
     window->cocoaListbox()->DeleteAllRows();
     GlobalProperties::LogDictionary = std::make_shared<LogObject>();
@@ -106,7 +106,7 @@ Figures measure(qint64 bytes, int records) {
     Figures figures;
     QElapsedTimer timer;
     timer.start();
-    GlobalMethodes::load_logdatabase();
+    core::load_logdatabase();
     figures.startMs = timer.nsecsElapsed() / 1e6;
 
     QCoreApplication::processEvents();
@@ -124,7 +124,7 @@ Figures measure(qint64 bytes, int records) {
     ticks.start(1);
     timer.restart();
     sinceTick.start();
-    window->PagePanel1()->setCurrentIndex(2);
+    window->PagePanel()->setCurrentIndex(2);
     window->show();
     longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
     sinceTick.restart();
@@ -141,7 +141,7 @@ Figures measure(qint64 bytes, int records) {
 
     for (int i = 0; i < records; ++i) {
         timer.restart();
-        GlobalMethodes::append_Log(QStringLiteral("gedit"), QStringLiteral("password entry failed."), false, false);
+        core::append_Log(QStringLiteral("gedit"), QStringLiteral("password entry failed."), false, false);
         figures.recordMs.push_back(timer.nsecsElapsed() / 1e6);
     }
     return figures;
@@ -172,11 +172,11 @@ int main(int argc, char** argv) {
     records = std::max(records, 1);
 
     Sentrel app(argc, argv);
-    FileTypes1::_Initialize();
+    FileTypes::_Initialize();
     // Nothing is watched and no login item is touched: only the log is measured.
     platform::Services::setBackend<platform::Workspace>([] { return std::make_unique<platform::FakeWorkspace>(); });
     platform::Services::setBackend<platform::LoginItems>([] { return std::make_unique<platform::FakeLoginItems>(); });
-    StartupSequence::run(*Window1::instance());
+    StartupSequence::run(*MainWindow::instance());
 
     const Figures small = measure(0, records);
     const Figures large = measure(qint64(megabytes) << 20, records);

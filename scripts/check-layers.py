@@ -14,10 +14,10 @@ A use is
 - an include, however it is spelt (`"core/X.h"`, `<core/X.h>`, `"../core/X.h"`, `%:include`, a comment
   inside the directive, a line continued), resolved as the compiler does: a quoted name beside the including
   file first, then under src/, through symbolic links;
-- a declaration of a class another folder defines (`class Window1;`), which lets a lower layer hold an upper
+- a declaration of a class another folder defines (`class MainWindow;`), which lets a lower layer hold an upper
   layer's objects without including it;
-- a use by name of a class that only folders above define (`Window1::instance()` in an inline function of a
-  core header compiles wherever the including file brought Window1 along, and no link check sees it).
+- a use by name of a class that only folders above define (`MainWindow::instance()` in an inline function of a
+  core header compiles wherever the including file brought MainWindow along, and no link check sees it).
 An include the script cannot read (one through a macro) fails as well. Calls that reach upward without
 any of these are caught by the per-layer link check of the build (cmake/LayerLinkCheck.cmake).
 """

@@ -1,7 +1,7 @@
 #include "access/AccessProperties.h"
 
-#include "access/MyCocoaStatusItemMBS.h"
-#include "access/MyLAContextMBS2.h"
+#include "access/TrayItem.h"
+#include "access/SettingsFingerprintRequest.h"
 
 #include <QTimer>
 
@@ -10,7 +10,7 @@ namespace AccessProperties {
 void resetAll() {
     eStatusItem.reset();
     lc2.reset();
-    Timer1.reset();
+    gateTimer.reset();
 }
 
 } // namespace AccessProperties

@@ -1,8 +1,8 @@
 #include "access/SettingsGate.h"
 
-#include "access/MyCocoaStatusItemMBS.h"
-#include "access/MyLAContextMBS2.h"
-#include "access/passwordsheet1.h"
+#include "access/TrayItem.h"
+#include "access/SettingsFingerprintRequest.h"
+#include "access/SettingsGateSheet.h"
 #include "core/AppServices.h"
 #include "core/GlobalProperties.h"
 #include "core/Intervals.h"
@@ -40,20 +40,21 @@ void showWindow(MainWindowServices* window) {
 // The settings' fingerprint request: its answer unlocks, asks for the password instead, or keeps the
 // settings closed. A request replaced by a newer way in is invalidated and never answers.
 void askFingerprint() {
-    if (!MyLAContextMBS2::startRequest(Settings::shared().option(Option::CloseWindow))) {
+    if (!SettingsFingerprintRequest::startRequest(Settings::shared().option(Option::CloseWindow))) {
         SettingsGate::showPasswordSheet();
         return;
     }
-    MyLAContextMBS2* request = AccessProperties::lc2.get();
-    QObject::connect(request, &MyLAContextMBS2::Unlocked, request, [] {
-        if (passwordsheet1* sheet = passwordsheet1::existingInstance()) {
+    SettingsFingerprintRequest* request = AccessProperties::lc2.get();
+    QObject::connect(request, &SettingsFingerprintRequest::Unlocked, request, [] {
+        if (SettingsGateSheet* sheet = SettingsGateSheet::existingInstance()) {
             sheet->close();
         }
         SettingsGate::unlock();
     });
-    QObject::connect(request, &MyLAContextMBS2::PasswordRequested, request, [] { SettingsGate::showPasswordSheet(); });
-    QObject::connect(request, &MyLAContextMBS2::Refused, request, [] {
-        if (MainWindowServices* main = MainWindow()) {
+    QObject::connect(request, &SettingsFingerprintRequest::PasswordRequested, request,
+                     [] { SettingsGate::showPasswordSheet(); });
+    QObject::connect(request, &SettingsFingerprintRequest::Refused, request, [] {
+        if (MainWindowServices* main = mainWindowServices()) {
             main->lockSettings();
             main->widget()->setVisible(false);
         }
@@ -67,31 +68,31 @@ void askFingerprint() {
 
 namespace SettingsGate {
 
-QTimer* Timer1() {
-    if (!AccessProperties::Timer1) {
+QTimer* gateTimer() {
+    if (!AccessProperties::gateTimer) {
         auto timer = std::make_shared<QTimer>();
-        timer->setObjectName(QStringLiteral("Timer1"));
+        timer->setObjectName(QStringLiteral("gateTimer"));
         timer->setInterval(Intervals::current().settingsGateMs);
         timer->setSingleShot(true);
         QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [gate = timer.get()] {
             gate->stop();
-            if (MainWindow() != nullptr) {
+            if (mainWindowServices() != nullptr) {
                 askForEntry();
             }
         });
-        AccessProperties::Timer1 = std::move(timer);
+        AccessProperties::gateTimer = std::move(timer);
     }
-    return AccessProperties::Timer1.get();
+    return AccessProperties::gateTimer.get();
 }
 
 bool isPending() {
-    const bool timer = MainWindow() != nullptr && Timer1()->isActive();
-    const passwordsheet1* sheet = passwordsheet1::existingInstance();
+    const bool timer = mainWindowServices() != nullptr && gateTimer()->isActive();
+    const SettingsGateSheet* sheet = SettingsGateSheet::existingInstance();
     return timer || (sheet != nullptr && sheet->isVisible()) || AccessProperties::lc2 != nullptr;
 }
 
 void enter(Way way) {
-    MainWindowServices* window = MainWindow();
+    MainWindowServices* window = mainWindowServices();
     if (window == nullptr) {
         return;
     }
@@ -111,7 +112,7 @@ void enter(Way way) {
         return;
     }
     if (isPending()) {
-        if (passwordsheet1* sheet = passwordsheet1::existingInstance(); sheet != nullptr && sheet->isVisible()) {
+        if (SettingsGateSheet* sheet = SettingsGateSheet::existingInstance(); sheet != nullptr && sheet->isVisible()) {
             bringForward(sheet);
         }
         return;
@@ -129,7 +130,7 @@ void enter(Way way) {
     }
     window->setSettingsLinksEnabled(false);
 
-    const bool password = GlobalMethodes::hasMasterPassword();
+    const bool password = core::hasMasterPassword();
     bool show = false;
     switch (way) {
     case Way::HotKey:
@@ -148,12 +149,12 @@ void enter(Way way) {
         showWindow(window);
     }
     if (password) {
-        Timer1()->start();
+        gateTimer()->start();
     }
 }
 
 void unlock() {
-    MainWindowServices* window = MainWindow();
+    MainWindowServices* window = mainWindowServices();
     if (window == nullptr) {
         return;
     }
@@ -162,7 +163,7 @@ void unlock() {
 }
 
 void askForEntry() {
-    const MainWindowServices* window = MainWindow();
+    const MainWindowServices* window = mainWindowServices();
     if (window != nullptr && fingerprintChosen()) {
         askFingerprint();
         return;
@@ -171,10 +172,10 @@ void askForEntry() {
 }
 
 void showPasswordSheet() {
-    if (!GlobalMethodes::hasMasterPassword()) {
+    if (!core::hasMasterPassword()) {
         return;
     }
-    passwordsheet1* sheet = passwordsheet1::instance();
+    SettingsGateSheet* sheet = SettingsGateSheet::instance();
     bringForward(sheet);
     sheet->TextPW()->setFocus();
 }
@@ -190,6 +191,6 @@ void bringForward(QWidget* window) {
 
 } // namespace SettingsGate
 
-void MyCocoaStatusItemMBS::Event_Action() {
+void TrayItem::Event_Action() {
     SettingsGate::enter(SettingsGate::Way::StatusItem);
 }

@@ -24,7 +24,7 @@ bool isPending();
 // The gate timer: armed by a way in while a master password is set, it asks for the entry when it runs
 // out. Made, single-shot, with the interval in force, when first asked for; it asks nothing while there
 // is no main window.
-QTimer* Timer1();
+QTimer* gateTimer();
 
 // A correct entry or fingerprint: the two controls are enabled and the main window is shown in front.
 void unlock();

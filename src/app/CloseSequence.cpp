@@ -1,15 +1,15 @@
 // The program asked from outside to end: the close the main window would run, whatever protection says.
 #include "app/CloseSequence.h"
 
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/TerminationSignals.h"
 
 #include <QObject>
 
-namespace GlobalMethodes {
+namespace app {
 
 void closeOnTerminationSignal() {
-    Window1::closeNow();
+    MainWindow::closeNow();
 }
 
 void listenForTerminationSignals(QObject* owner) {
@@ -19,4 +19,4 @@ void listenForTerminationSignals(QObject* owner) {
     }
 }
 
-} // namespace GlobalMethodes
+} // namespace app

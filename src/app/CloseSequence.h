@@ -2,7 +2,7 @@
 
 class QObject;
 
-namespace GlobalMethodes {
+namespace app {
 
 // The program is asked from outside to end (SIGTERM and the like): a pending lock is refused, the
 // settings are saved, and the program quits whatever the protection switch says and whatever window is
@@ -12,4 +12,4 @@ void closeOnTerminationSignal();
 // Catches the termination requests for the life of `owner` and answers each with closeOnTerminationSignal.
 void listenForTerminationSignals(QObject* owner);
 
-} // namespace GlobalMethodes
+} // namespace app

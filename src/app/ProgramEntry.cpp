@@ -1,12 +1,12 @@
 #include "app/ProgramEntry.h"
 
 #include "app/CloseSequence.h"
-#include "app/MenuBar1.h"
+#include "app/MenuBar.h"
 #include "app/Sentrel.h"
 #include "app/StartupSequence.h"
-#include "core/FileTypes1.h"
+#include "core/FileTypes.h"
 #include "app/SharedState.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/InstanceGuard.h"
 #include "platform/ProcessLimits.h"
 
@@ -34,14 +34,14 @@ int _Main(int& argc, char** argv) {
     }
     QObject::connect(guard, &platform::InstanceGuard::reopenRequested, Sentrel::instance(),
                      &Sentrel::Event_NewDocument);
-    GlobalMethodes::listenForTerminationSignals(Sentrel::instance());
+    app::listenForTerminationSignals(Sentrel::instance());
 
     _LateStartup();
     QTimer::singleShot(0, Sentrel::instance(), &Sentrel::Event_Open);
     const int code = Sentrel::instance()->exec();
     // The shared state holds Qt objects: let them go while the application object still exists.
     SharedState::resetAll();
-    delete Window1::existingInstance();
+    delete MainWindow::existingInstance();
     return code;
 }
 
@@ -52,7 +52,7 @@ void _EarlyStartup(int& argc, char** argv) {
 }
 
 void _InitFileTypes() {
-    FileTypes1::_Initialize();
+    FileTypes::_Initialize();
 }
 
 void _NewAppInstance(int& argc, char** argv) {
@@ -62,7 +62,7 @@ void _NewAppInstance(int& argc, char** argv) {
     app->setApplicationVersion(app->ShortVersion);
     app->setApplicationDisplayName(QStringLiteral("Sentrel!"));
     app->setDesktopFileName(QStringLiteral("sentrel"));
-    MenuBar1::instance();
+    MenuBar::instance();
 }
 
 void _LateStartup() {
@@ -70,7 +70,7 @@ void _LateStartup() {
 }
 
 void _MakeDefaultView() {
-    StartupSequence::run(*Window1::instance());
+    StartupSequence::run(*MainWindow::instance());
 }
 
 } // namespace ProgramEntry

@@ -1,11 +1,11 @@
 #include "app/Sentrel.h"
 
 #include "access/SettingsGate.h"
-#include "app/MenuBar1.h"
+#include "app/MenuBar.h"
 #include "app/QtTranslations.h"
 #include "core/Intervals.h"
 #include "core/Pictures.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/Services.h"
 #include "widgets/ButtonKeys.h"
 #include "widgets/PageMessage.h"
@@ -80,7 +80,7 @@ void Sentrel::setFrontmost(bool front) {
 }
 
 QMenuBar* Sentrel::mainMenuBar() {
-    return MenuBar1::instance();
+    return MenuBar::instance();
 }
 
 void Sentrel::showWarning(const QString& text, Qt::WindowModality modality) {
@@ -88,7 +88,7 @@ void Sentrel::showWarning(const QString& text, Qt::WindowModality modality) {
 }
 
 void Sentrel::requestQuit() {
-    if (Window1* window = Window1::existingInstance()) {
+    if (MainWindow* window = MainWindow::existingInstance()) {
         window->close();
     } else {
         quit();

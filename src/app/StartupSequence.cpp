@@ -1,8 +1,8 @@
 // The program's start-up, run once for the main window by the program entry, as one list of steps.
 #include "app/StartupSequence.h"
 
-#include "access/CarbonHotKeyMBS.h"
-#include "access/MyEvents.h"
+#include "access/GlobalHotKey.h"
+#include "access/HotKeyListener.h"
 #include "access/SettingsGate.h"
 #include "app/Sentrel.h"
 #include "core/GlobalProperties.h"
@@ -17,7 +17,7 @@
 #include "core/SettingsStore.h"
 #include "core/ProtectedList.h"
 #include "core/Settings.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/Camera.h"
 #include "platform/DesktopServices.h"
 #include "platform/Files.h"
@@ -25,13 +25,13 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
-#include "protection/MyAVFoundationMBS.h"
-#include "protection/NSWorkSpaceNotifications.h"
-#include "protection/NSWorkSpaceNotifications1.h"
-#include "protection/Shell.h"
+#include "protection/CameraReceiver.h"
+#include "protection/LaunchObserver.h"
+#include "protection/TerminationObserver.h"
+#include "protection/HeldLaunches.h"
 #include "protection/Sleeping.h"
 #include "protection/WorkspaceNotifications.h"
-#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ScrollingListbox.h"
 #include "protection/ProtectionProperties.h"
 
 #include <QCheckBox>
@@ -53,30 +53,30 @@ void createHiddenFolder(const QString& path) {
 
 } // namespace
 
-namespace GlobalMethodes {
+namespace app {
 
 void itisrunning() {
     GlobalProperties::LockIsRunning = true;
 }
 
-} // namespace GlobalMethodes
+} // namespace app
 
 namespace StartupSequence {
 
-void run(Window1& window) {
+void run(MainWindow& window) {
     using namespace GlobalProperties;
     using namespace ProtectionProperties;
 
     window.Event_Open();
 
-    window.MyEvents1 = std::make_shared<MyEvents>();
-    window.MyEvents1->Listen();
-    window.p = std::make_shared<CarbonHotKeyMBS>();
-    window.p->AddKey(kHotKeyCode, kHotKeyModifiers, CarbonHotKeyMBS::OSTypeFromString(GlobalMethodes::kHotKeySignature),
-                     GlobalMethodes::kHotKeyId);
+    window.hotKeyListener = std::make_shared<HotKeyListener>();
+    window.hotKeyListener->Listen();
+    window.p = std::make_shared<GlobalHotKey>();
+    window.p->AddKey(kHotKeyCode, kHotKeyModifiers, GlobalHotKey::OSTypeFromString(mainwindow::kHotKeySignature),
+                     mainwindow::kHotKeyId);
 
     ProtectedList::shared().clear();
-    DatumCluster.clear();
+    ScheduleList.clear();
 
     startPhoto();
 
@@ -93,37 +93,36 @@ void run(Window1& window) {
 
     // Protection goes live as soon as the protected list is known, before the log and the schedules,
     // which can be large: launches found meanwhile are held, and judged once the loaders are done.
-    GlobalMethodes::Load_Data();
-    KillProcessMain = std::make_shared<Shell>();
-    WorkSpaceCenter = std::make_shared<NSWorkspaceMBS>();
+    core::Load_Data();
+    KillProcessMain = std::make_shared<HeldLaunches>();
+    WorkSpaceCenter = std::make_shared<SharedWorkspace>();
     NotificationCenter = WorkSpaceCenter->notificationCenter();
-    notifications = std::make_shared<NSWorkSpaceNotifications>();
-    notifications1 = std::make_shared<NSWorkSpaceNotifications1>();
-    NotificationCenter->addObserver(notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
-    NotificationCenter->addObserver(notifications1.get(),
-                                    NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
+    launchObserver = std::make_shared<LaunchObserver>();
+    terminationObserver = std::make_shared<TerminationObserver>();
+    NotificationCenter->addObserver(launchObserver.get(), SharedWorkspace::LaunchNotification);
+    NotificationCenter->addObserver(terminationObserver.get(), SharedWorkspace::TerminationNotification);
     // A row says when its application cannot be watched, which may change while the program runs.
     QObject::connect(&platform::Services::workspace(), &platform::Workspace::watchingChanged, &window,
                      [&window] { window.ListboxBlockedApps()->doRefresh(); });
 
-    GlobalMethodes::load_logdatabase();
-    GlobalMethodes::Load_Prefs();
-    GlobalMethodes::load_chedulesdatabase();
+    core::load_logdatabase();
+    core::Load_Prefs();
+    core::load_chedulesdatabase();
     if (!stillsUsable && Settings::shared().option(Settings::Option::TakePhoto)) {
         StoreMessage::folderLeftUnopened(platform::Paths::stillsFolder(),
                                          QStringLiteral("Photos of failed attempts cannot be kept."), stillsUnusable);
     }
 
     // A hidden status menu needs the hot key in its place; without it the tray item stays.
-    if (!Settings::shared().option(Settings::Option::StatusMenu) || !GlobalMethodes::hotKeyRegistered()) {
-        GlobalMethodes::showStatusItem();
+    if (!Settings::shared().option(Settings::Option::StatusMenu) || !mainwindow::hotKeyRegistered()) {
+        mainwindow::showStatusItem();
     }
 
     // Settings that could not be read say nothing of the protection switch, so a master password keeps them;
     // a master password that could not be read may be set, so it keeps them in any case.
-    const bool settingsGated = (GlobalMethodes::settingsLeftUnread() && GlobalMethodes::hasMasterPassword()) ||
-                               GlobalMethodes::masterPasswordUnread();
-    if (!QuenorEnabled && !settingsGated) {
+    const bool settingsGated =
+        (core::settingsLeftUnread() && core::hasMasterPassword()) || core::masterPasswordUnread();
+    if (!protectionEnabled && !settingsGated) {
         window.show();
     } else {
         window.lockSettings();
@@ -140,14 +139,14 @@ void run(Window1& window) {
     App()->setFrontmost(true);
 
     platform::Camera& camera = platform::Services::camera();
-    const QString status = GlobalMethodes::StatusToText(camera.authorizationStatus());
+    const QString status = protection::StatusToText(camera.authorizationStatus());
     if (status == QLatin1String("Not Determined")) {
         camera.requestAccess();
     } else {
         CameraAvailable = status != QLatin1String("Denied");
     }
 
-    QTimer::singleShot(kStartupCompleteDelayMs, &window, &GlobalMethodes::itisrunning);
+    QTimer::singleShot(kStartupCompleteDelayMs, &window, &app::itisrunning);
 }
 
 } // namespace StartupSequence

@@ -44,10 +44,10 @@ std::optional<Content> parse(const QByteArray& bytes);
 
 } // namespace DataFile
 
-namespace GlobalMethodes {
+namespace core {
 
 // False for an application whose process name, path or display name holds one of the file's separators
 // ("%%%" or "***"): it would be read back as other records. The adding code refuses such an application.
 bool isStorableApplication(const QString& processName, const QString& path, const QString& displayName);
 
-} // namespace GlobalMethodes
+} // namespace core

@@ -23,13 +23,13 @@ void loadApplications(const QList<DataFile::Application>& applications) {
                         ShownApplication::of(application).iconSource()});
     }
     ProtectedList::shared().setEntries(entries);
-    if (MainWindowServices* window = MainWindow()) {
+    if (MainWindowServices* window = mainWindowServices()) {
         window->addApplicationRows(applications);
     }
 }
 
 void showFirstRunWindow() {
-    if (MainWindowServices* window = MainWindow()) {
+    if (MainWindowServices* window = mainWindowServices()) {
         window->showFirstRunWindow();
     }
 }
@@ -41,8 +41,7 @@ bool loadPassword(DataFile::Content& content) {
         Settings::shared().setPasswordVerifier(content.verifier);
         return false;
     }
-    const bool converted =
-        GlobalMethodes::setMasterPassword(content.earlierPassword) && !content.earlierPassword.isEmpty();
+    const bool converted = core::setMasterPassword(content.earlierPassword) && !content.earlierPassword.isEmpty();
     // The plain password must not linger in freed memory.
     content.earlierPassword.fill(QLatin1Char('\0'));
     return converted;
@@ -59,7 +58,7 @@ void startOverFromDamagedFile(const QString& path) {
 
 } // namespace
 
-namespace GlobalMethodes {
+namespace core {
 
 bool Save_Data() {
     const QByteArray text = DataFile::format(ProtectedList::shared().stored(), Settings::shared().passwordVerifier());
@@ -108,4 +107,4 @@ bool Load_Data() {
     return true;
 }
 
-} // namespace GlobalMethodes
+} // namespace core

@@ -6,7 +6,7 @@
 
 // The protected-application and password file in the running program: the list of protected
 // applications in the protected list and the list control, and the master-password verifier.
-namespace GlobalMethodes {
+namespace core {
 
 // Writes the protected list and the master-password verifier to the file. False when the file
 // could not be written.
@@ -18,4 +18,4 @@ bool Save_Data();
 // cannot be opened is told and left as it is, and nothing is protected meanwhile. Always true.
 bool Load_Data();
 
-} // namespace GlobalMethodes
+} // namespace core

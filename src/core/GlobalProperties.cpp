@@ -6,13 +6,13 @@
 namespace GlobalProperties {
 
 void resetAll() {
-    goApps.clear();
+    unlockedApplications.clear();
     currentblockedApp.clear();
     isBusy = false;
     ProtectedList::shared().clear();
     Settings::shared().reset();
     LogDictionary.reset();
-    QuenorEnabled = false;
+    protectionEnabled = false;
     CurrentappID = 0;
     CurrentappPath.clear();
     keyCache = 0;
@@ -22,7 +22,7 @@ void resetAll() {
     CameraAvailable = false;
     AppLabel.clear();
     LockIsRunning = false;
-    DatumCluster.clear();
+    ScheduleList.clear();
     rowValue = 0;
     PopupMenuAppBundleArray.clear();
 }

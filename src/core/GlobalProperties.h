@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DateProbe.h"
+#include "core/ScheduleEntry.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,11 +14,11 @@ class LogObject;
 // shared pointers so that the classes behind them stay with the subsystems that define them.
 namespace GlobalProperties {
 
-inline QString goApps;
+inline QString unlockedApplications;
 inline QString currentblockedApp;
 inline bool isBusy = false;
 inline std::shared_ptr<LogObject> LogDictionary;
-inline bool QuenorEnabled = false;
+inline bool protectionEnabled = false;
 inline qint64 CurrentappID = 0;
 inline QString CurrentappPath;
 inline qint64 keyCache = 0;
@@ -28,7 +28,7 @@ inline bool PasswordWindowIsShown = false;
 inline bool CameraAvailable = false;
 inline QString AppLabel;
 inline bool LockIsRunning = false;
-inline std::vector<std::shared_ptr<DateProbe>> DatumCluster;
+inline std::vector<std::shared_ptr<ScheduleEntry>> ScheduleList;
 inline qint64 rowValue = 0;
 inline QStringList PopupMenuAppBundleArray;
 

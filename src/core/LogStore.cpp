@@ -236,7 +236,7 @@ void readListing(const std::shared_ptr<LogListing>& listing, int run, qint64 ste
         return;
     case LogListing::State::Done:
         StoreFile::setHeldUnread(path, false);
-        GlobalMethodes::fill_Log(listing);
+        core::fill_Log(listing);
         return;
     case LogListing::State::Damaged:
         // Only the file that was read: an attempt may have written a new one in its place meanwhile.
@@ -254,7 +254,7 @@ void readListing(const std::shared_ptr<LogListing>& listing, int run, qint64 ste
 void buildList() {
     const int run = ++g_listings;
     LogState& current = state();
-    MainWindowServices* window = MainWindow();
+    MainWindowServices* window = mainWindowServices();
     if (window == nullptr) {
         return;
     }
@@ -301,10 +301,10 @@ void buildList() {
 
 } // namespace
 
-namespace GlobalMethodes {
+namespace core {
 
 bool load_logdatabase() {
-    if (MainWindowServices* window = MainWindow()) {
+    if (MainWindowServices* window = mainWindowServices()) {
         window->whenLogListSeen(buildList);
     }
     return true;
@@ -315,7 +315,7 @@ bool fill_Log(std::shared_ptr<const LogListing> log) {
     if (LogState& current = state(); current.lastListedDay.isEmpty() && log) {
         current.lastListedDay = lastDayOf(*log);
     }
-    if (MainWindowServices* window = MainWindow()) {
+    if (MainWindowServices* window = mainWindowServices()) {
         window->addLogListing(std::move(log));
     }
     return true;
@@ -337,7 +337,7 @@ QDateTime append_Log(const QString& appName, const QString& outcome, bool allowe
 
     LogState& current = state();
     const Entry entry{locale.toString(stamp.date(), QLocale::LongFormat), event + kSeparator};
-    if (MainWindowServices* window = MainWindow()) {
+    if (MainWindowServices* window = mainWindowServices()) {
         if (entry.day != current.lastListedDay && !current.listing) {
             window->addLogRow(entry.day, LogRow::Day);
             current.lastListedDay = entry.day;
@@ -363,7 +363,7 @@ QDateTime append_Log(const QString& appName, const QString& outcome, bool allowe
 bool clearLog() {
     ++g_listings;
     LogState& current = state();
-    if (MainWindowServices* window = MainWindow()) {
+    if (MainWindowServices* window = mainWindowServices()) {
         window->clearLogList();
     }
     current.lastListedDay.clear();
@@ -387,4 +387,4 @@ bool clearLog() {
     return false;
 }
 
-} // namespace GlobalMethodes
+} // namespace core

@@ -19,7 +19,7 @@ class LogListing;
 // The file never grows past StoreFile::kLargeStoreCap, the most its page reads: an event that would take
 // it past keeps the full log aside under a name of its own ("<name>.full-<stamp>"), tells the user where,
 // and starts a new log. A log found larger than that (written before) is kept aside the same way.
-namespace GlobalMethodes {
+namespace core {
 
 // Reads the log file into the log list when the list is first shown (at once when it is shown already). A
 // file that cannot be parsed is moved aside (its bytes kept), the user is told where, and the log starts
@@ -44,4 +44,4 @@ QDateTime append_Log(const QString& appName, const QString& outcome, bool allowe
 // and the list and LogDictionary show the log again. True when the log was cleared.
 bool clearLog();
 
-} // namespace GlobalMethodes
+} // namespace core

@@ -2,6 +2,6 @@
 
 #include "platform/Services.h"
 
-MainWindowServices* MainWindow() {
+MainWindowServices* mainWindowServices() {
     return platform::Services::find<MainWindowServices>();
 }

@@ -44,7 +44,7 @@ public:
     virtual void reloadLogList() = 0;
     // Puts the rows of a log read from its file ahead of the rows added one by one, and reloads the list.
     virtual void addLogListing(std::shared_ptr<const LogListing> listing) = 0;
-    // Rebuilds the schedules rows, and their header, from DatumCluster.
+    // Rebuilds the schedules rows, and their header, from ScheduleList.
     virtual void showSchedules() = 0;
 
     // The settings gate.
@@ -61,4 +61,4 @@ public:
 
 // The main window, attached to the registry of platform/Services.h while it is the program's window; null
 // while there is none.
-MainWindowServices* MainWindow();
+MainWindowServices* mainWindowServices();

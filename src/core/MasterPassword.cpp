@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace GlobalMethodes {
+namespace core {
 
 bool setMasterPassword(const QString& password) {
     if (password.isEmpty()) {
@@ -56,4 +56,4 @@ bool replaceMasterPassword(const QString& password, QString* problem) {
     return true;
 }
 
-} // namespace GlobalMethodes
+} // namespace core

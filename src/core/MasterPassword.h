@@ -4,7 +4,7 @@
 
 // The master password in the running program: its verifier lives in core/Settings, and every part sets, tests
 // and checks it only here.
-namespace GlobalMethodes {
+namespace core {
 
 // Makes a verifier with a fresh salt and puts it into the settings; an empty password clears it (no master
 // password). Does not save. False, with the verifier unchanged, when no secure random salt could be had.
@@ -27,4 +27,4 @@ bool verifyMasterPassword(const QString& entry);
 // new password is chosen, so it is never in force unsaved.
 bool replaceMasterPassword(const QString& password, QString* problem);
 
-} // namespace GlobalMethodes
+} // namespace core

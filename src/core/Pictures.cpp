@@ -87,7 +87,7 @@ QByteArray TB_annotNoteTemplate() {
     return cache.get();
 }
 
-namespace GlobalMethodes {
+namespace core {
 
 QPixmap getThumbnail(const QFileInfo& file, qint64 size) {
     const int pixels = int(qBound(qint64(1), size, qint64(4096)));
@@ -108,4 +108,4 @@ QPixmap getThumbnail(const QFileInfo& file, qint64 size) {
     return platform::Services::icons().iconFor(file.absoluteFilePath(), pixels);
 }
 
-} // namespace GlobalMethodes
+} // namespace core

@@ -61,10 +61,10 @@ QIcon applicationIcon();
 QByteArray SecurityKeyTemplate();
 QByteArray TB_annotNoteTemplate();
 
-namespace GlobalMethodes {
+namespace core {
 
 // A picture of the file at most `size` pixels wide and high: the image itself for an image file,
 // otherwise the icon the desktop shows for it. Null when there is none.
 QPixmap getThumbnail(const QFileInfo& file, qint64 size);
 
-} // namespace GlobalMethodes
+} // namespace core

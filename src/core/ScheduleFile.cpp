@@ -102,10 +102,10 @@ QString path() {
     return platform::Paths::appDataFolder() + QStringLiteral("/Chedules.plist");
 }
 
-QByteArray format(const std::vector<std::shared_ptr<DateProbe>>& entries) {
+QByteArray format(const std::vector<std::shared_ptr<ScheduleEntry>>& entries) {
     QString text = kCountKey + QString::number(qint64(entries.size()) - 1) + kLineEnd;
     for (size_t i = 0; i < entries.size(); ++i) {
-        const DateProbe& entry = *entries[i];
+        const ScheduleEntry& entry = *entries[i];
         const std::array<QString, KeyCount> values = {
             oneLine(entry.lockedapp),
             oneLine(entry.lockedappbundle),
@@ -124,8 +124,8 @@ QByteArray format(const std::vector<std::shared_ptr<DateProbe>>& entries) {
     return text.toUtf8();
 }
 
-std::vector<std::shared_ptr<DateProbe>> parse(const QByteArray& bytes) {
-    std::vector<std::shared_ptr<DateProbe>> result;
+std::vector<std::shared_ptr<ScheduleEntry>> parse(const QByteArray& bytes) {
+    std::vector<std::shared_ptr<ScheduleEntry>> result;
     const QStringList lines = QString::fromUtf8(bytes).split(kLineEnd);
     qint64 last = 0;
     for (const QString& line : lines) {
@@ -141,7 +141,7 @@ std::vector<std::shared_ptr<DateProbe>> parse(const QByteArray& bytes) {
         const auto value = [&found](Key key) {
             return found[key].value_or(QString());
         };
-        auto entry = std::make_shared<DateProbe>();
+        auto entry = std::make_shared<ScheduleEntry>();
         entry->lockedapp = value(App);
         entry->lockedappbundle = value(Bundle);
         entry->Enabled = numberValue(value(Enabled)) != 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DateProbe.h"
+#include "core/ScheduleEntry.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,10 +15,10 @@ namespace ScheduleFile {
 QString path();
 
 // The whole file: the count line ("CheduleEntries=" and the last index), then each entry's lines.
-QByteArray format(const std::vector<std::shared_ptr<DateProbe>>& entries);
+QByteArray format(const std::vector<std::shared_ptr<ScheduleEntry>>& entries);
 
 // The entries of a file, up to the counted last index or the first index with no line; both times on
 // today's date. Values that are not numbers read as 0.
-std::vector<std::shared_ptr<DateProbe>> parse(const QByteArray& bytes);
+std::vector<std::shared_ptr<ScheduleEntry>> parse(const QByteArray& bytes);
 
 } // namespace ScheduleFile

@@ -6,10 +6,10 @@
 #include "core/StoreFile.h"
 #include "core/StoreMessage.h"
 
-namespace GlobalMethodes {
+namespace core {
 
 bool save_chedulesdatabase() {
-    return StoreFile::writeAtomically(ScheduleFile::path(), ScheduleFile::format(GlobalProperties::DatumCluster));
+    return StoreFile::writeAtomically(ScheduleFile::path(), ScheduleFile::format(GlobalProperties::ScheduleList));
 }
 
 bool load_chedulesdatabase() {
@@ -28,19 +28,19 @@ bool load_chedulesdatabase() {
     case StoreFile::ReadResult::Read:
         break;
     }
-    GlobalProperties::DatumCluster.clear();
+    GlobalProperties::ScheduleList.clear();
     if (bytes.isEmpty()) {
         return true;
     }
-    GlobalProperties::DatumCluster = ScheduleFile::parse(bytes);
+    GlobalProperties::ScheduleList = ScheduleFile::parse(bytes);
     fillListbox();
     return true;
 }
 
 void fillListbox() {
-    if (MainWindowServices* window = MainWindow()) {
+    if (MainWindowServices* window = mainWindowServices()) {
         window->showSchedules();
     }
 }
 
-} // namespace GlobalMethodes
+} // namespace core

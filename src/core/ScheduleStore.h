@@ -1,18 +1,18 @@
 #pragma once
 
-// The schedules: DatumCluster in memory, "Chedules.plist" (lines of "Entry<i><key>=<value>") in the
+// The schedules: ScheduleList in memory, "Chedules.plist" (lines of "Entry<i><key>=<value>") in the
 // application-data folder, and the rows of the schedules list.
-namespace GlobalMethodes {
+namespace core {
 
-// Writes DatumCluster to the schedules file. False when the file could not be written.
+// Writes ScheduleList to the schedules file. False when the file could not be written.
 bool save_chedulesdatabase();
 
-// Replaces DatumCluster by the entries of the file and rebuilds the schedules rows; without a file (or an
+// Replaces ScheduleList by the entries of the file and rebuilds the schedules rows; without a file (or an
 // empty one) the list is emptied and the rows are left alone. Always true.
 bool load_chedulesdatabase();
 
-// Rebuilds the rows of the schedules list from DatumCluster: one row per entry, its check box the entry's
+// Rebuilds the rows of the schedules list from ScheduleList: one row per entry, its check box the entry's
 // Enabled.
 void fillListbox();
 
-} // namespace GlobalMethodes
+} // namespace core

@@ -1,7 +1,7 @@
 #include "core/ScheduleTest.h"
 
 #include "core/Clock.h"
-#include "core/DateProbe.h"
+#include "core/ScheduleEntry.h"
 #include "core/GlobalProperties.h"
 #include "core/Translations.h"
 
@@ -14,7 +14,7 @@ QTime toSecond(const QTime& time) {
     return QTime(time.hour(), time.minute(), time.second());
 }
 
-bool appliesTo(const DateProbe& entry, const QString& name, const QString& allAppsText) {
+bool appliesTo(const ScheduleEntry& entry, const QString& name, const QString& allAppsText) {
     if (!entry.lockedappbundle.isEmpty()) {
         return entry.lockedappbundle == name;
     }
@@ -25,15 +25,15 @@ bool appliesTo(const DateProbe& entry, const QString& name, const QString& allAp
 
 } // namespace
 
-namespace GlobalMethodes {
+namespace core {
 
 bool checkDatums(const QString& name) {
     const QDateTime now = Clock::currentDateTime();
     const QTime timeOfDay = toSecond(now.time());
-    const qint64 today = DateProbe::dayNumber(now.date());
+    const qint64 today = ScheduleEntry::dayNumber(now.date());
     const QString allAppsText = Translations::t_AllProtectedApps();
 
-    for (const auto& entry : GlobalProperties::DatumCluster) {
+    for (const auto& entry : GlobalProperties::ScheduleList) {
         if (!entry || !entry->Enabled || !appliesTo(*entry, name, allAppsText)) {
             continue;
         }
@@ -47,4 +47,4 @@ bool checkDatums(const QString& name) {
     return false;
 }
 
-} // namespace GlobalMethodes
+} // namespace core

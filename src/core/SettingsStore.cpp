@@ -14,7 +14,7 @@ using Option = Settings::Option;
 
 // The protection switch and the five options, in file order.
 SettingsFile::Options currentOptions() {
-    SettingsFile::Options options{GlobalProperties::QuenorEnabled};
+    SettingsFile::Options options{GlobalProperties::protectionEnabled};
     for (int i = 0; i < Settings::kOptionCount; ++i) {
         options[size_t(i) + 1] = Settings::shared().option(Option(i));
     }
@@ -22,11 +22,11 @@ SettingsFile::Options currentOptions() {
 }
 
 void applyOptions(const SettingsFile::Options& options) {
-    GlobalProperties::QuenorEnabled = options[0];
+    GlobalProperties::protectionEnabled = options[0];
     for (int i = 0; i < Settings::kOptionCount; ++i) {
         Settings::shared().setOption(Option(i), options[size_t(i) + 1]);
     }
-    if (MainWindowServices* window = MainWindow()) {
+    if (MainWindowServices* window = mainWindowServices()) {
         window->showSettings(options);
     }
 }
@@ -37,7 +37,7 @@ const char kDefaultsHold[] = "The settings could not be read, so Sentrel starts 
 
 } // namespace
 
-namespace GlobalMethodes {
+namespace core {
 
 bool Save_Prefs() {
     if (!StoreFile::writeAtomically(SettingsFile::path(), SettingsFile::format(currentOptions()))) {
@@ -59,10 +59,10 @@ bool savePrefsOrRevert() {
     const bool read =
         StoreFile::read(SettingsFile::path(), StoreFile::kSmallStoreCap, bytes) == StoreFile::ReadResult::Read &&
         SettingsFile::isSettingsText(bytes);
-    const bool wasEnabled = GlobalProperties::QuenorEnabled;
+    const bool wasEnabled = GlobalProperties::protectionEnabled;
     applyOptions(read ? SettingsFile::parse(bytes) : SettingsFile::Options{});
-    MainWindowServices* window = MainWindow();
-    if (window != nullptr && GlobalProperties::QuenorEnabled != wasEnabled) {
+    MainWindowServices* window = mainWindowServices();
+    if (window != nullptr && GlobalProperties::protectionEnabled != wasEnabled) {
         window->initialiseLaunchOnBoot();
     }
     return false;
@@ -93,7 +93,7 @@ bool Load_Prefs() {
         StoreMessage::keepDamagedAside(path, QString::fromLatin1(kDefaultsHold));
         break;
     }
-    if (MainWindowServices* window = MainWindow()) {
+    if (MainWindowServices* window = mainWindowServices()) {
         window->setKeyShortCut(Settings::shared().option(Option::StatusMenu));
     }
     return true;
@@ -103,4 +103,4 @@ bool settingsLeftUnread() {
     return g_leftUnread;
 }
 
-} // namespace GlobalMethodes
+} // namespace core

@@ -2,9 +2,9 @@
 
 // The settings file "com.varnok.Sentrel.plist" in the application-data folder: the protection switch and
 // the five option check boxes of the main window.
-namespace GlobalMethodes {
+namespace core {
 
-// Writes QuenorEnabled and the five check boxes to the file. False when the file could not be written.
+// Writes protectionEnabled and the five check boxes to the file. False when the file could not be written.
 bool Save_Prefs();
 
 // Saves a change of the settings. When the file cannot be written the user is told and the settings go back
@@ -12,7 +12,7 @@ bool Save_Prefs();
 // True when saved.
 bool savePrefsOrRevert();
 
-// Sets QuenorEnabled, the protection button's caption and the five check boxes from the file (when it can
+// Sets protectionEnabled, the protection button's caption and the five check boxes from the file (when it can
 // be read), then brings the hot key in line with "Hide Status Menu". A file that is not a settings file is
 // kept aside, one that cannot be opened is left where it is; either way the user is told and the defaults
 // hold. Always true.
@@ -23,4 +23,4 @@ bool Load_Prefs();
 // protection included, so nothing writes them unasked.
 bool settingsLeftUnread();
 
-} // namespace GlobalMethodes
+} // namespace core

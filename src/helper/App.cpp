@@ -1,6 +1,6 @@
 #include "App.h"
 
-#include "helper/Module1.h"
+#include "helper/Relauncher.h"
 
 #include "Version.h"
 
@@ -12,7 +12,7 @@ App::App(int& argc, char** argv) : QCoreApplication(argc, argv) {
 }
 
 void App::Event_Open() {
-    Module1::initialiseObserver();
+    Relauncher::initialiseObserver();
 }
 
 } // namespace kestrix

@@ -1,6 +1,6 @@
 // Closing the main window is the one way out of the program; switching protection decides whether the
 // login helper keeps the program running.
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 
 #include "core/AppServices.h"
 #include "core/GlobalProperties.h"
@@ -8,8 +8,8 @@
 #include "platform/LoginItems.h"
 #include "platform/Services.h"
 #include "protection/PendingLock.h"
-#include "protection/Shell.h"
-#include "protection/WindowSpinner.h"
+#include "protection/HeldLaunches.h"
+#include "protection/LockWindow.h"
 
 #include <QCoreApplication>
 
@@ -22,24 +22,24 @@ namespace {
 void beginClose() {
     PendingLock::terminate();
     GlobalProperties::currentblockedApp.clear();
-    if (WindowSpinner* spinner = WindowSpinner::existingInstance()) {
+    if (LockWindow* spinner = LockWindow::existingInstance()) {
         spinner->close();
     }
-    const Window1* window = Window1::existingInstance();
-    if (window != nullptr && !window->quitDemo && !GlobalMethodes::settingsLeftUnread()) {
-        GlobalMethodes::Save_Prefs();
+    const MainWindow* window = MainWindow::existingInstance();
+    if (window != nullptr && !window->quitDemo && !core::settingsLeftUnread()) {
+        core::Save_Prefs();
     }
 }
 
 // The steps every way out takes last, once the program is to end: a launch whose lock had not begun may not
 // outlive it stopped.
 void refuseHeldLaunches() {
-    Shell::refuseAllHeld();
+    HeldLaunches::refuseAllHeld();
 }
 
 } // namespace
 
-bool Window1::Event_CancelClose(bool appQuitting) {
+bool MainWindow::Event_CancelClose(bool appQuitting) {
     Q_UNUSED(appQuitting);
     beginClose();
     if (quitDemo) {
@@ -48,15 +48,15 @@ bool Window1::Event_CancelClose(bool appQuitting) {
     lockSettings();
     hide();
     App()->DoEvents(500);
-    return GlobalProperties::QuenorEnabled;
+    return GlobalProperties::protectionEnabled;
 }
 
-void Window1::Event_Close() {
+void MainWindow::Event_Close() {
     refuseHeldLaunches();
     QCoreApplication::quit();
 }
 
-void Window1::closeNow() {
+void MainWindow::closeNow() {
     beginClose();
     refuseHeldLaunches();
     // Not quit(): that asks every window to close first, and a window that refuses (the schedule editor,
@@ -65,9 +65,9 @@ void Window1::closeNow() {
     QCoreApplication::exit(0);
 }
 
-void Window1::initialiseLaunchOnBoot() {
+void MainWindow::initialiseLaunchOnBoot() {
     platform::LoginItems& items = platform::Services::loginItems();
     const QString helper = QString::fromLatin1(platform::kHelperProgram);
     items.RegisterHelperApp(helper, false);
-    items.LoginItemSetEnabled(helper, GlobalProperties::QuenorEnabled);
+    items.LoginItemSetEnabled(helper, GlobalProperties::protectionEnabled);
 }

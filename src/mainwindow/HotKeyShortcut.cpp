@@ -1,10 +1,10 @@
 #include "mainwindow/HotKeyShortcut.h"
 
-#include "access/CarbonHotKeyMBS.h"
-#include "access/MyCocoaStatusItemMBS.h"
+#include "access/GlobalHotKey.h"
+#include "access/TrayItem.h"
 #include "core/Pictures.h"
 #include "core/GlobalProperties.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/HotKey.h"
 #include "access/AccessProperties.h"
 
@@ -17,7 +17,7 @@ constexpr qint64 kCommandFlag = 1 << 20;
 
 } // namespace
 
-namespace GlobalMethodes {
+namespace mainwindow {
 
 int hotKeyModifiers(qint64 flags) {
     int modifiers = 0;
@@ -37,28 +37,28 @@ int hotKeyModifiers(qint64 flags) {
 }
 
 void setKeyShortCut(bool on) {
-    Window1* window = Window1::existingInstance();
+    MainWindow* window = MainWindow::existingInstance();
     if (window == nullptr || !window->p) {
         return;
     }
     window->p->RemoveKey();
     if (on) {
         window->p->AddKey(int(GlobalProperties::keyCache), hotKeyModifiers(GlobalProperties::flagsCache),
-                          CarbonHotKeyMBS::OSTypeFromString(kHotKeySignature), kHotKeyId);
+                          GlobalHotKey::OSTypeFromString(kHotKeySignature), kHotKeyId);
     }
 }
 
 bool hotKeyRegistered() {
-    const Window1* window = Window1::existingInstance();
+    const MainWindow* window = MainWindow::existingInstance();
     return window != nullptr && window->p && window->p->isRegistered();
 }
 
 void showStatusItem() {
-    AccessProperties::eStatusItem = std::make_shared<MyCocoaStatusItemMBS>();
-    QObject::connect(AccessProperties::eStatusItem.get(), &MyCocoaStatusItemMBS::availabilityChanged,
+    AccessProperties::eStatusItem = std::make_shared<TrayItem>();
+    QObject::connect(AccessProperties::eStatusItem.get(), &TrayItem::availabilityChanged,
                      [](bool inTray) { setKeyShortCut(!inTray); });
     const bool inTray = AccessProperties::eStatusItem->CreateMenu(lockStatus());
     setKeyShortCut(!inTray);
 }
 
-} // namespace GlobalMethodes
+} // namespace mainwindow

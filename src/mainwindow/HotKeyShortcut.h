@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace GlobalMethodes {
+namespace mainwindow {
 
 // The program's global hot key: its four-character signature and id.
 inline constexpr char kHotKeySignature[] = "MBSG";
@@ -24,4 +24,4 @@ void showStatusItem();
 // 1 << 19, Command 1 << 20).
 int hotKeyModifiers(qint64 flags);
 
-} // namespace GlobalMethodes
+} // namespace mainwindow

@@ -1,5 +1,5 @@
 // The log page: its header strip, the Clear button, and the log list as the log store fills it.
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 
 #include "core/LogStore.h"
 #include "mainwindow/LogListSource.h"
@@ -42,15 +42,15 @@ private:
 
 } // namespace
 
-void Window1::Canvas4_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
+void MainWindow::Canvas4_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
     PageHeader::paintStrip(canvas, g, QStringLiteral("Log"), m_scale);
 }
 
-void Window1::PushButton1_Action(QPushButton*) {
-    GlobalMethodes::clearLog();
+void MainWindow::PushButton1_Action(QPushButton*) {
+    core::clearLog();
 }
 
-void Window1::whenLogListSeen(std::function<void()> build) {
+void MainWindow::whenLogListSeen(std::function<void()> build) {
     if (m_cocoaListbox->isVisible()) {
         delete m_logBuild;
         build();
@@ -59,11 +59,11 @@ void Window1::whenLogListSeen(std::function<void()> build) {
     }
 }
 
-void Window1::clearLogList() {
+void MainWindow::clearLogList() {
     m_cocoaListbox->DeleteAllRows();
 }
 
-void Window1::addLogRow(const QString& text, LogRow row) {
+void MainWindow::addLogRow(const QString& text, LogRow row) {
     m_cocoaListbox->AddRow(text);
     if (row != LogRow::Day) {
         m_cocoaListbox->setRowPicture(m_cocoaListbox->LastIndex(),
@@ -77,11 +77,11 @@ void Window1::addLogRow(const QString& text, LogRow row) {
     }
 }
 
-void Window1::reloadLogList() {
+void MainWindow::reloadLogList() {
     m_cocoaListbox->Reload();
 }
 
-void Window1::addLogListing(std::shared_ptr<const LogListing> listing) {
+void MainWindow::addLogListing(std::shared_ptr<const LogListing> listing) {
     auto source = std::dynamic_pointer_cast<LogListSource>(m_cocoaListbox->DataSource());
     if (!source) {
         return;

@@ -1,13 +1,13 @@
 #include "mainwindow/PageSwitcher.h"
 
 #include "core/AppServices.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "widgets/effects/FadeModule.h"
 #include "widgets/effects/WindowResize.h"
 
 #include <QStackedWidget>
 
-PageSwitcher* PageSwitcher::of(Window1* window) {
+PageSwitcher* PageSwitcher::of(MainWindow* window) {
     if (window == nullptr) {
         return nullptr;
     }
@@ -17,7 +17,7 @@ PageSwitcher* PageSwitcher::of(Window1* window) {
     return new PageSwitcher(window);
 }
 
-PageSwitcher::PageSwitcher(Window1* window) : QObject(window), m_window(window) {}
+PageSwitcher::PageSwitcher(MainWindow* window) : QObject(window), m_window(window) {}
 
 void PageSwitcher::switchTo(int page) {
     if (m_switching) {
@@ -40,7 +40,7 @@ void PageSwitcher::switchTo(int page) {
 }
 
 bool PageSwitcher::switchOnce(int page) {
-    QStackedWidget* panel = m_window->PagePanel1();
+    QStackedWidget* panel = m_window->PagePanel();
     const int current = panel->currentIndex();
     if (current == page) {
         return true;
@@ -70,7 +70,7 @@ bool PageSwitcher::switchOnce(int page) {
         width = m_window->widthCache;
         height = m_window->HeightCache;
     }
-    GlobalMethodes::ResizeWindow(m_window, width, height);
+    effects::ResizeWindow(m_window, width, height);
     if (!m_window) {
         return false;
     }

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class Window1;
+class MainWindow;
 
 // Switches the main window's page panel from the toolbar: the page area fades out, the empty page is
 // shown while the window takes the new page's size around its centre, then the new page fades in. The
@@ -23,19 +23,19 @@ public:
     static constexpr int kFadeOutWaitMs = 250;
 
     // The window's switcher, made on first use; it lives as long as the window.
-    static PageSwitcher* of(Window1* window);
+    static PageSwitcher* of(MainWindow* window);
 
     // Shows the page, or remembers it when a switch is running.
     void switchTo(int page);
     bool isSwitching() const { return m_switching; }
 
 private:
-    explicit PageSwitcher(Window1* window);
+    explicit PageSwitcher(MainWindow* window);
 
     // One switch, as the toolbar handlers do it; false when the window went away meanwhile.
     bool switchOnce(int page);
 
-    QPointer<Window1> m_window;
+    QPointer<MainWindow> m_window;
     bool m_switching = false;
     std::optional<int> m_pending;
 };

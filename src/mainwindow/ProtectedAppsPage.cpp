@@ -1,10 +1,10 @@
 // The protected-applications page: the list of protected applications, adding them by drop or with the
 // plus button, removing them with the minus button or the Delete keys.
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 
 #include "core/DataFile.h"
 #include "core/DataStore.h"
-#include "core/FileTypes1.h"
+#include "core/FileTypes.h"
 #include "core/GlobalProperties.h"
 #include "core/Pictures.h"
 #include "core/ProtectedList.h"
@@ -21,7 +21,7 @@
 #include "widgets/PageMessage.h"
 #include "widgets/lists/CaptionFit.h"
 #include "widgets/lists/DragItem.h"
-#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ScrollingListbox.h"
 #include "widgets/lists/PlusMinusControl.h"
 
 #include <QCoreApplication>
@@ -37,7 +37,7 @@ namespace {
 
 // Adds the row of one protected application at the end of the list: its name, its program under it, and
 // its icon. The row's tag is the file the icon comes from: its desktop entry, else its program.
-void addProtectedRow(ListBoxNSScroll& list, const ShownApplication& shown) {
+void addProtectedRow(ScrollingListbox& list, const ShownApplication& shown) {
     list.AddRow(QString());
     list.setCell(list.LastIndex(), 1, shown.name);
     // The program, not the entry: it is what is protected, and it stays the same whether or not the entry
@@ -52,7 +52,7 @@ struct ListState {
     QList<ProtectedList::Entry> entries;
     QList<ShownApplication> rows;
 
-    static ListState current(const ListBoxNSScroll& list) {
+    static ListState current(const ScrollingListbox& list) {
         ListState state{ProtectedList::shared().entries(), {}};
         for (int row = 0; row < list.ListCount(); ++row) {
             const QString program = list.Cell(row, 2);
@@ -64,7 +64,7 @@ struct ListState {
 
     bool operator==(const ListState&) const = default;
 
-    void restore(ListBoxNSScroll& list) const {
+    void restore(ScrollingListbox& list) const {
         ProtectedList::shared().setEntries(entries);
         list.DeleteAllRows();
         for (const ShownApplication& row : rows) {
@@ -85,7 +85,7 @@ bool isOwnProgram(const QString& path) {
 }
 
 QString addedText(const QString& name) {
-    if (GlobalProperties::QuenorEnabled) {
+    if (GlobalProperties::protectionEnabled) {
         return name + QStringLiteral(" is now password protected.");
     }
     // The button is named as it reads in the current language.
@@ -100,7 +100,7 @@ void showAlreadyProtected(const QString& path) {
 
 // Told from the item alone, before the probe may launch it: the item is the desktop entry of a protected
 // application, or it runs a protected program.
-bool isAlreadyProtected(const ListBoxNSScroll& list, const QString& item) {
+bool isAlreadyProtected(const ScrollingListbox& list, const QString& item) {
     platform::ApplicationEntries& entries = platform::applicationEntries();
     const QStringList programs = entries.programsOf(item);
     for (int row = 0; row < list.ListCount(); ++row) {
@@ -128,7 +128,7 @@ struct Added {
 };
 
 // Adds one item to the rows and to `entries`; `added` collects what to confirm once the list is saved.
-Outcome addApplication(ListBoxNSScroll& list, const QString& path, QList<ProtectedList::Entry>& entries,
+Outcome addApplication(ScrollingListbox& list, const QString& path, QList<ProtectedList::Entry>& entries,
                        QList<Added>& added) {
     if (isOwnProgram(path)) {
         return Outcome::Refused;
@@ -153,7 +153,7 @@ Outcome addApplication(ListBoxNSScroll& list, const QString& path, QList<Protect
         showAlreadyProtected(path);
         return Outcome::Refused;
     }
-    if (!GlobalMethodes::isStorableApplication(name, probed.executable, probed.displayName)) {
+    if (!core::isStorableApplication(name, probed.executable, probed.displayName)) {
         PageMessage::show(
             QStringLiteral("\u201C%1\u201D cannot be protected: its name or path contains \u201C%%%\u201D "
                            "or \u201C***\u201D.")
@@ -171,8 +171,8 @@ Outcome addApplication(ListBoxNSScroll& list, const QString& path, QList<Protect
 
 // Saves an edit of the list; when the file cannot be written the user is told and the list goes back to
 // what the file holds. True when the edit stands.
-bool saveEdit(ListBoxNSScroll& list, const ListState& before) {
-    const bool saved = ListState::current(list) == before || GlobalMethodes::Save_Data();
+bool saveEdit(ScrollingListbox& list, const ListState& before) {
+    const bool saved = ListState::current(list) == before || core::Save_Data();
     if (!saved) {
         before.restore(list);
         PageMessage::show(QStringLiteral("The list of protected applications could not be saved, so it was left as "
@@ -212,19 +212,19 @@ QPixmap rowIcon(const QString& path) {
     static QHash<QString, QPixmap> icons;
     auto it = icons.constFind(path);
     if (it == icons.constEnd()) {
-        it = icons.insert(path, GlobalMethodes::getThumbnail(QFileInfo(path), 96));
+        it = icons.insert(path, core::getThumbnail(QFileInfo(path), 96));
     }
     return *it;
 }
 
 } // namespace
 
-bool Window1::addProtectedApplications(const QStringList& paths) {
+bool MainWindow::addProtectedApplications(const QStringList& paths) {
     if (isEditingProtectedApps) {
         return false;
     }
     isEditingProtectedApps = true;
-    ListBoxNSScroll& list = *m_ListboxBlockedApps;
+    ScrollingListbox& list = *m_ListboxBlockedApps;
     const ListState before = ListState::current(list);
     // The watcher is handed the list once, with every application of the drop.
     QList<ProtectedList::Entry> entries = before.entries;
@@ -246,11 +246,11 @@ bool Window1::addProtectedApplications(const QStringList& paths) {
     return true;
 }
 
-void Window1::removeSelectedProtectedApplication() {
+void MainWindow::removeSelectedProtectedApplication() {
     if (isEditingProtectedApps) {
         return;
     }
-    ListBoxNSScroll& list = *m_ListboxBlockedApps;
+    ScrollingListbox& list = *m_ListboxBlockedApps;
     const ListState before = ListState::current(list);
     // Rows are read before any goes: removing a selected row moves the selection to its neighbour.
     QList<int> selected;
@@ -277,11 +277,11 @@ void Window1::removeSelectedProtectedApplication() {
     m_Canvas1->update();
 }
 
-QString Window1::protectedRowNote(int row) const {
+QString MainWindow::protectedRowNote(int row) const {
     return rowNote(m_ListboxBlockedApps->Cell(row, 2));
 }
 
-void Window1::Canvas1_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
+void MainWindow::Canvas1_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
     PageHeader::paintStrip(canvas, g,
                            m_ListboxBlockedApps->ListCount() > 0
                                ? QStringLiteral("Password locked applications")
@@ -289,13 +289,14 @@ void Window1::Canvas1_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
                            m_scale);
 }
 
-void Window1::ListboxBlockedApps_Open(ListBoxNSScroll* list) {
-    // The file types of FileTypes1::All take any file; telling applications apart is the probe's work.
+void MainWindow::ListboxBlockedApps_Open(ScrollingListbox* list) {
+    // The file types of FileTypes::All take any file; telling applications apart is the probe's work.
     list->AcceptFileDrop(QStringLiteral("*"));
     m_PlusMinusControl1->setMinusEnabled(false);
 }
 
-bool Window1::ListboxBlockedApps_CellTextPaint(ListBoxNSScroll* list, QPainter& g, qint64 row, qint64, qint64, qint64) {
+bool MainWindow::ListboxBlockedApps_CellTextPaint(ScrollingListbox* list, QPainter& g, qint64 row, qint64, qint64,
+                                                  qint64) {
     // The row's places and its path's size are the design's, grown with the window for a larger font.
     QFont font = list->font();
     font.setBold(true);
@@ -326,23 +327,23 @@ bool Window1::ListboxBlockedApps_CellTextPaint(ListBoxNSScroll* list, QPainter& 
     return false;
 }
 
-void Window1::ListboxBlockedApps_DropObject(ListBoxNSScroll*, const DragItem& item, qint64) {
+void MainWindow::ListboxBlockedApps_DropObject(ScrollingListbox*, const DragItem& item, qint64) {
     QStringList paths;
     for (const QString& path : item.files()) {
-        if (FileTypes1::accepts(FileTypes1::All(), QFileInfo(path))) {
+        if (FileTypes::accepts(FileTypes::All(), QFileInfo(path))) {
             paths.append(path);
         }
     }
     addProtectedApplications(paths);
 }
 
-void Window1::ListboxBlockedApps_KeyUp(ListBoxNSScroll*, const QString& key) {
+void MainWindow::ListboxBlockedApps_KeyUp(ScrollingListbox*, const QString& key) {
     if (key == QString(QChar(8)) || key == QString(QChar(127))) {
         removeSelectedProtectedApplication();
     }
 }
 
-void Window1::PlusMinusControl1_PlusClicked(PlusMinusControl*) {
+void MainWindow::PlusMinusControl1_PlusClicked(PlusMinusControl*) {
     if (isEditingProtectedApps) {
         return;
     }
@@ -358,11 +359,11 @@ void Window1::PlusMinusControl1_PlusClicked(PlusMinusControl*) {
     }
 }
 
-void Window1::PlusMinusControl1_MinusClicked(PlusMinusControl*) {
+void MainWindow::PlusMinusControl1_MinusClicked(PlusMinusControl*) {
     removeSelectedProtectedApplication();
 }
 
-void Window1::addApplicationRows(const QList<DataFile::Application>& applications) {
+void MainWindow::addApplicationRows(const QList<DataFile::Application>& applications) {
     for (const DataFile::Application& application : applications) {
         addProtectedRow(*m_ListboxBlockedApps, ShownApplication::of(application));
     }

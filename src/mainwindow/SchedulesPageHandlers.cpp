@@ -1,5 +1,5 @@
 // The schedules page's controls on the main window: their handlers hand the events to the page.
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 
 #include "core/GlobalProperties.h"
 #include "schedules/SchedulesPage.h"
@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QTableWidgetItem>
 
-void Window1::connectSchedulesPage() {
+void MainWindow::connectSchedulesPage() {
     SchedulesPage::prepareList(m_ListboxDatum);
     m_ListboxDatum->CellClick = [this](int row, int column, int x, int y) {
         return ListboxDatum_CellClick(m_ListboxDatum, row, column, x, y);
@@ -26,31 +26,31 @@ void Window1::connectSchedulesPage() {
             [this](Canvas* canvas, QPainter& g, const QList<QRect>& areas) { Canvas3_Paint(canvas, g, areas); });
 }
 
-bool Window1::ListboxDatum_CellClick(Listbox* list, qint64 row, qint64, qint64 x, qint64) {
+bool MainWindow::ListboxDatum_CellClick(Listbox* list, qint64 row, qint64, qint64 x, qint64) {
     return SchedulesPage::cellClick(list, row, x, m_scale);
 }
 
-bool Window1::ListboxDatum_CellTextPaint(Listbox* list, QPainter& g, qint64 row, qint64, qint64, qint64) {
+bool MainWindow::ListboxDatum_CellTextPaint(Listbox* list, QPainter& g, qint64 row, qint64, qint64, qint64) {
     return SchedulesPage::paintRow(list, m_CheckBox1, devicePixelRatioF(), g, row, m_scale);
 }
 
-void Window1::PlusMinusControl2_MinusClicked(PlusMinusControl*) {
+void MainWindow::PlusMinusControl2_MinusClicked(PlusMinusControl*) {
     SchedulesPage::removeSelected(m_ListboxDatum);
     m_Canvas3->update();
 }
 
-void Window1::PlusMinusControl2_PlusClicked(PlusMinusControl*) {
+void MainWindow::PlusMinusControl2_PlusClicked(PlusMinusControl*) {
     SchedulesPage::addSchedule();
     m_Canvas3->update();
 }
 
-void Window1::Canvas3_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
+void MainWindow::Canvas3_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
     SchedulesPage::paintHeader(canvas, g, m_ListboxDatum->ListCount() > 0, m_scale);
 }
 
-void Window1::showSchedules() {
+void MainWindow::showSchedules() {
     m_ListboxDatum->DeleteAllRows();
-    for (const auto& entry : GlobalProperties::DatumCluster) {
+    for (const auto& entry : GlobalProperties::ScheduleList) {
         m_ListboxDatum->AddRow(QStringList{QString()});
         m_ListboxDatum->setCellCheck(m_ListboxDatum->LastIndex(), 0, entry->Enabled);
         if (QTableWidgetItem* cell = m_ListboxDatum->item(m_ListboxDatum->LastIndex(), 0)) {

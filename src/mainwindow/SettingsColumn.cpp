@@ -1,13 +1,13 @@
 // The settings column: the protection switch, the options, the change-password link and the photo-folder
 // button, with the settings gate's timer; and the binding of the handlers of the main window's pages to their
 // controls.
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "widgets/LayoutScale.h"
 
-#include "access/MyCocoaStatusItemMBS.h"
+#include "access/TrayItem.h"
 #include "access/SettingsGate.h"
-#include "access/WindowSetup.h"
-#include "access/passwordsheet2.h"
+#include "access/FirstRunWindow.h"
+#include "access/ChangePasswordSheet.h"
 #include "core/GlobalProperties.h"
 #include "core/Pictures.h"
 #include "core/SettingsStore.h"
@@ -19,7 +19,7 @@
 #include "widgets/Canvas.h"
 #include "widgets/PageMessage.h"
 #include "widgets/lists/DragItem.h"
-#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ScrollingListbox.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/PlusMinusControl.h"
 #include "access/AccessProperties.h"
@@ -42,16 +42,16 @@ constexpr int kLogHeaderBottom = 29;
 // Options and the switch reach the settings file as soon as they change, so a program that is killed
 // comes back with the user's choices; a change that cannot be saved is undone. The loader's own changes
 // are not written back.
-void saveChangedSettings(const Window1& window) {
+void saveChangedSettings(const MainWindow& window) {
     if (!window.isLoadingPreferences) {
-        GlobalMethodes::savePrefsOrRevert();
+        core::savePrefsOrRevert();
     }
 }
 
 } // namespace
 
-void Window1::bindPageHandlers() {
-    connect(m_Canvas1, &Canvas::Paint, this, &Window1::Canvas1_Paint);
+void MainWindow::bindPageHandlers() {
+    connect(m_Canvas1, &Canvas::Paint, this, &MainWindow::Canvas1_Paint);
     connect(m_ListboxBlockedApps, &Listbox::Open, this, [this] { ListboxBlockedApps_Open(m_ListboxBlockedApps); });
     m_ListboxBlockedApps->CellTextPaint = [this](QPainter& g, int row, int column, int x, int y) {
         return ListboxBlockedApps_CellTextPaint(m_ListboxBlockedApps, g, row, column, x, y);
@@ -70,7 +70,7 @@ void Window1::bindPageHandlers() {
     connect(m_PlusMinusControl1, &PlusMinusControl::MinusClicked, this,
             [this] { PlusMinusControl1_MinusClicked(m_PlusMinusControl1); });
 
-    connect(m_Canvas2, &Canvas::Paint, this, &Window1::Canvas2_Paint);
+    connect(m_Canvas2, &Canvas::Paint, this, &MainWindow::Canvas2_Paint);
     connect(m_EnableButton, &QPushButton::clicked, this, [this] { EnableButton_Action(m_EnableButton); });
     bindSettings();
     // Unchecking by the loader cannot happen (it starts from unchecked), so each toggle is a real change.
@@ -81,7 +81,7 @@ void Window1::bindPageHandlers() {
     }
     connect(m_PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Action(m_PushButton7); });
 
-    connect(m_Canvas4, &Canvas::Paint, this, &Window1::Canvas4_Paint);
+    connect(m_Canvas4, &Canvas::Paint, this, &MainWindow::Canvas4_Paint);
     // The log list starts above the page and runs under the header strip; its rows begin below the strip,
     // so that the first events are not hidden behind it. Both grow with a larger font.
     const int stripBottom = LayoutScale::scaled(QRect(0, 0, 1, kLogHeaderBottom), m_scale).bottom() + 1;
@@ -90,24 +90,25 @@ void Window1::bindPageHandlers() {
     connect(m_PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(m_PushButton1); });
 }
 
-void Window1::EnableButton_Action(QPushButton* button) {
+void MainWindow::EnableButton_Action(QPushButton* button) {
     // Switching off is always allowed: a user who removed every application must not be stuck with it on.
-    if (!GlobalProperties::QuenorEnabled && m_ListboxBlockedApps->ListCount() == 0) {
+    if (!GlobalProperties::protectionEnabled && m_ListboxBlockedApps->ListCount() == 0) {
         PageMessage::show(QStringLiteral("You have not yet added any applications to protect. ") +
                           QStringLiteral("\n\n") + QStringLiteral("Add applications in the right-hand panel."));
         return;
     }
-    GlobalProperties::QuenorEnabled = !GlobalProperties::QuenorEnabled;
-    button->setText(GlobalProperties::QuenorEnabled ? Translations::t_disablequenor() : Translations::t_enablequenor());
+    GlobalProperties::protectionEnabled = !GlobalProperties::protectionEnabled;
+    button->setText(GlobalProperties::protectionEnabled ? Translations::t_disablequenor()
+                                                        : Translations::t_enablequenor());
     initialiseLaunchOnBoot();
     saveChangedSettings(*this);
 }
 
-void Window1::PrefStatusMenu_Action(QCheckBox* box) {
+void MainWindow::PrefStatusMenu_Action(QCheckBox* box) {
     if (box->isChecked()) {
-        GlobalMethodes::setKeyShortCut(true);
+        mainwindow::setKeyShortCut(true);
         // Without the hot key the tray item is the only way back into the settings: it stays.
-        if (!GlobalMethodes::hotKeyRegistered()) {
+        if (!mainwindow::hotKeyRegistered()) {
             if (!isLoadingPreferences) {
                 PageMessage::show(QStringLiteral("The Hotkey Ctrl+Alt+Super+I is not available on this desktop, or "
                                                  "another program uses it.") +
@@ -130,20 +131,20 @@ void Window1::PrefStatusMenu_Action(QCheckBox* box) {
         }
         return;
     }
-    GlobalMethodes::showStatusItem();
+    mainwindow::showStatusItem();
 }
 
-void Window1::Canvas2_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
+void MainWindow::Canvas2_Paint(Canvas* canvas, QPainter& g, const QList<QRect>&) {
     PageHeader::drawCentredTitle(canvas, g, QStringLiteral("Welcome to Sentrel!"), 20, 20, m_scale);
 }
 
-std::array<QCheckBox*, Settings::kOptionCount> Window1::optionBoxes() const {
+std::array<QCheckBox*, Settings::kOptionCount> MainWindow::optionBoxes() const {
     return {m_PrefStatusMenu, m_PrefQuitBlockedafterSleep, m_PrefCloseWindow, m_PrefTakePhoto, m_PrefUseTouchID};
 }
 
 // The boxes edit the settings, and show what the stores put there. Connected ahead of the boxes' own handlers,
 // so that these, and the settings file, see the settings as the box shows them.
-void Window1::bindSettings() {
+void MainWindow::bindSettings() {
     Settings& settings = Settings::shared();
     const auto boxes = optionBoxes();
     for (size_t i = 0; i < boxes.size(); ++i) {
@@ -162,31 +163,31 @@ void Window1::bindSettings() {
     connect(&settings, &Settings::passwordVerifierChanged, m_PrefPassword, &QLineEdit::setText);
 }
 
-void Window1::showSettings(const SettingsFile::Options& options) {
+void MainWindow::showSettings(const SettingsFile::Options& options) {
     m_EnableButton->setText(options[0] ? Translations::t_disablequenor() : Translations::t_enablequenor());
 }
 
-void Window1::setKeyShortCut(bool on) {
-    GlobalMethodes::setKeyShortCut(on);
+void MainWindow::setKeyShortCut(bool on) {
+    mainwindow::setKeyShortCut(on);
 }
 
-void Window1::showFirstRunWindow() {
-    GlobalMethodes::showFirstRunWindow();
+void MainWindow::showFirstRunWindow() {
+    settingsaccess::showFirstRunWindow();
 }
 
-void Window1::setSettingsLinksEnabled(bool enabled) {
+void MainWindow::setSettingsLinksEnabled(bool enabled) {
     m_EnableButton->setEnabled(enabled);
     m_LabelChangePW->setEnabled(enabled);
 }
 
-void Window1::LabelChangePW_MouseUp(QLabel* label, qint64, qint64) {
+void MainWindow::LabelChangePW_MouseUp(QLabel* label, qint64, qint64) {
     if (!label->isEnabled()) {
         return;
     }
-    SettingsGate::bringForward(passwordsheet2::instance());
+    SettingsGate::bringForward(ChangePasswordSheet::instance());
 }
 
-void Window1::PushButton7_Action(QPushButton*) {
+void MainWindow::PushButton7_Action(QPushButton*) {
     platform::Paths::makeStillsFolder();
     QDesktopServices::openUrl(QUrl::fromLocalFile(platform::Paths::stillsFolder()));
 }

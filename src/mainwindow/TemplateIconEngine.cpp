@@ -1,6 +1,6 @@
 #include "mainwindow/TemplateIconEngine.h"
 
-#include "widgets/effects/RetinaKit.h"
+#include "widgets/effects/HiDpiDrawing.h"
 
 #include <QGuiApplication>
 #include <QPaintDevice>
@@ -69,7 +69,7 @@ QPixmap TemplateIconEngine::draw(const QSize& size, const QColor& colour, qreal 
     const qreal left = std::floor((box.width() - shape.width()) / 2 * scale) / scale;
     const qreal top = std::floor((box.height() - shape.height()) / 2 * scale) / scale;
     QPainter g(&pixmap);
-    RetinaKit::drawPicture(g, m_picture, left, top, shape.width(), shape.height());
+    HiDpiDrawing::drawPicture(g, m_picture, left, top, shape.width(), shape.height());
     g.setCompositionMode(QPainter::CompositionMode_SourceIn);
     g.fillRect(QRectF(QPointF(0, 0), box), colour);
     return pixmap;

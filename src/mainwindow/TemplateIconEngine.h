@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/effects/RKPicture.h"
+#include "widgets/effects/HiDpiPicture.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -22,7 +22,7 @@ public:
     TemplateIconEngine(const QByteArray& svg, QSize size);
 
     QSize logicalSize() const { return m_size; }
-    const RKPicture& picture() const { return m_picture; }
+    const HiDpiPicture& picture() const { return m_picture; }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
@@ -40,6 +40,6 @@ private:
     QPixmap draw(const QSize& size, const QColor& ink, qreal scale);
 
     QSize m_size;
-    RKPicture m_picture;
+    HiDpiPicture m_picture;
     QHash<QString, QPixmap> m_rendered;
 };

@@ -9,7 +9,7 @@ class HotKey : public QObject {
     Q_OBJECT
 
 public:
-    // Carbon-style modifier bits, as the program stores them.
+    // The modifier bits as the program stores them.
     static constexpr int kControl = 4096;
     static constexpr int kOption = 2048;
     static constexpr int kCommand = 256;

@@ -6,9 +6,9 @@
 #include "platform/Camera.h"
 #include "platform/DesktopServices.h"
 #include "platform/Paths.h"
-#include "protection/AVCaptureSessionMBS.h"
-#include "protection/MyAVFoundationMBS.h"
-#include "protection/TakePhotoThread.h"
+#include "protection/PhotoCaptureSession.h"
+#include "protection/CameraReceiver.h"
+#include "protection/PhotoTimer.h"
 #include "protection/ProtectionProperties.h"
 
 #include <QCoreApplication>
@@ -28,8 +28,8 @@ constexpr int kMaxCounter = 1000;
 
 // Sessions whose still has been asked for, kept until it arrives or the time-out ends them. A later
 // capture never takes their place.
-std::list<std::shared_ptr<AVCaptureSessionMBS>>& pendingSessions() {
-    static std::list<std::shared_ptr<AVCaptureSessionMBS>> sessions;
+std::list<std::shared_ptr<PhotoCaptureSession>>& pendingSessions() {
+    static std::list<std::shared_ptr<PhotoCaptureSession>> sessions;
     // The camera's objects must go while the application object still exists.
     static const bool clearedOnQuit = [] {
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { sessions.clear(); });
@@ -39,25 +39,25 @@ std::list<std::shared_ptr<AVCaptureSessionMBS>>& pendingSessions() {
     return sessions;
 }
 
-void dropPending(const std::shared_ptr<AVCaptureSessionMBS>& session) {
+void dropPending(const std::shared_ptr<PhotoCaptureSession>& session) {
     pendingSessions().remove(session);
 }
 
-void requestStill(const std::shared_ptr<AVCaptureSessionMBS>& session, const QString& fileName) {
+void requestStill(const std::shared_ptr<PhotoCaptureSession>& session, const QString& fileName) {
     pendingSessions().push_back(session);
-    const std::weak_ptr<AVCaptureSessionMBS> weak = session;
+    const std::weak_ptr<PhotoCaptureSession> weak = session;
     session->captureStillImageAsynchronously([weak, fileName](const QByteArray& jpeg) {
-        const std::shared_ptr<AVCaptureSessionMBS> own = weak.lock();
+        const std::shared_ptr<PhotoCaptureSession> own = weak.lock();
         if (!own) {
             return;
         }
-        if (ProtectionProperties::AVFoundation) {
-            ProtectionProperties::AVFoundation->Event_captureStillImageAsynchronouslyCompleted(*own, fileName, jpeg);
+        if (ProtectionProperties::cameraReceiver) {
+            ProtectionProperties::cameraReceiver->Event_captureStillImageAsynchronouslyCompleted(*own, fileName, jpeg);
         }
         dropPending(own);
     });
     QTimer::singleShot(kCompletionTimeoutMs, QCoreApplication::instance(), [weak] {
-        if (const std::shared_ptr<AVCaptureSessionMBS> own = weak.lock()) {
+        if (const std::shared_ptr<PhotoCaptureSession> own = weak.lock()) {
             own->stopRunning();
             dropPending(own);
         }
@@ -78,11 +78,11 @@ QString numbered(const QString& fileName, int counter) {
 
 } // namespace
 
-namespace GlobalMethodes {
+namespace protection {
 
 bool intruderPhotoCanStart() {
-    const TakePhotoThread* thread = ProtectionProperties::TakePhotoThread1.get();
-    return MainWindow() != nullptr && Settings::shared().option(Settings::Option::TakePhoto) &&
+    const PhotoTimer* thread = ProtectionProperties::photoTimer.get();
+    return mainWindowServices() != nullptr && Settings::shared().option(Settings::Option::TakePhoto) &&
            GlobalProperties::CameraAvailable && thread != nullptr && !thread->isRunning();
 }
 
@@ -91,7 +91,7 @@ void takePhoto(const QString& appName, const QDateTime& stamp) {
         return;
     }
     GlobalProperties::photoFileName = photoName(appName, stamp);
-    ProtectionProperties::TakePhotoThread1->Run();
+    ProtectionProperties::photoTimer->Run();
 }
 
 QString photoName(const QString& appName, const QDateTime& stamp) {
@@ -134,10 +134,10 @@ QString savePhoto(const QImage& image, const QString& fileName) {
     return {};
 }
 
-void runPhotoThread(TakePhotoThread* thread) {
+void runPhotoThread(PhotoTimer* thread) {
     const QString fileName = GlobalProperties::photoFileName;
     platform::Camera& camera = platform::Services::camera();
-    auto session = std::make_shared<AVCaptureSessionMBS>(camera.newCapture());
+    auto session = std::make_shared<PhotoCaptureSession>(camera.newCapture());
     ProtectionProperties::session = session;
     camera.requestAccess();
     if (!session->addInput()) {
@@ -156,4 +156,4 @@ void runPhotoThread(TakePhotoThread* thread) {
     });
 }
 
-} // namespace GlobalMethodes
+} // namespace protection

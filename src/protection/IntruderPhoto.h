@@ -4,9 +4,9 @@
 #include <QImage>
 #include <QString>
 
-class TakePhotoThread;
+class PhotoTimer;
 
-namespace GlobalMethodes {
+namespace protection {
 
 // Whether a refused attempt gets a photo now: the option is on, the camera can be used and no photo is
 // being taken. The log event says "Photo evidence was taken." exactly then.
@@ -16,9 +16,9 @@ bool intruderPhotoCanStart();
 // intruderPhotoCanStart() holds.
 void takePhoto(const QString& appName, const QDateTime& stamp);
 
-// The photo's run on `thread` (ProtectionProperties::TakePhotoThread1): the camera is started, and a still is
+// The photo's run on `thread` (ProtectionProperties::photoTimer): the camera is started, and a still is
 // written as GlobalProperties::photoFileName once the camera has had time to start.
-void runPhotoThread(TakePhotoThread* thread);
+void runPhotoThread(PhotoTimer* thread);
 
 // The photo's file name: the stamp's long date, short time and the application's name, ".jpg", with
 // every ":" turned into "." and every "/" into "_", so it matches its log row.
@@ -32,4 +32,4 @@ QString savePhoto(const QImage& image, const QString& fileName);
 // The folder of the intruder photos, "Stills" in the application-data folder.
 QString stillsFolder();
 
-} // namespace GlobalMethodes
+} // namespace protection

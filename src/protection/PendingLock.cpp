@@ -1,9 +1,9 @@
 #include "protection/PendingLock.h"
 
 #include "core/GlobalProperties.h"
-#include "protection/MyLAContextMBS.h"
-#include "protection/Shell.h"
-#include "protection/WindowSpinner.h"
+#include "protection/LockFingerprintRequest.h"
+#include "protection/HeldLaunches.h"
+#include "protection/LockWindow.h"
 #include "protection/ProtectionProperties.h"
 
 namespace PendingLock {
@@ -12,13 +12,13 @@ void terminate() {
     if (GlobalProperties::currentblockedApp.isEmpty()) {
         return;
     }
-    WindowSpinner* spinner = WindowSpinner::existingInstance();
+    LockWindow* spinner = LockWindow::existingInstance();
     if (spinner != nullptr && spinner->lock()) {
         spinner->terminateLock();
         return;
     }
     if (ProtectionProperties::lc) {
-        Shell().refuseHeld(ProtectionProperties::lc->lock);
+        HeldLaunches().refuseHeld(ProtectionProperties::lc->lock);
         ProtectionProperties::lc->invalidate();
         ProtectionProperties::lc.reset();
     }

@@ -1,36 +1,36 @@
 #include "protection/ProtectionProperties.h"
 
-#include "protection/AVCaptureSessionMBS.h"
+#include "protection/PhotoCaptureSession.h"
 #include "protection/IntruderPhoto.h"
-#include "protection/MyAVFoundationMBS.h"
-#include "protection/MyLAContextMBS.h"
-#include "protection/NSWorkSpaceNotifications.h"
-#include "protection/NSWorkSpaceNotifications1.h"
-#include "protection/Shell.h"
+#include "protection/CameraReceiver.h"
+#include "protection/LockFingerprintRequest.h"
+#include "protection/LaunchObserver.h"
+#include "protection/TerminationObserver.h"
+#include "protection/HeldLaunches.h"
 #include "protection/Sleeping.h"
-#include "protection/TakePhotoThread.h"
+#include "protection/PhotoTimer.h"
 #include "protection/WorkspaceNotifications.h"
 
 namespace ProtectionProperties {
 
 void startPhoto() {
-    TakePhotoThread1 = std::make_shared<TakePhotoThread>();
-    TakePhotoThread1->setObjectName(QStringLiteral("TakePhotoThread1"));
-    TakePhotoThread1->RunHandler = &GlobalMethodes::runPhotoThread;
-    AVFoundation = std::make_shared<MyAVFoundationMBS>();
+    photoTimer = std::make_shared<PhotoTimer>();
+    photoTimer->setObjectName(QStringLiteral("photoTimer"));
+    photoTimer->RunHandler = &protection::runPhotoThread;
+    cameraReceiver = std::make_shared<CameraReceiver>();
 }
 
 void resetAll() {
     WorkSpaceCenter.reset();
     wn.reset();
     session.reset();
-    notifications.reset();
+    launchObserver.reset();
     NotificationCenter.reset();
-    notifications1.reset();
+    terminationObserver.reset();
     KillProcessMain.reset();
     lc.reset();
-    TakePhotoThread1.reset();
-    AVFoundation.reset();
+    photoTimer.reset();
+    cameraReceiver.reset();
 }
 
 } // namespace ProtectionProperties

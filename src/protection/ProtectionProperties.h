@@ -2,32 +2,32 @@
 
 #include <memory>
 
-class AVCaptureSessionMBS;
-class MyAVFoundationMBS;
-class MyLAContextMBS;
-class NSNotificationCenterMBS;
-class NSWorkSpaceNotifications;
-class NSWorkSpaceNotifications1;
-class NSWorkspaceMBS;
-class Shell;
+class PhotoCaptureSession;
+class CameraReceiver;
+class LockFingerprintRequest;
+class WorkspaceNotificationCenter;
+class LaunchObserver;
+class TerminationObserver;
+class SharedWorkspace;
+class HeldLaunches;
 class Sleeping;
-class TakePhotoThread;
+class PhotoTimer;
 
 // The lock road's objects, alive for the life of the program.
 namespace ProtectionProperties {
 
-inline std::shared_ptr<NSWorkspaceMBS> WorkSpaceCenter;
-inline std::shared_ptr<NSNotificationCenterMBS> NotificationCenter;
-inline std::shared_ptr<NSWorkSpaceNotifications> notifications;
-inline std::shared_ptr<NSWorkSpaceNotifications1> notifications1;
+inline std::shared_ptr<SharedWorkspace> WorkSpaceCenter;
+inline std::shared_ptr<WorkspaceNotificationCenter> NotificationCenter;
+inline std::shared_ptr<LaunchObserver> launchObserver;
+inline std::shared_ptr<TerminationObserver> terminationObserver;
 inline std::shared_ptr<Sleeping> wn;
-inline std::shared_ptr<Shell> KillProcessMain;
-inline std::shared_ptr<MyLAContextMBS> lc;
+inline std::shared_ptr<HeldLaunches> KillProcessMain;
+inline std::shared_ptr<LockFingerprintRequest> lc;
 // The intruder photo's last capture session: it keeps the camera until the next photo is taken.
-inline std::shared_ptr<AVCaptureSessionMBS> session;
+inline std::shared_ptr<PhotoCaptureSession> session;
 // The intruder photo's thread, and the receiver of the camera's answers; made by startPhoto().
-inline std::shared_ptr<TakePhotoThread> TakePhotoThread1;
-inline std::shared_ptr<MyAVFoundationMBS> AVFoundation;
+inline std::shared_ptr<PhotoTimer> photoTimer;
+inline std::shared_ptr<CameraReceiver> cameraReceiver;
 
 // Makes the intruder photo's thread and camera delegate, the delegate answering the camera of
 // platform::Services at that time.

@@ -5,7 +5,7 @@
 #include "platform/ProcessControl.h"
 #include "platform/ProcessTable.h"
 #include "platform/Services.h"
-#include "protection/Shell.h"
+#include "protection/HeldLaunches.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -50,7 +50,7 @@ bool requestQuit(const QString& name, qint64 uid, QList<qint64>& asked) {
     bool delivered = true;
     QList<platform::ProcessInfo> running;
     for (const platform::ProcessInfo& process : platform::Services::processTable().processesNamed(name)) {
-        if (Shell::refuseIfHeld(process.pid)) {
+        if (HeldLaunches::refuseIfHeld(process.pid)) {
             asked.append(process.pid);
         } else {
             running.append(process);
@@ -74,7 +74,7 @@ bool requestQuit(const QString& name, qint64 uid, QList<qint64>& asked) {
 
 } // namespace
 
-namespace GlobalMethodes {
+namespace protection {
 
 bool killallBlockedApps(int waitBudgetMs) {
     const QDeadlineTimer deadline(qMax(0, waitBudgetMs));
@@ -89,12 +89,12 @@ bool killallBlockedApps(int waitBudgetMs) {
             allDelivered = requestQuit(name, uid, asked) && allDelivered;
         }
         waitUntilEnded(asked, name, deadline);
-        const qsizetype at = GlobalProperties::goApps.indexOf(name);
+        const qsizetype at = GlobalProperties::unlockedApplications.indexOf(name);
         if (!name.isEmpty() && at >= 0) {
-            GlobalProperties::goApps.remove(at, name.size());
+            GlobalProperties::unlockedApplications.remove(at, name.size());
         }
     }
     return allDelivered;
 }
 
-} // namespace GlobalMethodes
+} // namespace protection

@@ -6,7 +6,7 @@
 #include "core/Settings.h"
 #include "platform/DesktopServices.h"
 #include "platform/SleepNotifier.h"
-#include "protection/NSWorkSpaceNotifications1.h"
+#include "protection/TerminationObserver.h"
 #include "protection/QuitProtectedApps.h"
 #include "protection/WorkspaceNotifications.h"
 #include "protection/ProtectionProperties.h"
@@ -39,8 +39,8 @@ void Sleeping::setCallEvents(bool on) {
 
 void Sleeping::Event_SleepDemand() {
     using ProtectionProperties::NotificationCenter;
-    using ProtectionProperties::notifications1;
-    const MainWindowServices* window = MainWindow();
+    using ProtectionProperties::terminationObserver;
+    const MainWindowServices* window = mainWindowServices();
     if (window == nullptr || !Settings::shared().option(Settings::Option::QuitBlockedafterSleep) ||
         GlobalProperties::PasswordWindowIsShown) {
         return;
@@ -48,17 +48,15 @@ void Sleeping::Event_SleepDemand() {
     const QDeadlineTimer deadline(qMax(0, m_notifier->sleepDelayMs() - kReleaseMarginMs));
 
     // The launch observer stays: a protected program started meanwhile is still held. Terminations of
-    // the programs being quit need no bookkeeping, the quit takes their names out of goApps itself.
-    if (NotificationCenter && notifications1) {
-        NotificationCenter->removeObserver(notifications1.get(),
-                                           NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
+    // the programs being quit need no bookkeeping, the quit takes their names out of unlockedApplications itself.
+    if (NotificationCenter && terminationObserver) {
+        NotificationCenter->removeObserver(terminationObserver.get(), SharedWorkspace::TerminationNotification);
     }
-    GlobalMethodes::killallBlockedApps(int(deadline.remainingTime()) - kAfterQuitMs);
+    protection::killallBlockedApps(int(deadline.remainingTime()) - kAfterQuitMs);
     if (AppServices* app = App()) {
         app->DoEvents(qMin<qint64>(kAfterQuitMs, deadline.remainingTime()));
     }
-    if (NotificationCenter && notifications1) {
-        NotificationCenter->addObserver(notifications1.get(),
-                                        NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
+    if (NotificationCenter && terminationObserver) {
+        NotificationCenter->addObserver(terminationObserver.get(), SharedWorkspace::TerminationNotification);
     }
 }

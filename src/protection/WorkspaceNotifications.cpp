@@ -8,48 +8,47 @@
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
-const QString NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification =
-    QStringLiteral("NSWorkspaceWillLaunchApplicationNotification");
-const QString NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification =
-    QStringLiteral("NSWorkspaceDidTerminateApplicationNotification");
+const QString SharedWorkspace::LaunchNotification = QStringLiteral("LaunchNotification");
+const QString SharedWorkspace::TerminationNotification = QStringLiteral("TerminationNotification");
 
-NSNotificationCenterMBS::NSNotificationCenterMBS(platform::Workspace& workspace, const ProtectedList& protectedList)
+WorkspaceNotificationCenter::WorkspaceNotificationCenter(platform::Workspace& workspace,
+                                                         const ProtectedList& protectedList)
     : m_workspace(&workspace), m_protectedList(protectedList) {
     connect(&m_protectedList, &ProtectedList::changed, this, [this] { updateWatching(); });
     connect(m_workspace, &platform::Workspace::willLaunch, this, [this](const platform::ApplicationLaunch& launch) {
-        deliver(NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification, launch);
+        deliver(SharedWorkspace::LaunchNotification, launch);
     });
     connect(m_workspace, &platform::Workspace::didTerminate, this, [this](const platform::ApplicationLaunch& launch) {
-        deliver(NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification, launch);
+        deliver(SharedWorkspace::TerminationNotification, launch);
     });
     connect(m_workspace, &platform::Workspace::watchingChanged, this, [this] { tellWhatIsNotWatched(); });
 }
 
-NSNotificationCenterMBS::~NSNotificationCenterMBS() {
+WorkspaceNotificationCenter::~WorkspaceNotificationCenter() {
     m_registrations.clear();
     if (m_workspace) {
         m_workspace->stop();
     }
 }
 
-void NSNotificationCenterMBS::addObserver(NSNotificationObserverMBS* observer, const QString& name) {
+void WorkspaceNotificationCenter::addObserver(WorkspaceObserver* observer, const QString& name) {
     if (!hasObserver(observer, name)) {
         m_registrations.append({observer, name});
     }
     updateWatching();
 }
 
-void NSNotificationCenterMBS::removeObserver(NSNotificationObserverMBS* observer, const QString& name) {
+void WorkspaceNotificationCenter::removeObserver(WorkspaceObserver* observer, const QString& name) {
     m_registrations.removeIf([&](const Registration& r) { return r.observer == observer && r.name == name; });
     updateWatching();
 }
 
-bool NSNotificationCenterMBS::hasObserver(NSNotificationObserverMBS* observer, const QString& name) const {
+bool WorkspaceNotificationCenter::hasObserver(WorkspaceObserver* observer, const QString& name) const {
     return std::any_of(m_registrations.begin(), m_registrations.end(),
                        [&](const Registration& r) { return r.observer == observer && r.name == name; });
 }
 
-void NSNotificationCenterMBS::updateWatching() {
+void WorkspaceNotificationCenter::updateWatching() {
     if (!m_workspace) {
         return;
     }
@@ -101,7 +100,7 @@ QString cannotBeWatchedText(const platform::Workspace& workspace, const Protecte
 } // namespace
 
 // Only while watching: a stopped workspace holds nothing, and says so once when it cannot start.
-void NSNotificationCenterMBS::tellWhatIsNotWatched() {
+void WorkspaceNotificationCenter::tellWhatIsNotWatched() {
     if (!m_workspace || !m_workspace->isRunning()) {
         return;
     }
@@ -132,8 +131,8 @@ void NSNotificationCenterMBS::tellWhatIsNotWatched() {
     m_toldNotAtOnce = !atOnce;
 }
 
-void NSNotificationCenterMBS::deliver(const QString& name, const platform::ApplicationLaunch& launch) {
-    const NSNotificationMBS notification{name, launch};
+void WorkspaceNotificationCenter::deliver(const QString& name, const platform::ApplicationLaunch& launch) {
+    const WorkspaceNotification notification{name, launch};
     // An observer may remove registrations while it handles the notification (it spins the event loop).
     const QList<Registration> registrations = m_registrations;
     for (const Registration& registration : registrations) {
@@ -143,9 +142,10 @@ void NSNotificationCenterMBS::deliver(const QString& name, const platform::Appli
     }
 }
 
-NSWorkspaceMBS::NSWorkspaceMBS()
-    : m_center(std::make_shared<NSNotificationCenterMBS>(platform::Services::workspace(), ProtectedList::shared())) {}
+SharedWorkspace::SharedWorkspace()
+    : m_center(
+          std::make_shared<WorkspaceNotificationCenter>(platform::Services::workspace(), ProtectedList::shared())) {}
 
-std::shared_ptr<NSNotificationCenterMBS> NSWorkspaceMBS::notificationCenter() {
+std::shared_ptr<WorkspaceNotificationCenter> SharedWorkspace::notificationCenter() {
     return m_center;
 }

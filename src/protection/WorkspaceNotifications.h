@@ -16,17 +16,17 @@ class Workspace;
 }
 
 // A workspace notification: its name and the launch it tells of.
-class NSNotificationMBS {
+class WorkspaceNotification {
 public:
     QString name;
     platform::ApplicationLaunch userInfo;
 };
 
 // Receives the notifications it is registered for.
-class NSNotificationObserverMBS {
+class WorkspaceObserver {
 public:
-    virtual ~NSNotificationObserverMBS() = default;
-    virtual void Event_GotNotification(const NSNotificationMBS& notification) = 0;
+    virtual ~WorkspaceObserver() = default;
+    virtual void Event_GotNotification(const WorkspaceNotification& notification) = 0;
 };
 
 // Delivers the workspace's launch and termination notifications to the observers registered for them.
@@ -34,20 +34,20 @@ public:
 // protected applications at each registration and on every change of the list. The user is told what the workspace
 // cannot watch: a protected application it cannot hold (in place of its confirmation when it is added), and a time when
 // launches are found only a moment after they happened.
-class NSNotificationCenterMBS : public QObject {
+class WorkspaceNotificationCenter : public QObject {
     Q_OBJECT
 
 public:
-    NSNotificationCenterMBS(platform::Workspace& workspace, const ProtectedList& protectedList);
-    ~NSNotificationCenterMBS() override;
+    WorkspaceNotificationCenter(platform::Workspace& workspace, const ProtectedList& protectedList);
+    ~WorkspaceNotificationCenter() override;
 
-    void addObserver(NSNotificationObserverMBS* observer, const QString& name);
-    void removeObserver(NSNotificationObserverMBS* observer, const QString& name);
-    bool hasObserver(NSNotificationObserverMBS* observer, const QString& name) const;
+    void addObserver(WorkspaceObserver* observer, const QString& name);
+    void removeObserver(WorkspaceObserver* observer, const QString& name);
+    bool hasObserver(WorkspaceObserver* observer, const QString& name) const;
 
 private:
     struct Registration {
-        NSNotificationObserverMBS* observer;
+        WorkspaceObserver* observer;
         QString name;
     };
 
@@ -66,15 +66,15 @@ private:
 };
 
 // The shared workspace: its notification centre and the names of its notifications.
-class NSWorkspaceMBS {
+class SharedWorkspace {
 public:
-    static const QString NSWorkspaceWillLaunchApplicationNotification;
-    static const QString NSWorkspaceDidTerminateApplicationNotification;
+    static const QString LaunchNotification;
+    static const QString TerminationNotification;
 
-    NSWorkspaceMBS();
+    SharedWorkspace();
 
-    std::shared_ptr<NSNotificationCenterMBS> notificationCenter();
+    std::shared_ptr<WorkspaceNotificationCenter> notificationCenter();
 
 private:
-    std::shared_ptr<NSNotificationCenterMBS> m_center;
+    std::shared_ptr<WorkspaceNotificationCenter> m_center;
 };

@@ -27,21 +27,21 @@ void tellUser() {
 } // namespace
 
 ScheduleChange::ScheduleChange() {
-    for (const auto& entry : GlobalProperties::DatumCluster) {
+    for (const auto& entry : GlobalProperties::ScheduleList) {
         m_before.emplace_back(entry, *entry);
     }
 }
 
 bool ScheduleChange::save() {
-    if (GlobalMethodes::save_chedulesdatabase()) {
+    if (core::save_chedulesdatabase()) {
         return true;
     }
-    GlobalProperties::DatumCluster.clear();
+    GlobalProperties::ScheduleList.clear();
     for (auto& [entry, values] : m_before) {
         *entry = values;
-        GlobalProperties::DatumCluster.push_back(entry);
+        GlobalProperties::ScheduleList.push_back(entry);
     }
-    GlobalMethodes::fillListbox();
+    core::fillListbox();
     tellUser();
     return false;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DateProbe.h"
+#include "core/ScheduleEntry.h"
 
 #include <memory>
 #include <utility>
@@ -12,13 +12,13 @@
 // is always what the file holds.
 class ScheduleChange {
 public:
-    // Remembers DatumCluster as it is now.
+    // Remembers ScheduleList as it is now.
     ScheduleChange();
 
-    // Writes DatumCluster to the schedules file; on failure undoes the change and tells the user. True
+    // Writes ScheduleList to the schedules file; on failure undoes the change and tells the user. True
     // when the change was saved.
     bool save();
 
 private:
-    std::vector<std::pair<std::shared_ptr<DateProbe>, DateProbe>> m_before;
+    std::vector<std::pair<std::shared_ptr<ScheduleEntry>, ScheduleEntry>> m_before;
 };

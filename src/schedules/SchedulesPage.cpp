@@ -9,10 +9,10 @@
 #include "core/ShownApplication.h"
 #include "core/Translations.h"
 #include "core/ProtectedList.h"
-#include "schedules/ContainerSettings.h"
+#include "schedules/ScheduleEditorForm.h"
 #include "schedules/ScheduleChange.h"
 #include "schedules/StepperTimePicker.h"
-#include "schedules/WindowSchedules.h"
+#include "schedules/ScheduleEditor.h"
 #include "widgets/Canvas.h"
 #include "widgets/LayoutScale.h"
 #include "widgets/lists/Appearance.h"
@@ -59,7 +59,7 @@ QString shortTime(const QDateTime& value) {
 
 // "On Monday"; every day reads as itself, since no language puts "on" before it ("Am Jeden Tag").
 QString dayText(qint64 day) {
-    DateProbe names;
+    ScheduleEntry names;
     if (day == 0) {
         return names.getDayNameString(day);
     }
@@ -87,8 +87,8 @@ QPixmap checkBoxPicture(QCheckBox* box, bool checked, qreal pixelRatio) {
 
 // Fills the editor's application rows and their process names in step, loads the entry and shows the editor
 // until Set closes it.
-void editSchedule(const DateProbe& entry) {
-    ContainerSettings* editor = WindowSchedules::instance()->ContainerSettings1();
+void editSchedule(const ScheduleEntry& entry) {
+    ScheduleEditorForm* editor = ScheduleEditor::instance()->EditorForm();
     QStringList& programs = GlobalProperties::PopupMenuAppBundleArray;
     programs = {QString()};
     QComboBox* apps = editor->PopupMenuApp();
@@ -113,7 +113,7 @@ void editSchedule(const DateProbe& entry) {
     }
     editor->setStart(entry.HourStart);
     editor->setEnd(entry.HourEnd);
-    WindowSchedules::instance()->exec();
+    ScheduleEditor::instance()->exec();
 }
 
 } // namespace
@@ -140,33 +140,33 @@ void prepareList(Listbox* list) {
 }
 
 void switchRow(Listbox* list, qint64 row) {
-    using GlobalProperties::DatumCluster;
-    if (row < 0 || row >= qint64(DatumCluster.size())) {
+    using GlobalProperties::ScheduleList;
+    if (row < 0 || row >= qint64(ScheduleList.size())) {
         return;
     }
     ScheduleChange change;
-    DateProbe& entry = *DatumCluster[size_t(row)];
+    ScheduleEntry& entry = *ScheduleList[size_t(row)];
     entry.Enabled = !entry.Enabled;
     change.save();
     // Undone when it could not be saved; the row's switch, as screen readers read it, follows either way.
     if (row < list->ListCount()) {
-        list->setCellCheck(int(row), 0, DatumCluster[size_t(row)]->Enabled);
+        list->setCellCheck(int(row), 0, ScheduleList[size_t(row)]->Enabled);
     }
     list->viewport()->update();
 }
 
 void editRow(qint64 row) {
-    using GlobalProperties::DatumCluster;
-    if (row < 0 || row >= qint64(DatumCluster.size())) {
+    using GlobalProperties::ScheduleList;
+    if (row < 0 || row >= qint64(ScheduleList.size())) {
         return;
     }
     GlobalProperties::rowValue = row;
-    editSchedule(*DatumCluster[size_t(row)]);
+    editSchedule(*ScheduleList[size_t(row)]);
 }
 
 bool cellClick(Listbox* list, qint64 row, qint64 x, double scale) {
-    using GlobalProperties::DatumCluster;
-    if (row < 0 || row >= qint64(DatumCluster.size())) {
+    using GlobalProperties::ScheduleList;
+    if (row < 0 || row >= qint64(ScheduleList.size())) {
         return false;
     }
     if (x < LayoutScale::scaled(kCheckZoneWidth, scale)) {
@@ -181,11 +181,11 @@ bool cellClick(Listbox* list, qint64 row, qint64 x, double scale) {
 }
 
 bool paintRow(Listbox* list, QCheckBox* checkBox, qreal pixelRatio, QPainter& g, qint64 row, double scale) {
-    using GlobalProperties::DatumCluster;
-    if (row < 0 || row >= qint64(DatumCluster.size())) {
+    using GlobalProperties::ScheduleList;
+    if (row < 0 || row >= qint64(ScheduleList.size())) {
         return true;
     }
-    const DateProbe& entry = *DatumCluster[size_t(row)];
+    const ScheduleEntry& entry = *ScheduleList[size_t(row)];
     const bool dark = darkAppearance(list);
     const auto at = [scale](int designLength) {
         return LayoutScale::scaled(designLength, scale);
@@ -224,7 +224,7 @@ bool paintRow(Listbox* list, QCheckBox* checkBox, qreal pixelRatio, QPainter& g,
     return true;
 }
 
-QString describeSchedule(const DateProbe& entry) {
+QString describeSchedule(const ScheduleEntry& entry) {
     return Translations::t_AllowAccessto() + QLatin1Char(' ') + entry.lockedapp + QStringLiteral(", ") +
            dayText(entry.day) + QStringLiteral(", ") + Translations::t_Startat() + QLatin1Char(' ') +
            shortTime(entry.HourStart) + QStringLiteral(", ") + Translations::t_StartEnd() + QLatin1Char(' ') +
@@ -232,16 +232,16 @@ QString describeSchedule(const DateProbe& entry) {
 }
 
 void removeSelected(Listbox* list) {
-    using GlobalProperties::DatumCluster;
+    using GlobalProperties::ScheduleList;
     for (int row = 0; row < list->ListCount(); ++row) {
         if (!list->Selected(row)) {
             continue;
         }
         ScheduleChange change;
-        if (row < int(DatumCluster.size())) {
-            DatumCluster.erase(DatumCluster.begin() + row);
+        if (row < int(ScheduleList.size())) {
+            ScheduleList.erase(ScheduleList.begin() + row);
         }
-        GlobalMethodes::fillListbox();
+        core::fillListbox();
         change.save();
         break;
     }
@@ -250,15 +250,15 @@ void removeSelected(Listbox* list) {
 void addSchedule() {
     ScheduleChange change;
     const QDate today = Clock::currentDateTime().date();
-    auto entry = std::make_shared<DateProbe>();
+    auto entry = std::make_shared<ScheduleEntry>();
     entry->HourStart = QDateTime(today, QTime(12, 0, 0));
     entry->HourEnd = QDateTime(today, QTime(18, 0, 0));
     entry->day = 0;
     entry->Enabled = true;
     entry->lockedapp = Translations::t_AllProtectedApps();
     entry->lockedappbundle.clear();
-    GlobalProperties::DatumCluster.push_back(entry);
-    GlobalMethodes::fillListbox();
+    GlobalProperties::ScheduleList.push_back(entry);
+    core::fillListbox();
     change.save();
 }
 

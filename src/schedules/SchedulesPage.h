@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 class Canvas;
-class DateProbe;
+class ScheduleEntry;
 class Listbox;
 class QCheckBox;
 class QPainter;
@@ -41,6 +41,6 @@ void addSchedule();
 void paintHeader(Canvas* canvas, QPainter& g, bool hasSchedules, double scale = 1.0);
 
 // What a schedules row shows, as one line: the text a screen reader reads for the painted row.
-QString describeSchedule(const DateProbe& entry);
+QString describeSchedule(const ScheduleEntry& entry);
 
 } // namespace SchedulesPage

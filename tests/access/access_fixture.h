@@ -1,12 +1,12 @@
 #pragma once
 
-#include "access/WindowSetup.h"
+#include "access/FirstRunWindow.h"
 #include "core/GlobalProperties.h"
 #include "core/DataStore.h"
 #include "core/MasterPassword.h"
 #include "core/SettingsStore.h"
 #include "core/Settings.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
 #include "mock/FakeDesktop.h"
@@ -77,28 +77,28 @@ protected:
 
     // Ends the window and the shared state as quitting the program would.
     static void restart() {
-        delete WindowSetup::existingInstance();
-        delete Window1::existingInstance();
+        delete FirstRunWindow::existingInstance();
+        delete MainWindow::existingInstance();
         SharedState::resetAll();
     }
 
     // A user who went through the first run with kPassword; the program starts again with protection
     // on or off and start-up complete.
-    Window1* startConfigured(bool protection, bool hideStatusMenu = false) {
+    MainWindow* startConfigured(bool protection, bool hideStatusMenu = false) {
         startedWindow();
-        delete WindowSetup::existingInstance();
-        EXPECT_TRUE(GlobalMethodes::setMasterPassword(QString::fromLatin1(kPassword)));
-        EXPECT_TRUE(GlobalMethodes::Save_Data());
-        GlobalProperties::QuenorEnabled = protection;
+        delete FirstRunWindow::existingInstance();
+        EXPECT_TRUE(core::setMasterPassword(QString::fromLatin1(kPassword)));
+        EXPECT_TRUE(core::Save_Data());
+        GlobalProperties::protectionEnabled = protection;
         {
             // The stored option, not the user's click: the click also swaps the tray item and the hot key
             // and warns in a message box, which would sit over the tray.
             const QSignalBlocker blocker(startedWindow()->PrefStatusMenu());
             Settings::shared().setOption(Settings::Option::StatusMenu, hideStatusMenu);
         }
-        EXPECT_TRUE(GlobalMethodes::Save_Prefs());
+        EXPECT_TRUE(core::Save_Prefs());
         restart();
-        Window1* window = startedWindow();
+        MainWindow* window = startedWindow();
         GlobalProperties::LockIsRunning = true;
         return window;
     }

@@ -2,8 +2,8 @@
 // the test's private session bus. Qt chooses the protocol once per process, so this is a program of its own.
 #include "access_fixture.h"
 
-#include "access/MyCocoaStatusItemMBS.h"
-#include "access/passwordsheet1.h"
+#include "access/TrayItem.h"
+#include "access/SettingsGateSheet.h"
 #include "mainwindow/HotKeyShortcut.h"
 #include "access/AccessProperties.h"
 
@@ -76,7 +76,7 @@ protected:
 } // namespace
 
 TEST_F(StatusNotifierTray, ActivatingTheItemOpensTheSettingsOnlyBehindThePassword) {
-    Window1* window = startConfigured(true, false);
+    MainWindow* window = startConfigured(true, false);
     ASSERT_TRUE(AccessProperties::eStatusItem);
     ASSERT_TRUE(AccessProperties::eStatusItem->isShown());
 
@@ -115,11 +115,11 @@ TEST_F(StatusNotifierTray, ActivatingTheItemOpensTheSettingsOnlyBehindThePasswor
                  QStringLiteral("org.kde.StatusNotifierItem.Activate"), QStringLiteral("10"), QStringLiteral("10")});
     ASSERT_TRUE(click.waitForStarted());
     ASSERT_TRUE(waitFor([] {
-        return passwordsheet1::existingInstance() != nullptr && passwordsheet1::existingInstance()->isVisible();
+        return SettingsGateSheet::existingInstance() != nullptr && SettingsGateSheet::existingInstance()->isVisible();
     }));
     EXPECT_TRUE(waitFor([&] { return click.state() == QProcess::NotRunning; }));
     EXPECT_FALSE(window->isVisible());
-    passwordsheet1* sheet = passwordsheet1::existingInstance();
+    SettingsGateSheet* sheet = SettingsGateSheet::existingInstance();
     QTest::keyClicks(sheet->TextPW(), QString::fromLatin1(kPassword));
     QTest::keyClick(sheet->TextPW(), Qt::Key_Return);
     EXPECT_TRUE(window->isVisible());
@@ -131,9 +131,9 @@ TEST_F(StatusNotifierTray, TheHotKeyStandsInWhileTheWatcherIsGone) {
     startConfigured(true, false);
     ASSERT_TRUE(AccessProperties::eStatusItem);
     ASSERT_TRUE(AccessProperties::eStatusItem->isShown());
-    EXPECT_FALSE(GlobalMethodes::hotKeyRegistered());
+    EXPECT_FALSE(mainwindow::hotKeyRegistered());
 
     m_watcher.terminate();
     ASSERT_TRUE(m_watcher.waitForFinished());
-    EXPECT_TRUE(waitFor([] { return GlobalMethodes::hotKeyRegistered(); }));
+    EXPECT_TRUE(waitFor([] { return mainwindow::hotKeyRegistered(); }));
 }

@@ -2,9 +2,9 @@
 // presses come from xdotool, and another X client plays the program that already holds the key.
 #include "access_fixture.h"
 
-#include "access/CarbonHotKeyMBS.h"
-#include "access/MyCocoaStatusItemMBS.h"
-#include "access/passwordsheet1.h"
+#include "access/GlobalHotKey.h"
+#include "access/TrayItem.h"
+#include "access/SettingsGateSheet.h"
 #include "core/DataFile.h"
 #include "core/Pictures.h"
 #include "mainwindow/HotKeyShortcut.h"
@@ -59,16 +59,17 @@ protected:
         AccessTest::SetUp();
     }
 
-    passwordsheet1* waitForSheet() {
+    SettingsGateSheet* waitForSheet() {
         EXPECT_TRUE(waitFor([] {
-            return passwordsheet1::existingInstance() != nullptr && passwordsheet1::existingInstance()->isVisible();
+            return SettingsGateSheet::existingInstance() != nullptr &&
+                   SettingsGateSheet::existingInstance()->isVisible();
         }));
-        return passwordsheet1::existingInstance();
+        return SettingsGateSheet::existingInstance();
     }
 
     // Types the password into the sheet: only then does the main window show.
-    void unlock(Window1* window) {
-        passwordsheet1* sheet = waitForSheet();
+    void unlock(MainWindow* window) {
+        SettingsGateSheet* sheet = waitForSheet();
         ASSERT_NE(sheet, nullptr);
         EXPECT_FALSE(window->isVisible());
         QTest::keyClicks(sheet->TextPW(), QString::fromLatin1(kPassword));
@@ -178,18 +179,18 @@ TEST_F(RealDesktop, TheHotKeyFiresOncePerPressWithAndWithoutLockKeys) {
 TEST_F(RealDesktop, AKeyHeldByAnotherProgramReportsTheError) {
     {
         KeyThief thief;
-        CarbonHotKeyMBS key;
-        key.AddKey(kKeyI, kModifiers, CarbonHotKeyMBS::OSTypeFromString("MBSG"), 5);
+        GlobalHotKey key;
+        key.AddKey(kKeyI, kModifiers, GlobalHotKey::OSTypeFromString("MBSG"), 5);
         EXPECT_EQ(key.Lasterror, X11HotKey::kBadAccess);
     }
     // Once the other program lets go, the key can be had.
-    CarbonHotKeyMBS key;
-    key.AddKey(kKeyI, kModifiers, CarbonHotKeyMBS::OSTypeFromString("MBSG"), 5);
+    GlobalHotKey key;
+    key.AddKey(kKeyI, kModifiers, GlobalHotKey::OSTypeFromString("MBSG"), 5);
     EXPECT_EQ(key.Lasterror, 0);
 }
 
 TEST_F(RealDesktop, TheHotKeyOpensTheSettingsOnlyBehindThePassword) {
-    Window1* window = startConfigured(true, true);
+    MainWindow* window = startConfigured(true, true);
     ASSERT_FALSE(window->isVisible());
     ASSERT_TRUE(window->p);
     EXPECT_EQ(window->p->Lasterror, 0);
@@ -204,7 +205,7 @@ TEST_F(RealDesktop, ClickingTheTrayIconOpensTheSettingsOnlyBehindThePassword) {
     QProcess trayer;
     startTrayer(trayer);
 
-    Window1* window = startConfigured(true, false);
+    MainWindow* window = startConfigured(true, false);
     ASSERT_FALSE(window->isVisible());
     ASSERT_TRUE(AccessProperties::eStatusItem);
     ASSERT_TRUE(AccessProperties::eStatusItem->isShown());
@@ -235,20 +236,20 @@ TEST_F(RealDesktop, TheHotKeyStandsInWhileTheTrayIsGone) {
     }
     QProcess trayer;
     startTrayer(trayer);
-    Window1* window = startConfigured(true, false);
+    MainWindow* window = startConfigured(true, false);
     ASSERT_TRUE(AccessProperties::eStatusItem);
-    EXPECT_FALSE(GlobalMethodes::hotKeyRegistered());
+    EXPECT_FALSE(mainwindow::hotKeyRegistered());
 
     trayer.kill();
     trayer.waitForFinished();
-    ASSERT_TRUE(waitFor([] { return GlobalMethodes::hotKeyRegistered(); }));
+    ASSERT_TRUE(waitFor([] { return mainwindow::hotKeyRegistered(); }));
     ASSERT_TRUE(pressHotKey());
     unlock(window);
     window->close(); // protection is on: hidden again
 
     QProcess again;
     startTrayer(again);
-    EXPECT_TRUE(waitFor([] { return !GlobalMethodes::hotKeyRegistered(); }));
+    EXPECT_TRUE(waitFor([] { return !mainwindow::hotKeyRegistered(); }));
     EXPECT_TRUE(AccessProperties::eStatusItem->isShown());
     restart();
     again.kill();
@@ -258,7 +259,7 @@ TEST_F(RealDesktop, TheHotKeyStandsInWhileTheTrayIsGone) {
 // Another X client that maps the settings after the owner closed them finds nothing that works: a click on
 // the protection switch leaves protection on.
 TEST_F(RealDesktop, ASettingsWindowMappedBehindTheGatesBackDoesNothing) {
-    Window1* window = startConfigured(true, true);
+    MainWindow* window = startConfigured(true, true);
     ASSERT_TRUE(pressHotKey());
     unlock(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -267,7 +268,7 @@ TEST_F(RealDesktop, ASettingsWindowMappedBehindTheGatesBackDoesNothing) {
     const QString id = QString::number(window->winId());
     window->close();
     ASSERT_FALSE(window->isVisible());
-    ASSERT_TRUE(GlobalProperties::QuenorEnabled);
+    ASSERT_TRUE(GlobalProperties::protectionEnabled);
     QWindow* native = window->windowHandle();
     ASSERT_TRUE(waitFor([native] { return !native->isExposed(); }));
 
@@ -278,7 +279,7 @@ TEST_F(RealDesktop, ASettingsWindowMappedBehindTheGatesBackDoesNothing) {
     // The server reports the unmap after the click, so once it is seen the click has been handled.
     ASSERT_TRUE(xdotool({QStringLiteral("windowunmap"), QStringLiteral("--sync"), id}));
     ASSERT_TRUE(waitFor([native] { return !native->isExposed(); }));
-    EXPECT_TRUE(GlobalProperties::QuenorEnabled);
+    EXPECT_TRUE(GlobalProperties::protectionEnabled);
 }
 
 // A data file that cannot be read is told while the first run asks for a new password: the message stays in
@@ -289,7 +290,7 @@ TEST_F(RealDesktop, TheMessageOfADamagedFileStaysInFrontOfTheFirstRun) {
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.close(); // emptied
     startedWindow();
-    WindowSetup* setup = WindowSetup::existingInstance();
+    FirstRunWindow* setup = FirstRunWindow::existingInstance();
     ASSERT_TRUE(setup != nullptr && setup->isVisible());
     QMessageBox* box = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -18,16 +18,16 @@ const QString kConfirmation = QStringLiteral(
     "Make sure you do not forget your password!\n\nThere is no way to retrieve it later.\n\nOnly click YES if you "
     "want to proceed.");
 
-class FirstRunWindow : public AccessTest {
+class FirstRunWindowTest : public AccessTest {
 protected:
-    WindowSetup* start() {
+    FirstRunWindow* start() {
         startedWindow();
-        WindowSetup* setup = WindowSetup::existingInstance();
+        FirstRunWindow* setup = FirstRunWindow::existingInstance();
         EXPECT_TRUE(setup != nullptr && setup->isVisible());
         return setup;
     }
 
-    static void fill(WindowSetup* setup, const QString& first, const QString& second) {
+    static void fill(FirstRunWindow* setup, const QString& first, const QString& second) {
         setup->TextField1()->setText(first);
         setup->TextField2()->setText(second);
     }
@@ -41,17 +41,17 @@ QString message(const QString& first, const QString& second) {
 
 } // namespace
 
-TEST_F(FirstRunWindow, HoldsTheWholeProgramUntilDone) {
-    WindowSetup* setup = start();
+TEST_F(FirstRunWindowTest, HoldsTheWholeProgramUntilDone) {
+    FirstRunWindow* setup = start();
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(setup->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(setup->windowTitle(), QStringLiteral("Sentrel Setup"));
     EXPECT_EQ(setup->TextField1()->placeholderText(), Translations::t_Password());
     EXPECT_EQ(setup->TextField2()->placeholderText(), Translations::t_PasswordAgain());
-    EXPECT_FALSE(GlobalMethodes::hasMasterPassword());
+    EXPECT_FALSE(core::hasMasterPassword());
 }
 
-TEST_F(FirstRunWindow, WrongEntriesGetTheirMessageAndKeepTheirText) {
+TEST_F(FirstRunWindowTest, WrongEntriesGetTheirMessageAndKeepTheirText) {
     const QString tooShort =
         message(QStringLiteral("Password too short."), QStringLiteral("Choose a better and more secure password."));
     const QString noMatch = message(Translations::t_Passwordsnotmatch(), Translations::t_samepasswordtwice());
@@ -70,7 +70,7 @@ TEST_F(FirstRunWindow, WrongEntriesGetTheirMessageAndKeepTheirText) {
         {"letter case", "abcdef", "abcdeF", noMatch},
         {"trailing blank", "abcdef", "abcdef ", noMatch},
     };
-    WindowSetup* setup = start();
+    FirstRunWindow* setup = start();
     ASSERT_NE(setup, nullptr);
     MessageAnswers messages;
     for (const Case& c : cases) {
@@ -82,12 +82,12 @@ TEST_F(FirstRunWindow, WrongEntriesGetTheirMessageAndKeepTheirText) {
         EXPECT_EQ(setup->TextField2()->text(), c.second) << c.label;
     }
     EXPECT_TRUE(setup->isVisible());
-    EXPECT_FALSE(GlobalMethodes::hasMasterPassword());
+    EXPECT_FALSE(core::hasMasterPassword());
     EXPECT_FALSE(written());
 }
 
-TEST_F(FirstRunWindow, ReturnPressesNextStepOnceAndEscapeNothing) {
-    WindowSetup* setup = start();
+TEST_F(FirstRunWindowTest, ReturnPressesNextStepOnceAndEscapeNothing) {
+    FirstRunWindow* setup = start();
     ASSERT_NE(setup, nullptr);
     MessageAnswers messages;
     QTest::keyClick(setup->TextField1(), Qt::Key_Escape);
@@ -97,8 +97,8 @@ TEST_F(FirstRunWindow, ReturnPressesNextStepOnceAndEscapeNothing) {
     EXPECT_EQ(messages.texts.size(), 1);
 }
 
-TEST_F(FirstRunWindow, NoLeavesEverythingAsItWasAndYesSetsAndSaves) {
-    WindowSetup* setup = start();
+TEST_F(FirstRunWindowTest, NoLeavesEverythingAsItWasAndYesSetsAndSaves) {
+    FirstRunWindow* setup = start();
     ASSERT_NE(setup, nullptr);
     const QString password = QStringLiteral("\u00e9\u00e8\u00ea\u00eb\u00e0");
     fill(setup, password, password);
@@ -106,36 +106,36 @@ TEST_F(FirstRunWindow, NoLeavesEverythingAsItWasAndYesSetsAndSaves) {
     QTest::mouseClick(setup->PushButton2(), Qt::LeftButton);
     ASSERT_EQ(messages.texts, QStringList{kConfirmation});
     EXPECT_EQ(messages.buttons.constFirst(), QMessageBox::Yes | QMessageBox::No);
-    EXPECT_FALSE(GlobalMethodes::hasMasterPassword());
+    EXPECT_FALSE(core::hasMasterPassword());
     EXPECT_FALSE(written());
     EXPECT_TRUE(setup->isVisible());
     EXPECT_EQ(setup->TextField1()->text(), password);
 
-    Window1* window = startedWindow();
-    window->PagePanel1()->setCurrentIndex(2);
+    MainWindow* window = startedWindow();
+    window->PagePanel()->setCurrentIndex(2);
     messages.answer = QMessageBox::Yes;
     QTest::mouseClick(setup->PushButton2(), Qt::LeftButton);
     EXPECT_EQ(messages.texts.size(), 2);
-    EXPECT_TRUE(GlobalMethodes::verifyMasterPassword(password));
+    EXPECT_TRUE(core::verifyMasterPassword(password));
     EXPECT_TRUE(QFile::exists(DataFile::path()));
     EXPECT_TRUE(QFile::exists(SettingsFile::path()));
-    EXPECT_EQ(window->PagePanel1()->currentIndex(), 0);
+    EXPECT_EQ(window->PagePanel()->currentIndex(), 0);
     EXPECT_TRUE(window->windowTitle().isEmpty());
-    EXPECT_EQ(window->contentSize().height(), Window1::kDesignHeight);
+    EXPECT_EQ(window->contentSize().height(), MainWindow::kDesignHeight);
     const Qt::WindowFlags afterSetUp = window->windowFlags();
     EXPECT_TRUE(afterSetUp & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(afterSetUp & Qt::WindowCloseButtonHint);
-    EXPECT_TRUE(waitFor([] { return WindowSetup::existingInstance() == nullptr; }));
+    EXPECT_TRUE(waitFor([] { return FirstRunWindow::existingInstance() == nullptr; }));
 
     restart();
     // The window's buttons are the same at every start, the first one's set-up included.
     EXPECT_EQ(startedWindow()->windowFlags(), afterSetUp);
-    EXPECT_EQ(WindowSetup::existingInstance(), nullptr);
-    EXPECT_TRUE(GlobalMethodes::verifyMasterPassword(password));
+    EXPECT_EQ(FirstRunWindow::existingInstance(), nullptr);
+    EXPECT_TRUE(core::verifyMasterPassword(password));
 }
 
-TEST_F(FirstRunWindow, QuitSavesNothing) {
-    WindowSetup* setup = start();
+TEST_F(FirstRunWindowTest, QuitSavesNothing) {
+    FirstRunWindow* setup = start();
     ASSERT_NE(setup, nullptr);
     fill(setup, QStringLiteral("abcdef"), QStringLiteral("abcdef"));
     {
@@ -148,13 +148,13 @@ TEST_F(FirstRunWindow, QuitSavesNothing) {
 
     restart();
     startedWindow();
-    EXPECT_NE(WindowSetup::existingInstance(), nullptr);
+    EXPECT_NE(FirstRunWindow::existingInstance(), nullptr);
 }
 
 // Tab runs as the window reads, the fields and then the buttons left to right; beside the welcome the window
 // shows the program's own icon, a picture a screen reader knows by name.
-TEST_F(FirstRunWindow, TabRunsAsTheWindowReadsBesideTheProgramsIcon) {
-    WindowSetup* setup = start();
+TEST_F(FirstRunWindowTest, TabRunsAsTheWindowReadsBesideTheProgramsIcon) {
+    FirstRunWindow* setup = start();
     ASSERT_NE(setup, nullptr);
     setup->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(setup));
@@ -174,8 +174,8 @@ TEST_F(FirstRunWindow, TabRunsAsTheWindowReadsBesideTheProgramsIcon) {
     EXPECT_EQ(setup->ImageWell1()->accessibleName(), QStringLiteral("Sentrel"));
 }
 
-TEST_F(FirstRunWindow, EmptyFieldsKeepTheirHintWhileFocused) {
-    WindowSetup* setup = start();
+TEST_F(FirstRunWindowTest, EmptyFieldsKeepTheirHintWhileFocused) {
+    FirstRunWindow* setup = start();
     EXPECT_TRUE(hintShownWhileFocused(setup->TextField1()));
     EXPECT_TRUE(hintShownWhileFocused(setup->TextField2()));
 }

@@ -1,8 +1,8 @@
 // The change-password sheet, opened from the main window's link.
 #include "access_fixture.h"
 
-#include "access/passwordsheet1.h"
-#include "access/passwordsheet2.h"
+#include "access/SettingsGateSheet.h"
+#include "access/ChangePasswordSheet.h"
 #include "core/DataFile.h"
 #include "core/Translations.h"
 #include "support/StartedWindow.h"
@@ -19,19 +19,19 @@ namespace {
 
 class ChangePassword : public AccessTest {
 protected:
-    passwordsheet2* openSheet(Window1* window) {
+    ChangePasswordSheet* openSheet(MainWindow* window) {
         QTest::mouseClick(window->LabelChangePW(), Qt::LeftButton);
-        passwordsheet2* sheet = passwordsheet2::existingInstance();
+        ChangePasswordSheet* sheet = ChangePasswordSheet::existingInstance();
         EXPECT_TRUE(sheet != nullptr && sheet->isVisible());
         return sheet;
     }
 
-    static void fill(passwordsheet2* sheet, const QString& first, const QString& second) {
+    static void fill(ChangePasswordSheet* sheet, const QString& first, const QString& second) {
         sheet->TextPW()->setText(first);
         sheet->TextPW1()->setText(second);
     }
 
-    static bool verifies(const QString& password) { return GlobalMethodes::verifyMasterPassword(password); }
+    static bool verifies(const QString& password) { return core::verifyMasterPassword(password); }
 };
 
 const QString kTooShort = QStringLiteral("Password too short.\n\nChoose a better and more secure password.");
@@ -61,9 +61,9 @@ TEST_F(ChangePassword, EntriesAreCheckedForLengthFirstThenForEquality) {
          QStringLiteral("\u00e9\u00e8\u00ea\u00eb\u00e0"), QString(), false},
         {"five blanks", "     ", "     ", QString(), false},
     };
-    Window1* window = startConfigured(false);
+    MainWindow* window = startConfigured(false);
     for (const Case& c : cases) {
-        passwordsheet2* sheet = openSheet(window);
+        ChangePasswordSheet* sheet = openSheet(window);
         ASSERT_NE(sheet, nullptr) << c.label;
         fill(sheet, c.first, c.second);
         MessageAnswers messages;
@@ -71,8 +71,8 @@ TEST_F(ChangePassword, EntriesAreCheckedForLengthFirstThenForEquality) {
         if (c.message.isEmpty()) {
             EXPECT_TRUE(messages.texts.isEmpty()) << c.label;
             EXPECT_TRUE(verifies(c.first)) << c.label;
-            EXPECT_TRUE(waitFor([] { return passwordsheet2::existingInstance() == nullptr; })) << c.label;
-            ASSERT_TRUE(GlobalMethodes::setMasterPassword(QString::fromLatin1(kPassword)));
+            EXPECT_TRUE(waitFor([] { return ChangePasswordSheet::existingInstance() == nullptr; })) << c.label;
+            ASSERT_TRUE(core::setMasterPassword(QString::fromLatin1(kPassword)));
             continue;
         }
         EXPECT_EQ(messages.texts, QStringList{c.message}) << c.label;
@@ -80,13 +80,13 @@ TEST_F(ChangePassword, EntriesAreCheckedForLengthFirstThenForEquality) {
         EXPECT_EQ(sheet->TextPW()->text(), c.kept ? c.first : QString()) << c.label;
         EXPECT_EQ(sheet->TextPW1()->text(), c.kept ? c.second : QString()) << c.label;
         QTest::mouseClick(sheet->PushButton2(), Qt::LeftButton);
-        EXPECT_TRUE(waitFor([] { return passwordsheet2::existingInstance() == nullptr; })) << c.label;
+        EXPECT_TRUE(waitFor([] { return ChangePasswordSheet::existingInstance() == nullptr; })) << c.label;
     }
 }
 
 TEST_F(ChangePassword, OneReturnConfirmsOnceFromEitherField) {
-    Window1* window = startConfigured(false);
-    passwordsheet2* sheet = openSheet(window);
+    MainWindow* window = startConfigured(false);
+    ChangePasswordSheet* sheet = openSheet(window);
     ASSERT_NE(sheet, nullptr);
     MessageAnswers messages;
     fill(sheet, QStringLiteral("abc"), QStringLiteral("abc"));
@@ -101,29 +101,29 @@ TEST_F(ChangePassword, OneReturnConfirmsOnceFromEitherField) {
 }
 
 TEST_F(ChangePassword, TheNewPasswordHoldsAfterARestart) {
-    Window1* window = startConfigured(false);
-    passwordsheet2* sheet = openSheet(window);
+    MainWindow* window = startConfigured(false);
+    ChangePasswordSheet* sheet = openSheet(window);
     ASSERT_NE(sheet, nullptr);
     fill(sheet, QStringLiteral("n\u00e9wpass"), QStringLiteral("n\u00e9wpass"));
     QTest::keyClick(sheet->TextPW1(), Qt::Key_Return);
     restart();
     startedWindow();
-    EXPECT_EQ(WindowSetup::existingInstance(), nullptr);
+    EXPECT_EQ(FirstRunWindow::existingInstance(), nullptr);
     EXPECT_TRUE(verifies(QStringLiteral("n\u00e9wpass")));
     EXPECT_FALSE(verifies(QString::fromLatin1(kPassword)));
 }
 
 TEST_F(ChangePassword, CancelChangesNothing) {
-    Window1* window = startConfigured(false);
+    MainWindow* window = startConfigured(false);
     const QByteArray before = [] {
         QFile file(DataFile::path());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
-    passwordsheet2* sheet = openSheet(window);
+    ChangePasswordSheet* sheet = openSheet(window);
     ASSERT_NE(sheet, nullptr);
     fill(sheet, QStringLiteral("another1"), QStringLiteral("another1"));
     QTest::mouseClick(sheet->PushButton2(), Qt::LeftButton);
-    EXPECT_TRUE(waitFor([] { return passwordsheet2::existingInstance() == nullptr; }));
+    EXPECT_TRUE(waitFor([] { return ChangePasswordSheet::existingInstance() == nullptr; }));
     EXPECT_TRUE(verifies(QString::fromLatin1(kPassword)));
     QFile file(DataFile::path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -136,11 +136,11 @@ TEST_F(ChangePassword, CancelChangesNothing) {
 }
 
 TEST_F(ChangePassword, AFailedSaveKeepsTheEarlierPassword) {
-    Window1* window = startConfigured(false);
+    MainWindow* window = startConfigured(false);
     // A folder where the data file should be: nothing can replace it.
     ASSERT_TRUE(QFile::remove(DataFile::path()));
     ASSERT_TRUE(QDir().mkpath(DataFile::path() + QStringLiteral("/keep")));
-    passwordsheet2* sheet = openSheet(window);
+    ChangePasswordSheet* sheet = openSheet(window);
     ASSERT_NE(sheet, nullptr);
     fill(sheet, QStringLiteral("another1"), QStringLiteral("another1"));
     MessageAnswers messages;
@@ -153,24 +153,24 @@ TEST_F(ChangePassword, AFailedSaveKeepsTheEarlierPassword) {
 }
 
 TEST_F(ChangePassword, TheLinkOpensNothingWhileTheSettingsAreLocked) {
-    Window1* window = startConfigured(false);
+    MainWindow* window = startConfigured(false);
     window->LabelChangePW()->setEnabled(false);
     QTest::mouseClick(window->LabelChangePW(), Qt::LeftButton);
-    EXPECT_EQ(passwordsheet2::existingInstance(), nullptr);
+    EXPECT_EQ(ChangePasswordSheet::existingInstance(), nullptr);
 }
 
 // The sheet has no label: the hints are all that says which entry is which.
 // "Change Password" is a link to a screen reader, whose press opens the sheet; the sheet's two buttons stand
 // apart, and Return on Cancel cancels.
 TEST_F(ChangePassword, TheLinkIsALinkAndTheSheetsButtonsStandApart) {
-    Window1* window = startConfigured(false);
+    MainWindow* window = startConfigured(false);
     QAccessibleInterface* link = QAccessible::queryAccessibleInterface(window->LabelChangePW());
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->role(), QAccessible::Link);
     EXPECT_EQ(link->text(QAccessible::Name), Translations::t_ChangePassword());
     ASSERT_NE(link->actionInterface(), nullptr);
     link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    passwordsheet2* sheet = passwordsheet2::existingInstance();
+    ChangePasswordSheet* sheet = ChangePasswordSheet::existingInstance();
     ASSERT_TRUE(sheet != nullptr && sheet->isVisible());
 
     const QRect cancel = sheet->PushButton2()->geometry();
@@ -183,16 +183,16 @@ TEST_F(ChangePassword, TheLinkIsALinkAndTheSheetsButtonsStandApart) {
     sheet->PushButton2()->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(waitFor([sheet] { return sheet->PushButton2()->hasFocus(); }));
     QTest::keyClick(sheet->PushButton2(), Qt::Key_Return);
-    EXPECT_TRUE(waitFor([] { return passwordsheet2::existingInstance() == nullptr; }));
+    EXPECT_TRUE(waitFor([] { return ChangePasswordSheet::existingInstance() == nullptr; }));
     EXPECT_TRUE(verifies(QString::fromLatin1(kPassword)));
 }
 
 // Both sheets bear the program's title; a screen reader tells them apart by their names, which say what
 // each asks for.
 TEST_F(ChangePassword, TheSheetAndTheGateAreNamedApart) {
-    passwordsheet2* sheet = openSheet(startConfigured(false));
+    ChangePasswordSheet* sheet = openSheet(startConfigured(false));
     ASSERT_NE(sheet, nullptr);
-    passwordsheet1* gate = passwordsheet1::instance();
+    SettingsGateSheet* gate = SettingsGateSheet::instance();
     const QString sheetName = QAccessible::queryAccessibleInterface(sheet)->text(QAccessible::Name);
     const QString gateName = QAccessible::queryAccessibleInterface(gate)->text(QAccessible::Name);
     EXPECT_EQ(sheetName, Translations::t_ChangePassword());
@@ -201,11 +201,11 @@ TEST_F(ChangePassword, TheSheetAndTheGateAreNamedApart) {
     EXPECT_EQ(gate->windowTitle(), QStringLiteral("Sentrel!"));
     gate->close();
     sheet->close();
-    EXPECT_TRUE(waitFor([] { return passwordsheet1::existingInstance() == nullptr; }));
+    EXPECT_TRUE(waitFor([] { return SettingsGateSheet::existingInstance() == nullptr; }));
 }
 
 TEST_F(ChangePassword, EmptyEntriesKeepTheirHintWhileFocused) {
-    passwordsheet2* sheet = openSheet(startConfigured(false));
+    ChangePasswordSheet* sheet = openSheet(startConfigured(false));
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(hintShownWhileFocused(sheet->TextPW()));
     EXPECT_TRUE(hintShownWhileFocused(sheet->TextPW1()));
@@ -213,12 +213,12 @@ TEST_F(ChangePassword, EmptyEntriesKeepTheirHintWhileFocused) {
 
 // Keyboard only: the link opens the sheet, Tab goes through it as it reads, and each field has a name.
 TEST_F(ChangePassword, TheKeyboardOpensAndWalksTheSheet) {
-    Window1* window = startConfigured(false);
+    MainWindow* window = startConfigured(false);
     QLabel* link = window->LabelChangePW();
     link->setFocus();
     ASSERT_TRUE(waitFor([link] { return link->hasFocus(); }));
     QTest::keyClick(link, Qt::Key_Return);
-    passwordsheet2* sheet = passwordsheet2::existingInstance();
+    ChangePasswordSheet* sheet = ChangePasswordSheet::existingInstance();
     ASSERT_TRUE(sheet != nullptr && sheet->isVisible());
     ASSERT_TRUE(waitFor([sheet] { return sheet->TextPW()->hasFocus(); }));
 

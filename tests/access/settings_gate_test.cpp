@@ -1,18 +1,18 @@
 // The ways into the settings and the gate in front of them, driven through the real windows.
 #include "access_fixture.h"
 
-#include "access/CarbonHotKeyMBS.h"
-#include "access/MyEvents.h"
+#include "access/GlobalHotKey.h"
+#include "access/HotKeyListener.h"
 #include "core/Pictures.h"
 #include "core/ProtectedList.h"
-#include "access/passwordsheet1.h"
-#include "access/passwordsheet2.h"
+#include "access/SettingsGateSheet.h"
+#include "access/ChangePasswordSheet.h"
 #include "app/Sentrel.h"
-#include "access/MyCocoaStatusItemMBS.h"
+#include "access/TrayItem.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "support/StartedWindow.h"
-#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ScrollingListbox.h"
 #include "widgets/lists/PlusMinusControl.h"
 #include "access/AccessProperties.h"
 
@@ -39,7 +39,7 @@ void clickStatusItem() {
 }
 
 void pressHotKey() {
-    emit CarbonApplicationEvents::instance().HotKeyReleased(0x4D425347u, 5);
+    emit HotKeyReleases::instance().HotKeyReleased(0x4D425347u, 5);
 }
 
 void reopen() {
@@ -54,23 +54,24 @@ const std::pair<const char*, Way> kWays[] = {
 
 // Whether the gate timer, which the gate makes when it first arms it, is armed.
 bool gateArmed() {
-    return AccessProperties::Timer1 != nullptr && AccessProperties::Timer1->isActive();
+    return AccessProperties::gateTimer != nullptr && AccessProperties::gateTimer->isActive();
 }
 
 class SettingsGate : public AccessTest {
 protected:
-    passwordsheet1* waitForSheet() {
+    SettingsGateSheet* waitForSheet() {
         EXPECT_TRUE(waitFor([] {
-            return passwordsheet1::existingInstance() != nullptr && passwordsheet1::existingInstance()->isVisible();
+            return SettingsGateSheet::existingInstance() != nullptr &&
+                   SettingsGateSheet::existingInstance()->isVisible();
         }));
-        return passwordsheet1::existingInstance();
+        return SettingsGateSheet::existingInstance();
     }
 
-    static bool locked(Window1* window) {
+    static bool locked(MainWindow* window) {
         return !window->EnableButton()->isEnabled() && !window->LabelChangePW()->isEnabled();
     }
 
-    static void type(passwordsheet1* sheet, const QString& text, Qt::Key confirm = Qt::Key_Return) {
+    static void type(SettingsGateSheet* sheet, const QString& text, Qt::Key confirm = Qt::Key_Return) {
         QTest::keyClicks(sheet->TextPW(), text);
         QTest::keyClick(sheet->TextPW(), confirm);
     }
@@ -85,12 +86,12 @@ protected:
 
 TEST_F(SettingsGate, EveryWayInAsksForThePasswordBeforeShowingTheWindow) {
     for (const auto& [name, way] : kWays) {
-        Window1* window = startConfigured(true);
+        MainWindow* window = startConfigured(true);
         ASSERT_FALSE(window->isVisible()) << name;
         way();
         EXPECT_TRUE(locked(window)) << name;
         EXPECT_FALSE(window->isVisible()) << name;
-        passwordsheet1* sheet = waitForSheet();
+        SettingsGateSheet* sheet = waitForSheet();
         ASSERT_NE(sheet, nullptr) << name;
         EXPECT_FALSE(window->isVisible()) << name;
         EXPECT_TRUE(sheet->TextPW()->text().isEmpty()) << name;
@@ -100,15 +101,15 @@ TEST_F(SettingsGate, EveryWayInAsksForThePasswordBeforeShowingTheWindow) {
         EXPECT_TRUE(messages.texts.isEmpty()) << name;
         EXPECT_TRUE(window->isVisible()) << name;
         EXPECT_FALSE(locked(window)) << name;
-        EXPECT_TRUE(waitFor([] { return passwordsheet1::existingInstance() == nullptr; })) << name;
+        EXPECT_TRUE(waitFor([] { return SettingsGateSheet::existingInstance() == nullptr; })) << name;
         restart();
     }
 }
 
 TEST_F(SettingsGate, WrongEntriesAreRefusedLoggedAndTheRightOneStillUnlocks) {
-    Window1* window = startConfigured(true);
+    MainWindow* window = startConfigured(true);
     clickStatusItem();
-    passwordsheet1* sheet = waitForSheet();
+    SettingsGateSheet* sheet = waitForSheet();
     ASSERT_NE(sheet, nullptr);
     MessageAnswers messages;
     // Letter case, a trailing blank and an empty entry are all wrong; OK and keypad Enter test like Return.
@@ -137,17 +138,17 @@ TEST_F(SettingsGate, WrongEntriesAreRefusedLoggedAndTheRightOneStillUnlocks) {
 TEST_F(SettingsGate, ASecondWayInWhileTheSheetIsUpStartsNothing) {
     startConfigured(true);
     clickStatusItem();
-    passwordsheet1* sheet = waitForSheet();
+    SettingsGateSheet* sheet = waitForSheet();
     ASSERT_NE(sheet, nullptr);
     for (const auto& [name, way] : kWays) {
         way();
         EXPECT_FALSE(gateArmed()) << name;
-        EXPECT_EQ(passwordsheet1::existingInstance(), sheet) << name;
+        EXPECT_EQ(SettingsGateSheet::existingInstance(), sheet) << name;
     }
 }
 
 TEST_F(SettingsGate, AVisibleWindowIgnoresEveryWayIn) {
-    Window1* window = startConfigured(false);
+    MainWindow* window = startConfigured(false);
     ASSERT_TRUE(window->isVisible());
     for (const auto& [name, way] : kWays) {
         way();
@@ -159,22 +160,22 @@ TEST_F(SettingsGate, AVisibleWindowIgnoresEveryWayIn) {
 // Raising does not restore a minimised window: a minimised password sheet, change-password sheet or
 // dialog in front of the settings would leave every way in without effect.
 TEST_F(SettingsGate, EveryWayInRestoresAMinimisedSheetOrDialog) {
-    Window1* window = startConfigured(true);
+    MainWindow* window = startConfigured(true);
     clickStatusItem();
-    passwordsheet1* sheet = waitForSheet();
+    SettingsGateSheet* sheet = waitForSheet();
     ASSERT_NE(sheet, nullptr);
     for (const auto& [name, way] : kWays) {
         sheet->showMinimized();
         ASSERT_TRUE(sheet->isMinimized()) << name;
         way();
         EXPECT_FALSE(sheet->isMinimized()) << name;
-        EXPECT_EQ(passwordsheet1::existingInstance(), sheet) << name;
+        EXPECT_EQ(SettingsGateSheet::existingInstance(), sheet) << name;
     }
     type(sheet, QString::fromLatin1(kPassword));
     ASSERT_TRUE(window->isVisible());
 
     QTest::mouseClick(window->LabelChangePW(), Qt::LeftButton);
-    passwordsheet2* change = passwordsheet2::existingInstance();
+    ChangePasswordSheet* change = ChangePasswordSheet::existingInstance();
     ASSERT_NE(change, nullptr);
     change->showMinimized();
     QTest::mouseClick(window->LabelChangePW(), Qt::LeftButton);
@@ -199,13 +200,13 @@ TEST_F(SettingsGate, EveryWayInRestoresAMinimisedSheetOrDialog) {
 }
 
 TEST_F(SettingsGate, QuitKeepsTheSettingsLockedAndHidden) {
-    Window1* window = startConfigured(true);
+    MainWindow* window = startConfigured(true);
     pressHotKey();
-    passwordsheet1* sheet = waitForSheet();
+    SettingsGateSheet* sheet = waitForSheet();
     ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(sheet->PushButton2(), Qt::LeftButton);
-    EXPECT_TRUE(waitFor([] { return passwordsheet1::existingInstance() == nullptr; }));
-    EXPECT_EQ(Window1::existingInstance(), window);
+    EXPECT_TRUE(waitFor([] { return SettingsGateSheet::existingInstance() == nullptr; }));
+    EXPECT_EQ(MainWindow::existingInstance(), window);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(locked(window));
 
@@ -220,7 +221,7 @@ TEST_F(SettingsGate, QuitKeepsTheSettingsLockedAndHidden) {
 // owner unlocked and closed it. Shown behind the gate's back, no click or accessibility press switches
 // protection, opens Change Password or removes an application, and the window goes away again.
 TEST_F(SettingsGate, AHiddenWindowIsUselessUntilTheGateOpensIt) {
-    Window1* window = startConfigured(true);
+    MainWindow* window = startConfigured(true);
     ProtectedList::shared().setEntries(
         {{QStringLiteral("calc"), QStringLiteral("/usr/bin/calc"), QStringLiteral("Calculator"), {}}});
     window->ListboxBlockedApps()->AddRow(QString());
@@ -228,7 +229,7 @@ TEST_F(SettingsGate, AHiddenWindowIsUselessUntilTheGateOpensIt) {
     auto showAndTryTheControls = [window](const char* when) {
         SCOPED_TRACE(when);
         ASSERT_FALSE(window->isVisible());
-        ASSERT_TRUE(GlobalProperties::QuenorEnabled);
+        ASSERT_TRUE(GlobalProperties::protectionEnabled);
         window->show();
         ASSERT_TRUE(window->isVisible());
         QTest::mouseClick(window->EnableButton(), Qt::LeftButton);
@@ -236,9 +237,10 @@ TEST_F(SettingsGate, AHiddenWindowIsUselessUntilTheGateOpensIt) {
         ASSERT_NE(button, nullptr);
         ASSERT_NE(button->actionInterface(), nullptr);
         button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        EXPECT_TRUE(GlobalProperties::QuenorEnabled);
+        EXPECT_TRUE(GlobalProperties::protectionEnabled);
         QTest::mouseClick(window->LabelChangePW(), Qt::LeftButton);
-        EXPECT_TRUE(passwordsheet2::existingInstance() == nullptr || !passwordsheet2::existingInstance()->isVisible());
+        EXPECT_TRUE(ChangePasswordSheet::existingInstance() == nullptr ||
+                    !ChangePasswordSheet::existingInstance()->isVisible());
         window->ListboxBlockedApps()->setListIndex(0);
         QTest::mouseClick(window->PlusMinusControl1()->CanvasMinus(), Qt::LeftButton);
         QTest::keyClick(window->ListboxBlockedApps(), Qt::Key_Delete);
@@ -248,7 +250,7 @@ TEST_F(SettingsGate, AHiddenWindowIsUselessUntilTheGateOpensIt) {
     showAndTryTheControls("at start");
 
     clickStatusItem();
-    passwordsheet1* sheet = waitForSheet();
+    SettingsGateSheet* sheet = waitForSheet();
     ASSERT_NE(sheet, nullptr);
     type(sheet, QString::fromLatin1(kPassword));
     ASSERT_TRUE(window->isVisible());
@@ -262,12 +264,12 @@ TEST_F(SettingsGate, AHiddenWindowIsUselessUntilTheGateOpensIt) {
     type(sheet, QString::fromLatin1(kPassword));
     ASSERT_TRUE(window->isVisible());
     QTest::mouseClick(window->EnableButton(), Qt::LeftButton);
-    EXPECT_FALSE(GlobalProperties::QuenorEnabled);
+    EXPECT_FALSE(GlobalProperties::protectionEnabled);
 }
 
 TEST_F(SettingsGate, WithoutAPasswordTheHotKeyShowsTheLockedWindow) {
-    Window1* window = startedWindow();
-    delete WindowSetup::existingInstance();
+    MainWindow* window = startedWindow();
+    delete FirstRunWindow::existingInstance();
     window->hide();
     GlobalProperties::LockIsRunning = true;
     reopen();
@@ -295,7 +297,7 @@ TEST_F(SettingsGate, FingerprintOutcomes) {
         auto biometrics = std::make_unique<platform::fake::FakeBiometrics>();
         platform::fake::FakeBiometrics* reader = biometrics.get();
         platform::Services::setBiometrics(std::move(biometrics));
-        Window1* window = startConfigured(true);
+        MainWindow* window = startConfigured(true);
         window->PrefUseTouchID()->setChecked(true);
         window->PrefCloseWindow()->setChecked(true);
 
@@ -316,7 +318,7 @@ TEST_F(SettingsGate, FingerprintOutcomes) {
         EXPECT_TRUE(waitFor([] { return AccessProperties::lc2 == nullptr; })) << c.label;
         EXPECT_EQ(window->isVisible(), c.windowShown) << c.label;
         EXPECT_EQ(!locked(window), c.windowShown) << c.label;
-        const passwordsheet1* sheet = passwordsheet1::existingInstance();
+        const SettingsGateSheet* sheet = SettingsGateSheet::existingInstance();
         EXPECT_EQ(sheet != nullptr && sheet->isVisible(), c.sheetShown) << c.label;
         restart();
         platform::Services::setBiometrics(nullptr);
@@ -327,10 +329,10 @@ TEST_F(SettingsGate, FingerprintOutcomes) {
 // so, and no tray icon is offered.
 TEST(DesktopWithoutX11, HotKeyReportsAnErrorAndTrayIsMissing) {
     platform::Services::reset();
-    CarbonHotKeyMBS key;
-    key.AddKey(34, 6400, CarbonHotKeyMBS::OSTypeFromString("MBSG"), 5);
+    GlobalHotKey key;
+    key.AddKey(34, 6400, GlobalHotKey::OSTypeFromString("MBSG"), 5);
     EXPECT_NE(key.Lasterror, 0);
-    MyCocoaStatusItemMBS item;
+    TrayItem item;
     EXPECT_FALSE(item.CreateMenu(lockStatus()));
     EXPECT_FALSE(item.isShown());
 }
@@ -384,9 +386,9 @@ TEST_F(SettingsGate, OnASmallScreenTheSheetAndTheWindowFitTheScreen) {
     }
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_EQ(available.size(), QSize(640, 400));
-    Window1* window = startConfigured(true);
+    MainWindow* window = startConfigured(true);
     clickStatusItem();
-    passwordsheet1* sheet = waitForSheet();
+    SettingsGateSheet* sheet = waitForSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(within(sheet->frameGeometry().size(), available.size())) << sheet->width();
     EXPECT_TRUE(reachable(sheet->PushButton3()));

@@ -1,17 +1,17 @@
 // Windows under a real window manager (openbox, or another where it differs), where frames, minimising and geometry
 // requests behave as on a user's desktop and unlike offscreen.
 #include "access/SettingsGate.h"
-#include "access/WindowSetup.h"
-#include "access/passwordsheet1.h"
-#include "access/passwordsheet2.h"
+#include "access/FirstRunWindow.h"
+#include "access/SettingsGateSheet.h"
+#include "access/ChangePasswordSheet.h"
 #include "core/MasterPassword.h"
 #include "core/Pictures.h"
-#include "mainwindow/NSToolbarMain.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainToolbar.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/Services.h"
 #include "platform/linux/X11WindowChrome.h"
-#include "schedules/ContainerSettings.h"
-#include "schedules/WindowSchedules.h"
+#include "schedules/ScheduleEditorForm.h"
+#include "schedules/ScheduleEditor.h"
 #include "widgets/effects/WindowResize.h"
 
 #include "support/TempHome.h"
@@ -116,7 +116,7 @@ TEST_F(WindowManager, AWindowHiddenDuringAResizeDoesNotDrift) {
     const int top = window.geometry().top();
     for (int round = 0; round < 3; ++round) {
         QTimer::singleShot(round == 2 ? 0 : 60, &window, &QWidget::hide);
-        EXPECT_TRUE(GlobalMethodes::ResizeWindow(&window, round % 2 ? 400 : 500, 300));
+        EXPECT_TRUE(effects::ResizeWindow(&window, round % 2 ? 400 : 500, 300));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(200);
@@ -134,7 +134,7 @@ protected:
             return;
         }
         platform::Services::setWindowChrome(std::make_unique<platform::X11WindowChrome>());
-        m_window = Window1::instance();
+        m_window = MainWindow::instance();
         m_window->Event_Open();
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
@@ -143,27 +143,27 @@ protected:
     }
 
     void TearDown() override {
-        delete Window1::existingInstance();
+        delete MainWindow::existingInstance();
         platform::Services::reset();
         WindowManager::TearDown();
     }
 
     // Runs `whileOpen` once the editor is up inside its modal run; an editor still open after it is closed
     // by the test, so that a failure never hangs. The result says whether it had to be.
-    static bool runWhileEditorOpen(const std::function<void(WindowSchedules*)>& whileOpen) {
+    static bool runWhileEditorOpen(const std::function<void(ScheduleEditor*)>& whileOpen) {
         bool stillOpen = false;
         QTimer::singleShot(0, [&] {
-            WindowSchedules* editor = WindowSchedules::existingInstance();
+            ScheduleEditor* editor = ScheduleEditor::existingInstance();
             if (editor != nullptr && QTest::qWaitForWindowExposed(editor)) {
                 whileOpen(editor);
             }
-            if (WindowSchedules* left = WindowSchedules::existingInstance(); left != nullptr && left->isVisible()) {
+            if (ScheduleEditor* left = ScheduleEditor::existingInstance(); left != nullptr && left->isVisible()) {
                 stillOpen = true;
                 left->done(QDialog::Rejected);
             }
         });
-        WindowSchedules::instance()->exec();
-        delete WindowSchedules::existingInstance();
+        ScheduleEditor::instance()->exec();
+        delete ScheduleEditor::existingInstance();
         return stillOpen;
     }
 
@@ -175,7 +175,7 @@ protected:
     }
 
     TempHome m_home;
-    Window1* m_window = nullptr;
+    MainWindow* m_window = nullptr;
 };
 
 // Fifty switches between the pages, of odd remembered sizes too, leave the window where it was.
@@ -187,7 +187,7 @@ TEST_F(MainWindowManaged, DISABLED_FiftyPageSwitchesLeaveTheWindowWhereItWas) {
     m_window->HeightCache1 = 533;
     const QRect start = m_window->geometry();
     const QRect startFrame = m_window->frameGeometry();
-    NSToolbarMain* toolbar = m_window->MainToolbar;
+    MainToolbar* toolbar = m_window->Toolbar;
     const QList<QAction*> visits = {toolbar->BtLogItem, toolbar->BtLockToolItem, toolbar->BtGeneralItem,
                                     toolbar->BtLogItem, toolbar->BtGeneralItem};
     for (int round = 0; round < 10; ++round) {
@@ -210,7 +210,7 @@ TEST_F(MainWindowManaged, AMinimisedEditorComesBackWithTheMainWindow) {
     }
     bool minimised = false;
     bool cameBack = false;
-    const bool stillOpen = runWhileEditorOpen([&](WindowSchedules* editor) {
+    const bool stillOpen = runWhileEditorOpen([&](ScheduleEditor* editor) {
         ASSERT_TRUE(
             xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), QString::number(editor->winId())}));
         minimised = QTest::qWaitFor([editor] { return !editor->windowHandle()->isExposed(); }, 5000);
@@ -219,7 +219,7 @@ TEST_F(MainWindowManaged, AMinimisedEditorComesBackWithTheMainWindow) {
         ASSERT_TRUE(clickMainWindow());
         QTest::qWait(300);
         cameBack = cameBack && editor->windowHandle()->isExposed() && m_window->windowHandle()->isExposed();
-        editor->ContainerSettings1()->PushButton1()->click();
+        editor->EditorForm()->PushButton1()->click();
     });
     EXPECT_TRUE(minimised);
     EXPECT_TRUE(cameBack);
@@ -230,12 +230,12 @@ TEST_F(MainWindowManaged, AMinimisedEditorComesBackWithTheMainWindow) {
 // editor comes back with a window of its own, and Set still ends it.
 TEST_F(MainWindowManaged, AnEditorDestroyedByAnotherClientComesBack) {
     bool cameBack = false;
-    const bool stillOpen = runWhileEditorOpen([&](WindowSchedules* editor) {
+    const bool stillOpen = runWhileEditorOpen([&](ScheduleEditor* editor) {
         const WId lost = editor->winId();
         OtherClient().destroy(lost);
         cameBack = QTest::qWaitFor(
             [editor, lost] { return editor->internalWinId() != lost && editor->windowHandle()->isExposed(); }, 5000);
-        editor->ContainerSettings1()->PushButton1()->click();
+        editor->EditorForm()->PushButton1()->click();
     });
     EXPECT_TRUE(cameBack);
     EXPECT_FALSE(stillOpen);
@@ -279,7 +279,7 @@ TEST_F(WindowManager, AMinimisedDialogIsBroughtBack) {
 // A settings sheet or the first-run window destroyed by another client holds the settings (or the whole
 // program) no longer: it comes back with a window of its own, and its buttons still end it.
 TEST_F(MainWindowManaged, SheetsDestroyedByAnotherClientComeBack) {
-    ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("Sesame-42")));
+    ASSERT_TRUE(core::setMasterPassword(QStringLiteral("Sesame-42")));
     struct Case {
         const char* name;
         std::function<QDialog*()> open;
@@ -289,25 +289,25 @@ TEST_F(MainWindowManaged, SheetsDestroyedByAnotherClientComeBack) {
         {"the gate",
          [] {
              SettingsGate::showPasswordSheet();
-             return passwordsheet1::existingInstance();
+             return SettingsGateSheet::existingInstance();
          },
          [](QDialog* sheet) {
-             auto* gate = static_cast<passwordsheet1*>(sheet);
+             auto* gate = static_cast<SettingsGateSheet*>(sheet);
              gate->TextPW()->setText(QStringLiteral("Sesame-42"));
              gate->PushButton3()->click();
          }},
         {"the change-password sheet",
          [] {
-             SettingsGate::bringForward(passwordsheet2::instance());
-             return passwordsheet2::existingInstance();
+             SettingsGate::bringForward(ChangePasswordSheet::instance());
+             return ChangePasswordSheet::existingInstance();
          },
          [](QDialog* sheet) {
-             static_cast<passwordsheet2*>(sheet)->PushButton2()->click();
+             static_cast<ChangePasswordSheet*>(sheet)->PushButton2()->click();
          }},
         {"the first-run window",
          [] {
-             GlobalMethodes::showFirstRunWindow();
-             return WindowSetup::existingInstance();
+             settingsaccess::showFirstRunWindow();
+             return FirstRunWindow::existingInstance();
          },
          [](QDialog* sheet) {
              sheet->close();
@@ -358,8 +358,8 @@ TEST_F(MainWindowUnderXfwm4, AfterAChangePasswordMessageTheKeyboardIsBackInTheSh
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         GTEST_SKIP() << "xdotool is missing";
     }
-    ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("Sesame-42")));
-    QPointer<passwordsheet2> sheet = passwordsheet2::instance();
+    ASSERT_TRUE(core::setMasterPassword(QStringLiteral("Sesame-42")));
+    QPointer<ChangePasswordSheet> sheet = ChangePasswordSheet::instance();
     SettingsGate::bringForward(sheet);
     const auto inField = [&](QLineEdit* field) {
         return sheet && QGuiApplication::focusWindow() == sheet->windowHandle() && field->hasFocus();
@@ -400,6 +400,6 @@ TEST_F(MainWindowUnderXfwm4, AfterAChangePasswordMessageTheKeyboardIsBackInTheSh
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("def")}));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet; }, 5000));
-    EXPECT_TRUE(GlobalMethodes::verifyMasterPassword(QStringLiteral("abcdef")));
+    EXPECT_TRUE(core::verifyMasterPassword(QStringLiteral("abcdef")));
     EXPECT_EQ(m_messages.size(), 2);
 }

@@ -4,7 +4,7 @@
 #include "core/GlobalProperties.h"
 #include "core/MasterPassword.h"
 #include "core/Translations.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "app/SharedState.h"
@@ -30,21 +30,21 @@ protected:
         m_window = startedWindow();
     }
     void TearDown() override {
-        delete Window1::existingInstance();
+        delete MainWindow::existingInstance();
         SharedState::resetAll();
     }
 
     // The state once start-up has completed with the window hidden.
     void startedHidden(bool withPassword) {
         if (withPassword) {
-            ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("secret1")));
+            ASSERT_TRUE(core::setMasterPassword(QStringLiteral("secret1")));
         }
         m_window->hide();
         GlobalProperties::LockIsRunning = true;
     }
 
     TempHome m_home;
-    Window1* m_window = nullptr;
+    MainWindow* m_window = nullptr;
 };
 
 } // namespace
@@ -54,7 +54,7 @@ TEST_F(Reopen, IgnoredUntilStartUpHasCompleted) {
     GlobalProperties::LockIsRunning = false;
     Sentrel::instance()->Event_NewDocument();
     EXPECT_TRUE(m_window->EnableButton()->isEnabled());
-    EXPECT_FALSE(SettingsGate::Timer1()->isActive());
+    EXPECT_FALSE(SettingsGate::gateTimer()->isActive());
 }
 
 TEST_F(Reopen, IgnoredWhileTheWindowIsVisible) {
@@ -63,7 +63,7 @@ TEST_F(Reopen, IgnoredWhileTheWindowIsVisible) {
     Sentrel::instance()->Event_NewDocument();
     EXPECT_TRUE(m_window->EnableButton()->isEnabled());
     EXPECT_TRUE(m_window->LabelChangePW()->isEnabled());
-    EXPECT_FALSE(SettingsGate::Timer1()->isActive());
+    EXPECT_FALSE(SettingsGate::gateTimer()->isActive());
 }
 
 TEST_F(Reopen, WithAPasswordArmsTheGateWithoutShowingTheWindow) {
@@ -71,9 +71,9 @@ TEST_F(Reopen, WithAPasswordArmsTheGateWithoutShowingTheWindow) {
     Sentrel::instance()->Event_NewDocument();
     EXPECT_FALSE(m_window->EnableButton()->isEnabled());
     EXPECT_FALSE(m_window->LabelChangePW()->isEnabled());
-    EXPECT_TRUE(SettingsGate::Timer1()->isActive());
-    EXPECT_TRUE(SettingsGate::Timer1()->isSingleShot());
-    EXPECT_EQ(SettingsGate::Timer1()->interval(), 500);
+    EXPECT_TRUE(SettingsGate::gateTimer()->isActive());
+    EXPECT_TRUE(SettingsGate::gateTimer()->isSingleShot());
+    EXPECT_EQ(SettingsGate::gateTimer()->interval(), 500);
     EXPECT_FALSE(m_window->isVisible());
 }
 
@@ -82,7 +82,7 @@ TEST_F(Reopen, WithoutAPasswordOnlyDisablesTheControls) {
     Sentrel::instance()->Event_NewDocument();
     EXPECT_FALSE(m_window->EnableButton()->isEnabled());
     EXPECT_FALSE(m_window->LabelChangePW()->isEnabled());
-    EXPECT_FALSE(SettingsGate::Timer1()->isActive());
+    EXPECT_FALSE(SettingsGate::gateTimer()->isActive());
     EXPECT_FALSE(m_window->isVisible());
 }
 

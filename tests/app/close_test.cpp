@@ -1,14 +1,14 @@
 #include "app/CloseSequence.h"
 #include "core/GlobalProperties.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "mock/FakeLoginItems.h"
 #include "platform/linux/SignalProcessControl.h"
 #include "protection/LockRecord.h"
-#include "protection/Shell.h"
-#include "protection/WindowSpinner.h"
-#include "schedules/WindowSchedules.h"
+#include "protection/HeldLaunches.h"
+#include "protection/LockWindow.h"
+#include "schedules/ScheduleEditor.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "app/SharedState.h"
@@ -38,7 +38,7 @@ protected:
         m_window = startedWindow();
     }
     void TearDown() override {
-        delete Window1::existingInstance();
+        delete MainWindow::existingInstance();
         SharedState::resetAll();
         platform::Services::setProcessControl(nullptr);
     }
@@ -69,13 +69,13 @@ protected:
     }
 
     TempHome m_home;
-    Window1* m_window = nullptr;
+    MainWindow* m_window = nullptr;
 };
 
 } // namespace
 
 TEST_F(CloseSequence, WithProtectionOnTheWindowHidesAndTheProgramStays) {
-    GlobalProperties::QuenorEnabled = true;
+    GlobalProperties::protectionEnabled = true;
     QFile::remove(settingsFile());
     EXPECT_FALSE(closeQuits());
     EXPECT_FALSE(m_window->isVisible());
@@ -83,14 +83,14 @@ TEST_F(CloseSequence, WithProtectionOnTheWindowHidesAndTheProgramStays) {
 }
 
 TEST_F(CloseSequence, WithProtectionOffTheProgramQuits) {
-    GlobalProperties::QuenorEnabled = false;
+    GlobalProperties::protectionEnabled = false;
     QFile::remove(settingsFile());
     EXPECT_TRUE(closeQuits());
     EXPECT_TRUE(QFile::exists(settingsFile()));
 }
 
 TEST_F(CloseSequence, QuitFromTheFirstRunWindowSavesNothing) {
-    GlobalProperties::QuenorEnabled = true;
+    GlobalProperties::protectionEnabled = true;
     m_window->quitDemo = true;
     QFile::remove(settingsFile());
     EXPECT_TRUE(closeQuits());
@@ -105,16 +105,16 @@ TEST_F(CloseSequence, EndsOnlyThePendingLocksOwnProcess) {
     ASSERT_TRUE(locked.waitForStarted() && namesake.waitForStarted());
     ::kill(pid_t(locked.processId()), SIGSTOP);
 
-    GlobalProperties::QuenorEnabled = true;
+    GlobalProperties::protectionEnabled = true;
     GlobalProperties::currentblockedApp = QStringLiteral("sleep");
-    ASSERT_TRUE(WindowSpinner::instance()->armAutoClose({QStringLiteral("sleep"), locked.processId(), "/bin/sleep"}));
+    ASSERT_TRUE(LockWindow::instance()->armAutoClose({QStringLiteral("sleep"), locked.processId(), "/bin/sleep"}));
     closeQuits();
 
     // The close ran the event loop, so the end may already have been noticed.
     EXPECT_TRUE(locked.state() == QProcess::NotRunning || locked.waitForFinished(5000));
     EXPECT_EQ(namesake.state(), QProcess::Running);
     EXPECT_TRUE(GlobalProperties::currentblockedApp.isEmpty());
-    EXPECT_FALSE(WindowSpinner::instance()->lock().has_value());
+    EXPECT_FALSE(LockWindow::instance()->lock().has_value());
     namesake.kill();
     namesake.waitForFinished();
 }
@@ -122,7 +122,7 @@ TEST_F(CloseSequence, EndsOnlyThePendingLocksOwnProcess) {
 // A termination request (a logout's SIGTERM) ends the program whatever window is open: neither a modal
 // window nor a main window that protection keeps may hold it back.
 TEST_F(CloseSequence, ATerminationRequestEndsTheProgramWhateverWindowIsOpen) {
-    GlobalMethodes::listenForTerminationSignals(QCoreApplication::instance());
+    app::listenForTerminationSignals(QCoreApplication::instance());
     QWidget trayWindow;
     trayWindow.resize(24, 24);
     const struct {
@@ -131,7 +131,7 @@ TEST_F(CloseSequence, ATerminationRequestEndsTheProgramWhateverWindowIsOpen) {
     } cases[] = {
         {"the schedule editor",
          [] {
-             WindowSchedules::instance()->exec();
+             ScheduleEditor::instance()->exec();
          }},
         {"a message box",
          [this] {
@@ -147,13 +147,13 @@ TEST_F(CloseSequence, ATerminationRequestEndsTheProgramWhateverWindowIsOpen) {
     };
     for (const auto& [open, show] : cases) {
         SCOPED_TRACE(open);
-        GlobalProperties::QuenorEnabled = true;
+        GlobalProperties::protectionEnabled = true;
         QFile::remove(settingsFile());
         QTimer::singleShot(0, m_window, show);
         QTimer::singleShot(50, m_window, [] { ::kill(::getpid(), SIGTERM); });
         EXPECT_EQ(runLoop(5000), 0);
         EXPECT_TRUE(QFile::exists(settingsFile()));
-        delete WindowSchedules::existingInstance();
+        delete ScheduleEditor::existingInstance();
         m_window->hide();
         trayWindow.hide();
     }
@@ -169,10 +169,10 @@ TEST_F(CloseSequence, ATerminationRequestRefusesEveryHeldLaunchAndSaves) {
     LockRecord lock{QStringLiteral("sleep"), held.processId(), QStringLiteral("/bin/sleep"),
                     platform::Services::processControl().open(held.processId())};
     ASSERT_TRUE(lock.process);
-    Shell::track(lock);
+    HeldLaunches::track(lock);
 
     QFile::remove(settingsFile());
-    QTimer::singleShot(0, m_window, [] { GlobalMethodes::closeOnTerminationSignal(); });
+    QTimer::singleShot(0, m_window, [] { app::closeOnTerminationSignal(); });
     EXPECT_EQ(runLoop(5000), 0);
     EXPECT_TRUE(held.state() == QProcess::NotRunning || held.waitForFinished(5000));
     EXPECT_TRUE(QFile::exists(settingsFile()));
@@ -184,10 +184,10 @@ TEST_F(CloseSequence, SwitchingProtectionSetsTheLoginHelper) {
     platform::Services::setLoginItems(std::move(items));
     using Call = platform::FakeLoginItems::Call;
 
-    GlobalProperties::QuenorEnabled = true;
+    GlobalProperties::protectionEnabled = true;
     m_window->initialiseLaunchOnBoot();
     EXPECT_TRUE(fake->isEnabled("kestrix"));
-    GlobalProperties::QuenorEnabled = false;
+    GlobalProperties::protectionEnabled = false;
     m_window->initialiseLaunchOnBoot();
     EXPECT_FALSE(fake->isEnabled("kestrix"));
     const QList<Call> expected = {{Call::Kind::Register, "kestrix", false},

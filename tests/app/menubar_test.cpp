@@ -1,4 +1,4 @@
-#include "app/MenuBar1.h"
+#include "app/MenuBar.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-TEST(MenuBar1, IsOneInstance) {
-    EXPECT_EQ(MenuBar1::instance(), MenuBar1::instance());
+TEST(MenuBar, IsOneInstance) {
+    EXPECT_EQ(MenuBar::instance(), MenuBar::instance());
 }
 
-TEST(MenuBar1, FileAndEditMenusWithTheirItemsInOrder) {
-    MenuBar1* bar = MenuBar1::instance();
+TEST(MenuBar, FileAndEditMenusWithTheirItemsInOrder) {
+    MenuBar* bar = MenuBar::instance();
     const QList<QAction*> menus = bar->actions();
     ASSERT_EQ(menus.size(), 2);
     EXPECT_EQ(menus[0]->objectName(), "FileMenu");
@@ -58,7 +58,7 @@ TEST(MenuBar1, FileAndEditMenusWithTheirItemsInOrder) {
     }
 }
 
-TEST(MenuBar1, EditCommandsActOnTheFocusedField) {
+TEST(MenuBar, EditCommandsActOnTheFocusedField) {
     QLineEdit field;
     field.setText(QStringLiteral("secret text"));
     field.show();
@@ -66,10 +66,10 @@ TEST(MenuBar1, EditCommandsActOnTheFocusedField) {
     field.setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&field) || field.hasFocus());
 
-    MenuBar1::instance()->item(QStringLiteral("EditSelectAll"))->trigger();
+    MenuBar::instance()->item(QStringLiteral("EditSelectAll"))->trigger();
     EXPECT_EQ(field.selectedText(), "secret text");
-    MenuBar1::instance()->item(QStringLiteral("EditClear"))->trigger();
+    MenuBar::instance()->item(QStringLiteral("EditClear"))->trigger();
     EXPECT_EQ(field.text(), "");
-    MenuBar1::instance()->item(QStringLiteral("EditUndo"))->trigger();
+    MenuBar::instance()->item(QStringLiteral("EditUndo"))->trigger();
     EXPECT_EQ(field.text(), "secret text");
 }

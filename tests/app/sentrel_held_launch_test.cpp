@@ -4,7 +4,7 @@
 #include "core/GlobalProperties.h"
 #include "core/MasterPassword.h"
 #include "core/ProtectedList.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/Services.h"
 #include "platform/linux/PidFd.h"
 #include "support/TempHome.h"
@@ -40,12 +40,12 @@ protected:
         // The data file a user who protects the program has, written by the program's own store from the
         // main window's verifier field.
         SharedState::resetAll();
-        Window1::instance();
-        ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("secret1")));
+        MainWindow::instance();
+        ASSERT_TRUE(core::setMasterPassword(QStringLiteral("secret1")));
         ProtectedList::shared().setEntries({{m_name, m_program, m_name, {}}});
-        ASSERT_TRUE(GlobalMethodes::Save_Data());
+        ASSERT_TRUE(core::Save_Data());
         SharedState::resetAll();
-        delete Window1::existingInstance();
+        delete MainWindow::existingInstance();
     }
 
     void TearDown() override {

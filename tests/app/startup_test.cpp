@@ -1,6 +1,6 @@
 #include "access/SettingsGate.h"
-#include "access/WindowSetup.h"
-#include "access/passwordsheet1.h"
+#include "access/FirstRunWindow.h"
+#include "access/SettingsGateSheet.h"
 #include "app/StartupSequence.h"
 #include "core/DataFile.h"
 #include "core/FirstRun.h"
@@ -11,7 +11,7 @@
 #include "core/SettingsStore.h"
 #include "core/Translations.h"
 #include "core/Settings.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/DesktopServices.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -19,15 +19,15 @@
 #include "mock/FakeDesktop.h"
 #include "mock/FakeLoginItems.h"
 #include "mock/FakeWorkspace.h"
-#include "protection/NSWorkSpaceNotifications.h"
-#include "protection/NSWorkSpaceNotifications1.h"
+#include "protection/LaunchObserver.h"
+#include "protection/TerminationObserver.h"
 #include "protection/WorkspaceNotifications.h"
 #include "support/OrdinaryUserRun.h"
 #include "support/QStringPrinter.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "support/TestChildren.h"
-#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ScrollingListbox.h"
 #include "protection/ProtectionProperties.h"
 #include "access/AccessProperties.h"
 #include "app/SharedState.h"
@@ -81,21 +81,21 @@ protected:
 
     // Ends the running window and shared state as quitting the program would.
     void restart() {
-        delete Window1::existingInstance();
+        delete MainWindow::existingInstance();
         SharedState::resetAll();
     }
 
     // Starts once with the given options and saves them, so the next start reads them.
     void saveSettings(bool hideStatusMenu, bool protection) {
-        Window1* window = startedWindow();
+        MainWindow* window = startedWindow();
         {
             // The stored option, not the user's click, which would also warn in a message box that outlives
             // this start.
             const QSignalBlocker blocker(window->PrefStatusMenu());
             Settings::shared().setOption(Settings::Option::StatusMenu, hideStatusMenu);
         }
-        GlobalProperties::QuenorEnabled = protection;
-        ASSERT_TRUE(GlobalMethodes::Save_Prefs());
+        GlobalProperties::protectionEnabled = protection;
+        ASSERT_TRUE(core::Save_Prefs());
         restart();
         *m_record = DesktopRecord();
     }
@@ -109,7 +109,7 @@ protected:
 } // namespace
 
 TEST_F(StartupSequence, FirstStartShowsTheWindowWithTrayItemAndNoHotKey) {
-    Window1* window = startedWindow();
+    MainWindow* window = startedWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(m_record->statusItemsShown, 1);
     EXPECT_FALSE(m_record->hotKeyRegistered);
@@ -134,7 +134,7 @@ TEST_F(StartupSequence, HiddenStatusMenuMeansHotKeyInstead) {
 TEST_F(StartupSequence, HiddenStatusMenuKeepsTheTrayItemWhenTheHotKeyIsTaken) {
     saveSettings(true, false);
     m_record->hotKeyError = 1;
-    Window1* window = startedWindow();
+    MainWindow* window = startedWindow();
     EXPECT_TRUE(window->PrefStatusMenu()->isChecked());
     EXPECT_FALSE(m_record->hotKeyRegistered);
     EXPECT_EQ(m_record->statusItemsShown, 1);
@@ -142,8 +142,8 @@ TEST_F(StartupSequence, HiddenStatusMenuKeepsTheTrayItemWhenTheHotKeyIsTaken) {
 
 TEST_F(StartupSequence, ProtectionOnStartsWithoutAWindow) {
     saveSettings(false, true);
-    Window1* window = startedWindow();
-    EXPECT_TRUE(GlobalProperties::QuenorEnabled);
+    MainWindow* window = startedWindow();
+    EXPECT_TRUE(GlobalProperties::protectionEnabled);
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -160,10 +160,10 @@ TEST_F(StartupSequence, DataFolderAndStillsAreMadeAndHidden) {
 TEST_F(StartupSequence, ObserversAreRegisteredAndLaunchesWatched) {
     startedWindow();
     ASSERT_TRUE(ProtectionProperties::NotificationCenter);
-    EXPECT_TRUE(ProtectionProperties::NotificationCenter->hasObserver(
-        ProtectionProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
-    EXPECT_TRUE(ProtectionProperties::NotificationCenter->hasObserver(
-        ProtectionProperties::notifications1.get(), NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification));
+    EXPECT_TRUE(ProtectionProperties::NotificationCenter->hasObserver(ProtectionProperties::launchObserver.get(),
+                                                                      SharedWorkspace::LaunchNotification));
+    EXPECT_TRUE(ProtectionProperties::NotificationCenter->hasObserver(ProtectionProperties::terminationObserver.get(),
+                                                                      SharedWorkspace::TerminationNotification));
     EXPECT_TRUE(m_workspace->isRunning());
 }
 
@@ -176,8 +176,8 @@ TEST_F(StartupSequence, TellsTheUserWhenProtectionCouldNotStart) {
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages.first().startsWith("Protection could not start."));
     EXPECT_FALSE(m_workspace->isRunning());
-    EXPECT_TRUE(ProtectionProperties::NotificationCenter->hasObserver(
-        ProtectionProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
+    EXPECT_TRUE(ProtectionProperties::NotificationCenter->hasObserver(ProtectionProperties::launchObserver.get(),
+                                                                      SharedWorkspace::LaunchNotification));
 }
 
 // Sentrel never says "protected" of what its workspace cannot hold: an application added then is told as such in
@@ -193,7 +193,7 @@ TEST_F(StartupSequence, ApplicationsThatCannotBeWatchedAreToldAndShownWhenAddedA
     m_workspace->unwatched = {unwatched};
     const QString cannot = Translations::t_cannotbewatched();
     const QString reading = "Your account may not read " + unwatched + ", nor the processes that run it.";
-    Window1* window = startedWindow();
+    MainWindow* window = startedWindow();
     takeMessages();
 
     ASSERT_TRUE(window->addProtectedApplications({unwatched}));
@@ -237,7 +237,7 @@ TEST_F(StartupSequence, AnApplicationThatCannotBeWatchedSaysWhyAndNamesItsProgra
         {platform::WatchObstacle::Unwatchable, "The file system of %1 cannot be watched.",
          "Cannot be watched: its file system refuses."},
     };
-    Window1* window = startedWindow();
+    MainWindow* window = startedWindow();
     takeMessages();
     for (const Case& c : cases) {
         const QString program = m_home.path() + "/app-" + QString::number(int(c.obstacle));
@@ -303,8 +303,8 @@ TEST_F(StartupSequence, DamagedDataFileIsToldAndTheFirstRunFollows) {
     ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(messages.first().contains(aside.first()));
     EXPECT_TRUE(FirstRun::requested);
-    EXPECT_TRUE(ProtectionProperties::NotificationCenter->hasObserver(
-        ProtectionProperties::notifications.get(), NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification));
+    EXPECT_TRUE(ProtectionProperties::NotificationCenter->hasObserver(ProtectionProperties::launchObserver.get(),
+                                                                      SharedWorkspace::LaunchNotification));
 }
 
 // An emptied or garbled settings file says nothing of the protection switch: it is kept aside and the user is
@@ -319,9 +319,9 @@ TEST_F(StartupSequence, UnreadableSettingsOpenOnlyThroughTheGate) {
     for (const QByteArray& content : {QByteArray(), garbage}) {
         SCOPED_TRACE(content.size());
         startedWindow();
-        delete WindowSetup::existingInstance();
-        ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("right password")));
-        ASSERT_TRUE(GlobalMethodes::Save_Data());
+        delete FirstRunWindow::existingInstance();
+        ASSERT_TRUE(core::setMasterPassword(QStringLiteral("right password")));
+        ASSERT_TRUE(core::Save_Data());
         restart();
         QFile file(settings);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -329,7 +329,7 @@ TEST_F(StartupSequence, UnreadableSettingsOpenOnlyThroughTheGate) {
         file.close();
         takeMessages();
 
-        Window1* window = startedWindow();
+        MainWindow* window = startedWindow();
 
         EXPECT_FALSE(window->isVisible());
         EXPECT_TRUE(SettingsGate::isPending());
@@ -344,10 +344,11 @@ TEST_F(StartupSequence, UnreadableSettingsOpenOnlyThroughTheGate) {
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages.first().contains(aside.first()));
         EXPECT_TRUE(QTest::qWaitFor([] {
-            return passwordsheet1::existingInstance() != nullptr && passwordsheet1::existingInstance()->isVisible();
+            return SettingsGateSheet::existingInstance() != nullptr &&
+                   SettingsGateSheet::existingInstance()->isVisible();
         }));
         EXPECT_FALSE(window->isVisible() && window->EnableButton()->isEnabled());
-        delete passwordsheet1::existingInstance();
+        delete SettingsGateSheet::existingInstance();
         restart();
     }
 }
@@ -398,9 +399,9 @@ TEST_F(StartupSequence, ClosedStoreFoldersKeepTheSettingsBehindTheGate) {
             // Protection off, so that only what could not be read can keep the window from showing.
             saveSettings(false, false);
             startedWindow();
-            delete WindowSetup::existingInstance();
-            ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("right password")));
-            ASSERT_TRUE(GlobalMethodes::Save_Data());
+            delete FirstRunWindow::existingInstance();
+            ASSERT_TRUE(core::setMasterPassword(QStringLiteral("right password")));
+            ASSERT_TRUE(core::Save_Data());
             restart();
             takeMessages();
             const QString settings = SettingsFile::path();
@@ -412,7 +413,7 @@ TEST_F(StartupSequence, ClosedStoreFoldersKeepTheSettingsBehindTheGate) {
             ASSERT_TRUE(obstacle.block(folder.path()));
             FirstRun::requested = false;
 
-            Window1* window = startedWindow();
+            MainWindow* window = startedWindow();
             const QStringList messages = takeMessages();
 
             EXPECT_FALSE(window->isVisible());
@@ -421,11 +422,11 @@ TEST_F(StartupSequence, ClosedStoreFoldersKeepTheSettingsBehindTheGate) {
             EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const QString& text) {
                 return text.contains(QString::fromLatin1(folder.told)) && text.contains("could not be opened");
             })) << messages.join(" | ").toStdString();
-            EXPECT_TRUE(GlobalMethodes::hasMasterPassword());
-            EXPECT_EQ(GlobalMethodes::verifyMasterPassword(QStringLiteral("right password")), !folder.passwordUnread);
-            EXPECT_FALSE(GlobalMethodes::verifyMasterPassword(QString()));
-            EXPECT_FALSE(GlobalMethodes::Save_Prefs() && GlobalMethodes::Save_Data());
-            delete passwordsheet1::existingInstance();
+            EXPECT_TRUE(core::hasMasterPassword());
+            EXPECT_EQ(core::verifyMasterPassword(QStringLiteral("right password")), !folder.passwordUnread);
+            EXPECT_FALSE(core::verifyMasterPassword(QString()));
+            EXPECT_FALSE(core::Save_Prefs() && core::Save_Data());
+            delete SettingsGateSheet::existingInstance();
             restart();
             takeMessages();
 
@@ -444,7 +445,7 @@ TEST_F(StartupSequence, ClosedStoreFoldersKeepTheSettingsBehindTheGate) {
 TEST_F(StartupSequence, ClosedPhotoFolderIsToldWhenPhotosAreTaken) {
     startedWindow();
     Settings::shared().setOption(Settings::Option::TakePhoto, true);
-    ASSERT_TRUE(GlobalMethodes::Save_Prefs());
+    ASSERT_TRUE(core::Save_Prefs());
     restart();
     takeMessages();
     const QString stills = platform::Paths::stillsFolder();
@@ -479,9 +480,9 @@ TEST_F(StartupSequence, QuitOnTheGateOfUnreadableSettingsChangesNoSetting) {
     auto* loginItems = new platform::FakeLoginItems;
     platform::Services::setLoginItems(std::unique_ptr<platform::LoginItems>(loginItems));
     startedWindow();
-    delete WindowSetup::existingInstance();
-    ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("right password")));
-    ASSERT_TRUE(GlobalMethodes::Save_Data());
+    delete FirstRunWindow::existingInstance();
+    ASSERT_TRUE(core::setMasterPassword(QStringLiteral("right password")));
+    ASSERT_TRUE(core::Save_Data());
     saveSettings(false, true);
     const QString settings = SettingsFile::path();
     QFile file(settings);
@@ -492,22 +493,23 @@ TEST_F(StartupSequence, QuitOnTheGateOfUnreadableSettingsChangesNoSetting) {
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         loginItems->clear();
-        Window1* window = startedWindow();
+        MainWindow* window = startedWindow();
         ASSERT_FALSE(window->isVisible());
         ASSERT_TRUE(QTest::qWaitFor([] {
-            return passwordsheet1::existingInstance() != nullptr && passwordsheet1::existingInstance()->isVisible();
+            return SettingsGateSheet::existingInstance() != nullptr &&
+                   SettingsGateSheet::existingInstance()->isVisible();
         }));
         QTimer timeout;
         timeout.setSingleShot(true);
         QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(1); });
         timeout.start(10000);
-        QTimer::singleShot(0, passwordsheet1::existingInstance(),
-                           [] { passwordsheet1::existingInstance()->PushButton2()->click(); });
+        QTimer::singleShot(0, SettingsGateSheet::existingInstance(),
+                           [] { SettingsGateSheet::existingInstance()->PushButton2()->click(); });
         EXPECT_EQ(QCoreApplication::exec(), 0) << "Quit did not end the program";
 
         EXPECT_FALSE(QFileInfo::exists(settings)) << "the defaults were written";
         EXPECT_TRUE(loginItems->calls().isEmpty());
-        delete passwordsheet1::existingInstance();
+        delete SettingsGateSheet::existingInstance();
         restart();
     }
     takeMessages();

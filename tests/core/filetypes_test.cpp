@@ -1,4 +1,4 @@
-#include "core/FileTypes1.h"
+#include "core/FileTypes.h"
 
 #include "support/TempHome.h"
 
@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-TEST(FileTypes1, ThreeTypesWithTheirFieldsInOrder) {
-    FileTypes1::_Initialize();
-    const auto types = FileTypes1::allFileTypes();
+TEST(FileTypes, ThreeTypesWithTheirFieldsInOrder) {
+    FileTypes::_Initialize();
+    const auto types = FileTypes::allFileTypes();
     ASSERT_EQ(types.size(), 3);
-    EXPECT_EQ(types[0], FileTypes1::Allerlei());
-    EXPECT_EQ(types[1], FileTypes1::Apps());
-    EXPECT_EQ(types[2], FileTypes1::Applications());
+    EXPECT_EQ(types[0], FileTypes::Allerlei());
+    EXPECT_EQ(types[1], FileTypes::Apps());
+    EXPECT_EQ(types[2], FileTypes::Applications());
 
     struct Expected {
         const char *name, *extensions, *macType, *macCreator;
@@ -32,12 +32,12 @@ TEST(FileTypes1, ThreeTypesWithTheirFieldsInOrder) {
         EXPECT_TRUE(types[i]->Imported);
         EXPECT_TRUE(types[i]->ConformsTo.isEmpty());
         EXPECT_TRUE(types[i]->UTI.isEmpty());
-        EXPECT_EQ(FileTypes1::find(types[i]->Name), types[i]);
+        EXPECT_EQ(FileTypes::find(types[i]->Name), types[i]);
     }
-    EXPECT_EQ(FileTypes1::All(), "Allerlei;apps;applications");
+    EXPECT_EQ(FileTypes::All(), "Allerlei;apps;applications");
 }
 
-TEST(FileTypes1, AcceptsDesktopEntriesAndExecutables) {
+TEST(FileTypes, AcceptsDesktopEntriesAndExecutables) {
     TempHome home;
     auto write = [&](const QString& name, bool executable) {
         QFile file(home.path() + "/" + name);
@@ -53,11 +53,11 @@ TEST(FileTypes1, AcceptsDesktopEntriesAndExecutables) {
     const QFileInfo program = write("tool", true);
     const QFileInfo text = write("notes.txt", false);
 
-    EXPECT_TRUE(FileTypes1::accepts("applications", entry));
-    EXPECT_FALSE(FileTypes1::accepts("applications", program));
-    EXPECT_TRUE(FileTypes1::accepts("apps", program));
-    EXPECT_FALSE(FileTypes1::accepts("apps", text));
-    EXPECT_TRUE(FileTypes1::accepts(FileTypes1::All(), text));
-    EXPECT_FALSE(FileTypes1::accepts("unknown", entry));
-    EXPECT_FALSE(FileTypes1::accepts(FileTypes1::All(), QFileInfo(home.path() + "/missing")));
+    EXPECT_TRUE(FileTypes::accepts("applications", entry));
+    EXPECT_FALSE(FileTypes::accepts("applications", program));
+    EXPECT_TRUE(FileTypes::accepts("apps", program));
+    EXPECT_FALSE(FileTypes::accepts("apps", text));
+    EXPECT_TRUE(FileTypes::accepts(FileTypes::All(), text));
+    EXPECT_FALSE(FileTypes::accepts("unknown", entry));
+    EXPECT_FALSE(FileTypes::accepts(FileTypes::All(), QFileInfo(home.path() + "/missing")));
 }

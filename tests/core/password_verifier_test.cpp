@@ -96,12 +96,12 @@ TEST(PasswordVerifier, MakesA90CharacterVerifierWithAFreshSaltEachTime) {
 // The verifier lives in core: without a main window a master password is set and checked as with one, and once
 // set, neither an empty entry nor a wrong one passes.
 TEST(MasterPassword, WithoutAMainWindowIsSetAndChecked) {
-    ASSERT_EQ(MainWindow(), nullptr);
-    ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("correct horse")));
-    EXPECT_TRUE(GlobalMethodes::hasMasterPassword());
-    EXPECT_TRUE(GlobalMethodes::verifyMasterPassword(QStringLiteral("correct horse")));
-    EXPECT_FALSE(GlobalMethodes::verifyMasterPassword(QString()));
-    EXPECT_FALSE(GlobalMethodes::verifyMasterPassword(QStringLiteral("correct horsE")));
-    ASSERT_TRUE(GlobalMethodes::setMasterPassword(QString()));
-    EXPECT_FALSE(GlobalMethodes::hasMasterPassword());
+    ASSERT_EQ(mainWindowServices(), nullptr);
+    ASSERT_TRUE(core::setMasterPassword(QStringLiteral("correct horse")));
+    EXPECT_TRUE(core::hasMasterPassword());
+    EXPECT_TRUE(core::verifyMasterPassword(QStringLiteral("correct horse")));
+    EXPECT_FALSE(core::verifyMasterPassword(QString()));
+    EXPECT_FALSE(core::verifyMasterPassword(QStringLiteral("correct horsE")));
+    ASSERT_TRUE(core::setMasterPassword(QString()));
+    EXPECT_FALSE(core::hasMasterPassword());
 }

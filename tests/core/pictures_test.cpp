@@ -79,7 +79,7 @@ TEST(Pictures, ThumbnailOfAnImageFitsTheSize) {
     image.fill(Qt::red);
     const QString path = home.path() + "/photo.png";
     ASSERT_TRUE(image.save(path));
-    const QPixmap thumbnail = GlobalMethodes::getThumbnail(QFileInfo(path), 96);
+    const QPixmap thumbnail = core::getThumbnail(QFileInfo(path), 96);
     ASSERT_FALSE(thumbnail.isNull());
     EXPECT_LE(thumbnail.width(), 96);
     EXPECT_LE(thumbnail.height(), 96);
@@ -101,7 +101,7 @@ TEST(Pictures, ThumbnailOfAProgramNeverOpensItsFile) {
     const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(program).constData(), IN_OPEN), 0);
-    GlobalMethodes::getThumbnail(QFileInfo(program), 256);
+    core::getThumbnail(QFileInfo(program), 256);
     alignas(inotify_event) char events[4096];
     EXPECT_LE(::read(watch, events, sizeof events), 0) << "the program's file was opened";
     ::close(watch);

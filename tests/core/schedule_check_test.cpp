@@ -1,5 +1,5 @@
 #include "core/Clock.h"
-#include "core/DateProbe.h"
+#include "core/ScheduleEntry.h"
 #include "core/GlobalProperties.h"
 #include "mock/MockClock.h"
 #include "core/ScheduleTest.h"
@@ -18,9 +18,9 @@ const QDate kWednesday(2026, 3, 4);
 const QDate kSunday(2026, 3, 1);
 const QDate kSaturday(2026, 3, 7);
 
-std::shared_ptr<DateProbe> entry(QTime start, QTime end, qint64 day = 0, const QString& bundle = QString(),
-                                 bool enabled = true, const QString& app = Translations::t_AllProtectedApps()) {
-    auto e = std::make_shared<DateProbe>();
+std::shared_ptr<ScheduleEntry> entry(QTime start, QTime end, qint64 day = 0, const QString& bundle = QString(),
+                                     bool enabled = true, const QString& app = Translations::t_AllProtectedApps()) {
+    auto e = std::make_shared<ScheduleEntry>();
     // Made on another day: only the time of day may count.
     e->HourStart = QDateTime(QDate(2019, 7, 14), start);
     e->HourEnd = QDateTime(QDate(2019, 7, 14), end);
@@ -31,7 +31,7 @@ std::shared_ptr<DateProbe> entry(QTime start, QTime end, qint64 day = 0, const Q
     return e;
 }
 
-using Entries = std::vector<std::shared_ptr<DateProbe>>;
+using Entries = std::vector<std::shared_ptr<ScheduleEntry>>;
 
 // Entries are made when the case runs: the string table is not there while the table is set up.
 struct Case {
@@ -56,9 +56,9 @@ protected:
 
 TEST_P(ScheduleCheck, AnswersAtTheInjectedMoment) {
     const Case& c = GetParam();
-    GlobalProperties::DatumCluster = c.entries();
+    GlobalProperties::ScheduleList = c.entries();
     MockClock::install(c.now);
-    EXPECT_EQ(GlobalMethodes::checkDatums(c.name), c.allowed) << c.label;
+    EXPECT_EQ(core::checkDatums(c.name), c.allowed) << c.label;
 }
 
 QDateTime at(QDate date, int h, int m, int s, int ms = 0) {
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
              at(kTuesday, 10, 0, 0), "Calculator", true}),
     [](const auto& testInfo) { return std::to_string(testInfo.index); });
 
-TEST(DateProbeDays, NamesTheDayNumbers) {
-    DateProbe probe;
+TEST(ScheduleEntryDays, NamesTheDayNumbers) {
+    ScheduleEntry probe;
     const QString expected[] = {Translations::t_Every(),   Translations::t_Sunday(),     Translations::t_Monday(),
                                 Translations::t_Tuesday(), Translations::t_Wednessday(), Translations::t_Thursday(),
                                 Translations::t_Friday(),  Translations::t_Saterday()};

@@ -33,7 +33,7 @@ protected:
         platform::Services::reset();
         platform::Services::setSystemInfo(std::make_unique<platform::FakeSystemInfo>(QStringLiteral("abc123")));
         SharedState::resetAll();
-        ASSERT_EQ(MainWindow(), nullptr);
+        ASSERT_EQ(mainWindowServices(), nullptr);
     }
 
     void TearDown() override {
@@ -49,17 +49,17 @@ protected:
 
 TEST_F(CoreWithoutWindow, SettingsAreSavedAndLoadedBack) {
     using Option = Settings::Option;
-    GlobalProperties::QuenorEnabled = true;
+    GlobalProperties::protectionEnabled = true;
     Settings::shared().setOption(Option::QuitBlockedafterSleep, true);
     Settings::shared().setOption(Option::UseTouchID, true);
-    ASSERT_TRUE(GlobalMethodes::Save_Prefs());
+    ASSERT_TRUE(core::Save_Prefs());
     EXPECT_EQ(readFile(SettingsFile::path()), SettingsFile::format({true, false, true, false, false, true}));
 
     SharedState::resetAll();
     ASSERT_FALSE(Settings::shared().option(Option::UseTouchID));
-    ASSERT_TRUE(GlobalMethodes::Load_Prefs());
-    EXPECT_FALSE(GlobalMethodes::settingsLeftUnread());
-    EXPECT_TRUE(GlobalProperties::QuenorEnabled);
+    ASSERT_TRUE(core::Load_Prefs());
+    EXPECT_FALSE(core::settingsLeftUnread());
+    EXPECT_TRUE(GlobalProperties::protectionEnabled);
     for (const auto& [option, on] : {std::pair{Option::StatusMenu, false},
                                      {Option::QuitBlockedafterSleep, true},
                                      {Option::CloseWindow, false},
@@ -70,15 +70,15 @@ TEST_F(CoreWithoutWindow, SettingsAreSavedAndLoadedBack) {
 }
 
 TEST_F(CoreWithoutWindow, MasterPasswordIsSavedAndLoadedBack) {
-    ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("secret1")));
-    ASSERT_TRUE(GlobalMethodes::Save_Data());
+    ASSERT_TRUE(core::setMasterPassword(QStringLiteral("secret1")));
+    ASSERT_TRUE(core::Save_Data());
     const QString verifier = Settings::shared().passwordVerifier();
     EXPECT_EQ(DataFile::parse(readFile(DataFile::path()))->verifier, verifier);
 
     SharedState::resetAll();
-    EXPECT_FALSE(GlobalMethodes::hasMasterPassword());
-    ASSERT_TRUE(GlobalMethodes::Load_Data());
+    EXPECT_FALSE(core::hasMasterPassword());
+    ASSERT_TRUE(core::Load_Data());
     EXPECT_EQ(Settings::shared().passwordVerifier(), verifier);
-    EXPECT_TRUE(GlobalMethodes::verifyMasterPassword(QStringLiteral("secret1")));
-    EXPECT_FALSE(GlobalMethodes::verifyMasterPassword(QStringLiteral("secret2")));
+    EXPECT_TRUE(core::verifyMasterPassword(QStringLiteral("secret1")));
+    EXPECT_FALSE(core::verifyMasterPassword(QStringLiteral("secret2")));
 }

@@ -27,7 +27,7 @@ TEST(SettingsFileFormat, EveryOptionReadsBackAlone) {
 
 TEST(ScheduleFileFormat, ReadsBackWhatItWroteOnTheDayOfReading) {
     MockClock::install(QDateTime(QDate(2026, 5, 4), QTime(13, 14, 15)));
-    auto entry = std::make_shared<DateProbe>();
+    auto entry = std::make_shared<ScheduleEntry>();
     entry->lockedapp = QStringLiteral("Calc = tool");
     entry->lockedappbundle = QStringLiteral("gnome-calculator");
     entry->Enabled = true;

@@ -1,13 +1,13 @@
 // The windows on desktops other than a light one at the standard font: a dark palette, a larger
 // application font and the German texts.
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 
-#include "access/WindowSetup.h"
-#include "access/passwordsheet1.h"
-#include "access/passwordsheet2.h"
+#include "access/FirstRunWindow.h"
+#include "access/SettingsGateSheet.h"
+#include "access/ChangePasswordSheet.h"
 #include "core/GlobalProperties.h"
 #include "core/Translations.h"
-#include "schedules/ContainerSettings.h"
+#include "schedules/ScheduleEditorForm.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "widgets/LayoutScale.h"
@@ -72,17 +72,17 @@ private:
 // The top-level windows and panels that hold captions, built as the program builds them, and gone again
 // at the end of the test.
 struct Windows {
-    Window1& main = *startedWindow();
-    WindowSetup* setup = WindowSetup::instance();
-    passwordsheet1* askSheet = passwordsheet1::instance();
-    passwordsheet2* changeSheet = passwordsheet2::instance();
-    std::unique_ptr<ContainerSettings> editor = std::make_unique<ContainerSettings>();
+    MainWindow& main = *startedWindow();
+    FirstRunWindow* setup = FirstRunWindow::instance();
+    SettingsGateSheet* askSheet = SettingsGateSheet::instance();
+    ChangePasswordSheet* changeSheet = ChangePasswordSheet::instance();
+    std::unique_ptr<ScheduleEditorForm> editor = std::make_unique<ScheduleEditorForm>();
 
     ~Windows() {
         delete setup;
         delete askSheet;
         delete changeSheet;
-        delete Window1::existingInstance();
+        delete MainWindow::existingInstance();
     }
 
     QList<QWidget*> roots() { return {&main, setup, askSheet, changeSheet, editor.get()}; }
@@ -232,7 +232,7 @@ TEST_P(CaptionsFit, EachCaptionIsWholeOrElidedWithItsTextAsTip) {
     Windows windows;
     // The designed size at the window's scale, whether or not this display's screen would hold it.
     const QSize design =
-        LayoutScale::scaled(QSize(Window1::kDesignWidth, Window1::kDesignHeight), windows.main.layoutScale());
+        LayoutScale::scaled(QSize(MainWindow::kDesignWidth, MainWindow::kDesignHeight), windows.main.layoutScale());
     windows.main.setContentSize(design.width(), design.height());
     int elided = 0;
     for (QWidget* root : windows.roots()) {
@@ -303,11 +303,11 @@ TEST_F(OtherDesktops, FixedTextSizesFollowTheUsersFont) {
     };
     auto measure = [] {
         Windows windows;
-        auto entry = std::make_shared<DateProbe>();
+        auto entry = std::make_shared<ScheduleEntry>();
         entry->lockedapp = QStringLiteral("All Protected Apps");
         entry->HourStart = QDateTime(QDate(2026, 3, 10), QTime(12, 0));
         entry->HourEnd = QDateTime(QDate(2026, 3, 10), QTime(18, 0));
-        GlobalProperties::DatumCluster = {entry};
+        GlobalProperties::ScheduleList = {entry};
         Listbox* list = windows.main.ListboxDatum();
         QImage row(1200, 200, QImage::Format_RGB32);
         row.fill(Qt::white);
@@ -315,7 +315,7 @@ TEST_F(OtherDesktops, FixedTextSizesFollowTheUsersFont) {
             QPainter g(&row);
             windows.main.ListboxDatum_CellTextPaint(list, g, 0, 0, 0, 0);
         }
-        GlobalProperties::DatumCluster.clear();
+        GlobalProperties::ScheduleList.clear();
         int top = row.height();
         int bottom = -1;
         for (int y = 0; y < row.height(); ++y) {
@@ -349,7 +349,7 @@ TEST_F(OtherDesktops, FixedTextSizesFollowTheUsersFont) {
 }
 
 TEST_F(OtherDesktops, CaptionFollowsItsNewTextAndSize) {
-    Window1 window;
+    MainWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QPushButton* button = window.EnableButton();
@@ -371,15 +371,15 @@ TEST_F(OtherDesktops, CaptionFollowsItsNewTextAndSize) {
 
 // The schedules page at the window's smallest width: a row's texts stay inside the row, "End at" too.
 TEST_F(OtherDesktops, ScheduleRowKeepsItsTimesAtTheSmallestWidth) {
-    Window1 window;
-    window.PagePanel1()->setCurrentIndex(1);
-    window.setContentSize(680, Window1::kDesignHeight);
+    MainWindow window;
+    window.PagePanel()->setCurrentIndex(1);
+    window.setContentSize(680, MainWindow::kDesignHeight);
     window.show();
-    auto entry = std::make_shared<DateProbe>();
+    auto entry = std::make_shared<ScheduleEntry>();
     entry->lockedapp = QStringLiteral("All Protected Apps");
     entry->HourStart = QDateTime(QDate(2026, 3, 10), QTime(12, 0));
     entry->HourEnd = QDateTime(QDate(2026, 3, 10), QTime(18, 0));
-    GlobalProperties::DatumCluster = {entry};
+    GlobalProperties::ScheduleList = {entry};
     Listbox* list = window.ListboxDatum();
     const int rowWidth = list->viewport()->width();
     ASSERT_LT(rowWidth, 300);
@@ -403,7 +403,7 @@ TEST_F(OtherDesktops, ScheduleRowKeepsItsTimesAtTheSmallestWidth) {
     EXPECT_FALSE(inked(rowWidth, row.width(), 0, row.height()));
     // The end time is written just before the edit icon, on the second line.
     EXPECT_TRUE(inked(rowWidth - 100, rowWidth - 30, 30, 42));
-    GlobalProperties::DatumCluster.clear();
+    GlobalProperties::ScheduleList.clear();
     window.hide();
 }
 

@@ -1,14 +1,14 @@
 // The main window's lists scrolled to their end, however the user gets there: the last row shows whole,
 // above the + / - footer that lies over the list's bottom edge; and a long path in the protected
 // applications list is shortened rather than cut off.
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "widgets/Canvas.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
 #include "support/TempHome.h"
 #include "widgets/LayoutScale.h"
-#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ScrollingListbox.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/Listbox.h"
 #include "widgets/lists/PlusMinusControl.h"
@@ -104,7 +104,7 @@ protected:
         }
         // As the start-up leaves it: the protected applications are watched.
         platform::Services::workspace().start();
-        m_window = std::make_unique<Window1>();
+        m_window = std::make_unique<MainWindow>();
         // As the start-up opens them.
         m_window->cocoaListbox()->open();
         m_window->ListboxDatum()->open();
@@ -123,13 +123,13 @@ protected:
     }
 
     void showPage(int page) {
-        m_window->PagePanel1()->setCurrentIndex(page);
+        m_window->PagePanel()->setCurrentIndex(page);
         settle();
     }
 
     // More protected applications than the page shows, the way the data file loads them.
-    ListBoxNSScroll* protectedApplications(const std::function<QString(int)>& pathOf) {
-        ListBoxNSScroll* list = m_window->ListboxBlockedApps();
+    ScrollingListbox* protectedApplications(const std::function<QString(int)>& pathOf) {
+        ScrollingListbox* list = m_window->ListboxBlockedApps();
         for (int i = 0; i < 23; ++i) {
             list->AddRow(QString());
             list->setCell(list->LastIndex(), 1, QStringLiteral("app%1").arg(i));
@@ -159,7 +159,7 @@ protected:
         const int last = list->model()->rowCount() - 1;
         const QRect row = inWindow(list->viewport(), list->visualRect(list->model()->index(last, 0)));
         const QRect viewport = inWindow(list->viewport(), list->viewport()->rect());
-        const QRect page = inWindow(m_window->PagePanel1(), m_window->PagePanel1()->rect());
+        const QRect page = inWindow(m_window->PagePanel(), m_window->PagePanel()->rect());
         ASSERT_GT(list->verticalScrollBar()->value(), 0) << "nothing scrolled";
         EXPECT_GE(row.top(), viewport.top());
         EXPECT_LE(row.bottom(), viewport.bottom());
@@ -169,7 +169,7 @@ protected:
         }
     }
 
-    std::unique_ptr<Window1> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QFont m_font;
     TempHome m_home;
 };
@@ -178,7 +178,7 @@ protected:
 
 TEST_P(ListEnd, ProtectedApplicationsEndAboveTheFooter) {
     showPage(0);
-    ListBoxNSScroll* list = protectedApplications([](int i) { return QStringLiteral("/usr/bin/app%1").arg(i); });
+    ScrollingListbox* list = protectedApplications([](int i) { return QStringLiteral("/usr/bin/app%1").arg(i); });
     for (const Way& way : kWays) {
         expectLastRowWhole(list, m_window->PlusMinusControl1(), way);
     }
@@ -227,7 +227,7 @@ TEST_P(ListEnd, LogStartsBelowItsHeaderStrip) {
 // under it.
 TEST_P(ListEnd, LongPathIsShortenedBeforeTheScrollBar) {
     showPage(0);
-    ListBoxNSScroll* list = protectedApplications([](int) {
+    ScrollingListbox* list = protectedApplications([](int) {
         return QStringLiteral("/opt/vendor/suites/a-very-long-installation-folder-name/with/many/nested/levels/of/"
                               "folders/and/then/some/more/bin/the-application");
     });

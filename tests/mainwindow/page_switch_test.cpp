@@ -1,7 +1,7 @@
-#include "mainwindow/NSToolbarButtons.h"
-#include "mainwindow/NSToolbarMain.h"
+#include "mainwindow/ToolbarButtons.h"
+#include "mainwindow/MainToolbar.h"
 #include "mainwindow/PageSwitcher.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "widgets/lists/PlusMinusControl.h"
 
 #include "widgets/effects/FadeModule.h"
@@ -30,14 +30,14 @@ protected:
         m_window.attachToolbar();
         m_window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
-        m_toolbar = m_window.MainToolbar;
+        m_toolbar = m_window.Toolbar;
     }
 
-    int page() const { return m_window.PagePanel1()->currentIndex(); }
+    int page() const { return m_window.PagePanel()->currentIndex(); }
     QSize size() const { return m_window.contentSize(); }
 
-    Window1 m_window;
-    NSToolbarMain* m_toolbar = nullptr;
+    MainWindow m_window;
+    MainToolbar* m_toolbar = nullptr;
 };
 
 } // namespace
@@ -77,7 +77,7 @@ TEST_F(PageSwitching, EachItemShowsItsPageAtItsRememberedSize) {
     m_toolbar->BtLockToolItem->trigger();
     EXPECT_EQ(page(), 1);
     EXPECT_EQ(size(), QSize(800, 600));
-    QTRY_COMPARE_WITH_TIMEOUT(FadeModule::opacity(m_window.PagePanel1()), 1.0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(FadeModule::opacity(m_window.PagePanel()), 1.0, 5000);
 }
 
 // Switching back and forth leaves the window where it was: the centre stays however the halves of odd
@@ -110,11 +110,11 @@ TEST_F(PageSwitching, TheWindowKeepsItsCentreAndEachPagesSize) {
 
 TEST_F(PageSwitching, TheShownPagesItemChangesNothing) {
     m_window.setContentSize(900, 480);
-    QSignalSpy changes(m_window.PagePanel1(), &QStackedWidget::currentChanged);
+    QSignalSpy changes(m_window.PagePanel(), &QStackedWidget::currentChanged);
     m_toolbar->BtGeneralItem->trigger();
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(size(), QSize(900, 480));
-    EXPECT_EQ(FadeModule::opacity(m_window.PagePanel1()), 1.0);
+    EXPECT_EQ(FadeModule::opacity(m_window.PagePanel()), 1.0);
     EXPECT_EQ(m_window.widthCache, 950);
 }
 
@@ -122,15 +122,15 @@ TEST_F(PageSwitching, ClicksDuringASwitchWaitAndTheLastOneWins) {
     QList<int> pages;
     bool clicked = false;
     double opacityOnBlankPage = -1;
-    QObject::connect(m_window.PagePanel1(), &QStackedWidget::currentChanged, &m_window, [&](int index) {
+    QObject::connect(m_window.PagePanel(), &QStackedWidget::currentChanged, &m_window, [&](int index) {
         pages.append(index);
         if (index == PageSwitcher::BlankPage && !clicked) {
             clicked = true;
-            opacityOnBlankPage = FadeModule::opacity(m_window.PagePanel1());
+            opacityOnBlankPage = FadeModule::opacity(m_window.PagePanel());
             // Both arrive inside the running switch; neither may start one of its own.
             m_toolbar->BtGeneralItem->trigger();
             QTest::mouseClick(m_toolbar->BtLock, Qt::LeftButton);
-            EXPECT_EQ(m_window.PagePanel1()->currentIndex(), PageSwitcher::BlankPage);
+            EXPECT_EQ(m_window.PagePanel()->currentIndex(), PageSwitcher::BlankPage);
         }
     });
 

@@ -10,7 +10,7 @@
 #include "core/LogStore.h"
 #include "core/MasterPassword.h"
 #include "core/ProtectedList.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/DesktopServices.h"
@@ -22,12 +22,12 @@
 #include "platform/linux/PidFd.h"
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
-#include "protection/WindowSpinner.h"
+#include "protection/LockWindow.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "support/TestChildren.h"
 #include "widgets/lists/DragItem.h"
-#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ScrollingListbox.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/PlusMinusControl.h"
 #include "app/SharedState.h"
@@ -121,18 +121,18 @@ protected:
         window = startedWindow();
         window->hide();
         takeMessages();
-        ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("secret1")));
+        ASSERT_TRUE(core::setMasterPassword(QStringLiteral("secret1")));
         // As the first run leaves them: settings missing beside a master password are held behind its gate.
-        ASSERT_TRUE(GlobalMethodes::Save_Prefs());
+        ASSERT_TRUE(core::Save_Prefs());
     }
 
     void TearDown() override {
-        if (WindowSpinner* spinner = WindowSpinner::existingInstance(); spinner && spinner->isVisible()) {
+        if (LockWindow* spinner = LockWindow::existingInstance(); spinner && spinner->isVisible()) {
             spinner->terminateLock();
         }
         endProcesses(m_processes);
         takeMessages();
-        delete Window1::existingInstance();
+        delete MainWindow::existingInstance();
         SharedState::resetAll();
         platform::Services::reset();
         platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
@@ -162,7 +162,7 @@ protected:
         return process;
     }
 
-    ListBoxNSScroll* list() const { return window->ListboxBlockedApps(); }
+    ScrollingListbox* list() const { return window->ListboxBlockedApps(); }
 
     QList<DataFile::Application> savedApplications() const {
         const std::optional<DataFile::Content> content = DataFile::parse(readFile(DataFile::path()));
@@ -176,7 +176,7 @@ protected:
 
     TempHome m_home;
     platform::FakeLoginItems* m_loginItems = nullptr;
-    Window1* window = nullptr;
+    MainWindow* window = nullptr;
     QString m_bin;
     QString m_native;
     QString m_inner;
@@ -223,7 +223,7 @@ TEST_F(Pages, AddedEntryIsStoredUnderItsRealProgramAndLocked) {
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            WindowSpinner* spinner = WindowSpinner::existingInstance();
+            LockWindow* spinner = LockWindow::existingInstance();
             if (launch != nullptr && spinner != nullptr && spinner->isVisible()) {
                 poll.stop();
                 locked = QTest::qWaitFor([&] { return isStopped(launch->processId()); }, 3000);
@@ -378,13 +378,13 @@ TEST_F(Pages, ProtectionSwitchAndOptionsAreSavedWhenTheyChange) {
     button->click();
     EXPECT_EQ(takeMessages(), QStringList{"You have not yet added any applications to protect. \n\nAdd applications "
                                           "in the right-hand panel."});
-    EXPECT_FALSE(GlobalProperties::QuenorEnabled);
+    EXPECT_FALSE(GlobalProperties::protectionEnabled);
     EXPECT_EQ(button->text(), Translations::t_enablequenor());
 
     ASSERT_TRUE(window->addProtectedApplications({m_native}));
     takeMessages();
     button->click();
-    EXPECT_TRUE(GlobalProperties::QuenorEnabled);
+    EXPECT_TRUE(GlobalProperties::protectionEnabled);
     EXPECT_EQ(button->text(), Translations::t_disablequenor());
     EXPECT_TRUE(m_loginItems->isEnabled(QStringLiteral("kestrix")));
     EXPECT_TRUE(SettingsFile::parse(readFile(SettingsFile::path()))[0]);
@@ -393,7 +393,7 @@ TEST_F(Pages, ProtectionSwitchAndOptionsAreSavedWhenTheyChange) {
     selectRow(0);
     window->removeSelectedProtectedApplication();
     button->click();
-    EXPECT_FALSE(GlobalProperties::QuenorEnabled);
+    EXPECT_FALSE(GlobalProperties::protectionEnabled);
     EXPECT_FALSE(m_loginItems->isEnabled(QStringLiteral("kestrix")));
 
     window->PrefTakePhoto()->click();
@@ -408,9 +408,9 @@ TEST_F(Pages, LogPageListsDaysAndEventsAndClearEmptiesTheFile) {
     const QString path = QDir(platform::Paths::appDataFolder()).filePath(QStringLiteral("SentrelDatabase.plist"));
     window->cocoaListbox()->DeleteAllRows();
     writeFile(path, R"({"Monday, 1 June 2026":"10:00 app unlocked!!!10:01 app failed!!!"})");
-    GlobalMethodes::load_logdatabase();
+    core::load_logdatabase();
     // The list is built when the log page is first shown.
-    window->PagePanel1()->setCurrentIndex(2);
+    window->PagePanel()->setCurrentIndex(2);
     window->show();
     ListBoxTV* log = window->cocoaListbox();
     ASSERT_EQ(log->ListCount(), 3);

@@ -4,7 +4,7 @@
 #include "core/DataFile.h"
 #include "core/MasterPassword.h"
 #include "core/ProtectedList.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/Services.h"
 #include "mock/FakeSystemInfo.h"
 #include "mock/FakeWorkspace.h"
@@ -12,7 +12,7 @@
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "support/TestChildren.h"
-#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ScrollingListbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,12 +39,12 @@ protected:
         m_second = installCopy(QStringLiteral("second"));
         m_third = installCopy(QStringLiteral("third"));
         start();
-        ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("secret1")));
+        ASSERT_TRUE(core::setMasterPassword(QStringLiteral("secret1")));
     }
 
     void TearDown() override {
         takeMessages();
-        delete Window1::existingInstance();
+        delete MainWindow::existingInstance();
         SharedState::resetAll();
         platform::Services::reset();
         platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
@@ -102,7 +102,7 @@ protected:
     QString m_second;
     QString m_third;
     platform::FakeWorkspace* m_workspace = nullptr;
-    Window1* window = nullptr;
+    MainWindow* window = nullptr;
 };
 
 } // namespace
@@ -133,7 +133,7 @@ TEST_F(ProtectedListWatch, WatcherHoldsWhatTheListHoldsAfterEveryChange) {
 // A start loads the stored list, and the watcher is handed all of it.
 TEST_F(ProtectedListWatch, StartHandsTheWatcherTheStoredList) {
     ASSERT_TRUE(window->addProtectedApplications({m_first, m_second}));
-    delete Window1::existingInstance();
+    delete MainWindow::existingInstance();
     SharedState::resetAll();
     start();
     EXPECT_EQ(listed(), expected({m_first, m_second}));

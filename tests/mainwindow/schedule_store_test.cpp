@@ -1,6 +1,6 @@
 #include "store_fixture.h"
 
-#include "core/DateProbe.h"
+#include "core/ScheduleEntry.h"
 #include "mock/MockClock.h"
 #include "core/ScheduleStore.h"
 #include "platform/Paths.h"
@@ -12,9 +12,9 @@ QString schedulesPath() {
     return platform::Paths::appDataFolder() + QStringLiteral("/Chedules.plist");
 }
 
-std::shared_ptr<DateProbe> entry(const QString& app, const QString& bundle, bool enabled, qint64 day, QTime start,
-                                 QTime end) {
-    auto e = std::make_shared<DateProbe>();
+std::shared_ptr<ScheduleEntry> entry(const QString& app, const QString& bundle, bool enabled, qint64 day, QTime start,
+                                     QTime end) {
+    auto e = std::make_shared<ScheduleEntry>();
     e->lockedapp = app;
     e->lockedappbundle = bundle;
     e->Enabled = enabled;
@@ -27,11 +27,11 @@ std::shared_ptr<DateProbe> entry(const QString& app, const QString& bundle, bool
 class ScheduleStore : public StoreTest {};
 
 TEST_F(ScheduleStore, WritesTheFileLineByLine) {
-    GlobalProperties::DatumCluster = {
+    GlobalProperties::ScheduleList = {
         entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0)),
         entry("Calculator", "Calculator", false, 2, QTime(9, 5, 42), QTime(17, 30)),
     };
-    ASSERT_TRUE(GlobalMethodes::save_chedulesdatabase());
+    ASSERT_TRUE(core::save_chedulesdatabase());
     EXPECT_EQ(readFile(schedulesPath()), QByteArray("CheduleEntries=1\n"
                                                     "Entry0app=All Protected Apps\n"
                                                     "Entry0bundle=\n"
@@ -50,31 +50,31 @@ TEST_F(ScheduleStore, WritesTheFileLineByLine) {
                                                     "Entry1endhour=17\n"
                                                     "Entry1endminute=30\n"));
 
-    GlobalProperties::DatumCluster.clear();
-    ASSERT_TRUE(GlobalMethodes::save_chedulesdatabase());
+    GlobalProperties::ScheduleList.clear();
+    ASSERT_TRUE(core::save_chedulesdatabase());
     EXPECT_EQ(readFile(schedulesPath()), QByteArray("CheduleEntries=-1\n"));
     window->ListboxDatum()->AddRow(QStringList{QString()});
-    GlobalMethodes::load_chedulesdatabase();
-    EXPECT_TRUE(GlobalProperties::DatumCluster.empty());
+    core::load_chedulesdatabase();
+    EXPECT_TRUE(GlobalProperties::ScheduleList.empty());
     EXPECT_EQ(window->ListboxDatum()->ListCount(), 0);
 }
 
 TEST_F(ScheduleStore, ReadsBackTwelveEntriesOnTheDayOfReading) {
     for (int i = 0; i < 12; ++i) {
-        GlobalProperties::DatumCluster.push_back(entry(QStringLiteral("App=%1").arg(i), QStringLiteral("app%1").arg(i),
+        GlobalProperties::ScheduleList.push_back(entry(QStringLiteral("App=%1").arg(i), QStringLiteral("app%1").arg(i),
                                                        i % 2 == 0, i % 8, QTime(i, 5 * i, 42), QTime(23, 59 - i)));
     }
-    ASSERT_TRUE(GlobalMethodes::save_chedulesdatabase());
+    ASSERT_TRUE(core::save_chedulesdatabase());
     const QByteArray written = readFile(schedulesPath());
 
     const QDate readingDay(2026, 5, 17);
     MockClock::install(QDateTime(readingDay, QTime(8, 30, 15)));
-    GlobalProperties::DatumCluster.clear();
-    ASSERT_TRUE(GlobalMethodes::load_chedulesdatabase());
+    GlobalProperties::ScheduleList.clear();
+    ASSERT_TRUE(core::load_chedulesdatabase());
 
-    ASSERT_EQ(GlobalProperties::DatumCluster.size(), 12u);
+    ASSERT_EQ(GlobalProperties::ScheduleList.size(), 12u);
     for (int i = 0; i < 12; ++i) {
-        const DateProbe& e = *GlobalProperties::DatumCluster[i];
+        const ScheduleEntry& e = *GlobalProperties::ScheduleList[i];
         EXPECT_EQ(e.lockedapp, QStringLiteral("App=%1").arg(i));
         EXPECT_EQ(e.lockedappbundle, QStringLiteral("app%1").arg(i));
         EXPECT_EQ(e.Enabled, i % 2 == 0);
@@ -87,23 +87,23 @@ TEST_F(ScheduleStore, ReadsBackTwelveEntriesOnTheDayOfReading) {
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(rows->CellCheck(i, 0), i % 2 == 0) << i;
     }
-    ASSERT_TRUE(GlobalMethodes::save_chedulesdatabase());
+    ASSERT_TRUE(core::save_chedulesdatabase());
     EXPECT_EQ(readFile(schedulesPath()), written);
 }
 
 TEST_F(ScheduleStore, KeysCountOnlyAtTheStartOfTheirLine) {
     // A value that holds a key's text sets nothing of its own; a line break in a value cannot start a line.
-    GlobalProperties::DatumCluster = {
+    GlobalProperties::ScheduleList = {
         entry("Notes Entry1bundle=Calculator", "Notes", true, 0, QTime(1, 0), QTime(2, 0)),
         entry("Two\nEntry0enabled=0\rlines", "Mail", false, 3, QTime(3, 0), QTime(4, 0)),
     };
-    ASSERT_TRUE(GlobalMethodes::save_chedulesdatabase());
-    GlobalMethodes::load_chedulesdatabase();
-    ASSERT_EQ(GlobalProperties::DatumCluster.size(), 2u);
-    EXPECT_EQ(GlobalProperties::DatumCluster[0]->lockedapp, QStringLiteral("Notes Entry1bundle=Calculator"));
-    EXPECT_TRUE(GlobalProperties::DatumCluster[0]->Enabled);
-    EXPECT_EQ(GlobalProperties::DatumCluster[1]->lockedapp, QStringLiteral("Two Entry0enabled=0 lines"));
-    EXPECT_EQ(GlobalProperties::DatumCluster[1]->lockedappbundle, QStringLiteral("Mail"));
+    ASSERT_TRUE(core::save_chedulesdatabase());
+    core::load_chedulesdatabase();
+    ASSERT_EQ(GlobalProperties::ScheduleList.size(), 2u);
+    EXPECT_EQ(GlobalProperties::ScheduleList[0]->lockedapp, QStringLiteral("Notes Entry1bundle=Calculator"));
+    EXPECT_TRUE(GlobalProperties::ScheduleList[0]->Enabled);
+    EXPECT_EQ(GlobalProperties::ScheduleList[1]->lockedapp, QStringLiteral("Two Entry0enabled=0 lines"));
+    EXPECT_EQ(GlobalProperties::ScheduleList[1]->lockedappbundle, QStringLiteral("Mail"));
 }
 
 TEST_F(ScheduleStore, ReadsHandEditedFiles) {
@@ -122,16 +122,16 @@ TEST_F(ScheduleStore, ReadsHandEditedFiles) {
     };
     for (const auto& c : cases) {
         writeFile(schedulesPath(), c.file);
-        GlobalMethodes::load_chedulesdatabase();
-        EXPECT_EQ(GlobalProperties::DatumCluster.size(), c.entries) << c.label;
+        core::load_chedulesdatabase();
+        EXPECT_EQ(GlobalProperties::ScheduleList.size(), c.entries) << c.label;
     }
 
     writeFile(schedulesPath(), "CheduleEntries=0\nEntry0app=A = B\nEntry0enabled=7\nEntry0day=3.9x\n"
                                "Entry0starthour=nine\nEntry0startminute=12abc\nEntry0endhour=25\n"
                                "Entry0endminute=\nEntry0app=later lines do not count\n");
-    GlobalMethodes::load_chedulesdatabase();
-    ASSERT_EQ(GlobalProperties::DatumCluster.size(), 1u);
-    const DateProbe& e = *GlobalProperties::DatumCluster[0];
+    core::load_chedulesdatabase();
+    ASSERT_EQ(GlobalProperties::ScheduleList.size(), 1u);
+    const ScheduleEntry& e = *GlobalProperties::ScheduleList[0];
     EXPECT_EQ(e.lockedapp, QStringLiteral("A = B"));
     EXPECT_EQ(e.lockedappbundle, QString());
     EXPECT_TRUE(e.Enabled);
@@ -140,9 +140,9 @@ TEST_F(ScheduleStore, ReadsHandEditedFiles) {
     EXPECT_EQ(e.HourEnd.time(), QTime(1, 0)); // not checked: 25 o'clock rolls over
 
     writeFile(schedulesPath(), "CheduleEntries=0\nEntry0enabled=0\n");
-    GlobalMethodes::load_chedulesdatabase();
-    ASSERT_EQ(GlobalProperties::DatumCluster.size(), 1u);
-    EXPECT_FALSE(GlobalProperties::DatumCluster[0]->Enabled);
+    core::load_chedulesdatabase();
+    ASSERT_EQ(GlobalProperties::ScheduleList.size(), 1u);
+    EXPECT_FALSE(GlobalProperties::ScheduleList[0]->Enabled);
 }
 
 TEST_F(ScheduleStore, MissingOrEmptyFileEmptiesTheListAndLeavesTheRows) {
@@ -152,9 +152,9 @@ TEST_F(ScheduleStore, MissingOrEmptyFileEmptiesTheListAndLeavesTheRows) {
         if (exists) {
             writeFile(schedulesPath(), QByteArray());
         }
-        GlobalProperties::DatumCluster = {entry("A", "", true, 0, QTime(1, 0), QTime(2, 0))};
-        EXPECT_TRUE(GlobalMethodes::load_chedulesdatabase());
-        EXPECT_TRUE(GlobalProperties::DatumCluster.empty());
+        GlobalProperties::ScheduleList = {entry("A", "", true, 0, QTime(1, 0), QTime(2, 0))};
+        EXPECT_TRUE(core::load_chedulesdatabase());
+        EXPECT_TRUE(GlobalProperties::ScheduleList.empty());
         EXPECT_EQ(window->ListboxDatum()->ListCount(), 1);
     }
 }

@@ -1,4 +1,4 @@
-#include "core/DateProbe.h"
+#include "core/ScheduleEntry.h"
 #include "core/GlobalProperties.h"
 #include "core/StoreFile.h"
 #include "core/ScheduleStore.h"
@@ -42,7 +42,7 @@ TEST(StoreAtomicSave, CreatesPrivateFolderAndFile) {
     SharedState::resetAll();
     ASSERT_FALSE(QFileInfo::exists(platform::Paths::appDataFolder()));
 
-    EXPECT_TRUE(GlobalMethodes::save_chedulesdatabase());
+    EXPECT_TRUE(core::save_chedulesdatabase());
 
     EXPECT_EQ(modeOf(platform::Paths::appDataFolder()),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -50,7 +50,7 @@ TEST(StoreAtomicSave, CreatesPrivateFolderAndFile) {
 
     // A file that others could read before is private after the next save.
     QFile::setPermissions(schedulesPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
-    EXPECT_TRUE(GlobalMethodes::save_chedulesdatabase());
+    EXPECT_TRUE(core::save_chedulesdatabase());
     EXPECT_EQ(modeOf(schedulesPath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -60,24 +60,24 @@ TEST(StoreAtomicSave, ReportsAFolderThatCannotBeMade) {
     // The application-data folder's place is taken by a regular file: nothing can be written below it,
     // whoever runs the test.
     writeFile(platform::Paths::appDataFolder(), "not a folder");
-    auto entry = std::make_shared<DateProbe>();
+    auto entry = std::make_shared<ScheduleEntry>();
     entry->lockedapp = QStringLiteral("Calculator");
-    GlobalProperties::DatumCluster.push_back(entry);
+    GlobalProperties::ScheduleList.push_back(entry);
 
-    EXPECT_FALSE(GlobalMethodes::save_chedulesdatabase());
-    ASSERT_EQ(GlobalProperties::DatumCluster.size(), 1u);
-    EXPECT_EQ(GlobalProperties::DatumCluster[0]->lockedapp, QStringLiteral("Calculator"));
+    EXPECT_FALSE(core::save_chedulesdatabase());
+    ASSERT_EQ(GlobalProperties::ScheduleList.size(), 1u);
+    EXPECT_EQ(GlobalProperties::ScheduleList[0]->lockedapp, QStringLiteral("Calculator"));
     EXPECT_EQ(readFile(platform::Paths::appDataFolder()), QByteArray("not a folder"));
 }
 
 // Runs in a child process whose file-size limit is 0, so every write fails as on a full disk; started
 // only by the test below.
 TEST(StoreAtomicSaveChild, DISABLED_SaveWithNoRoomForItsBytes) {
-    auto entry = std::make_shared<DateProbe>();
+    auto entry = std::make_shared<ScheduleEntry>();
     entry->lockedapp = QStringLiteral("All Protected Apps");
-    GlobalProperties::DatumCluster.push_back(entry);
-    EXPECT_FALSE(GlobalMethodes::save_chedulesdatabase());
-    EXPECT_EQ(GlobalProperties::DatumCluster.size(), 1u);
+    GlobalProperties::ScheduleList.push_back(entry);
+    EXPECT_FALSE(core::save_chedulesdatabase());
+    EXPECT_EQ(GlobalProperties::ScheduleList.size(), 1u);
 }
 
 TEST(StoreAtomicSave, FailedWriteLeavesTheOldFileWhole) {

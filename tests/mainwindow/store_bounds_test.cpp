@@ -39,31 +39,31 @@ const QByteArray kValidData = DataFile::format({{"gedit", "/usr/bin/gedit", "Tex
 
 const Store kStores[] = {
     {"settings", [] { return platform::Paths::appDataFolder() + "/com.varnok.Sentrel.plist"; },
-     StoreFile::kSmallStoreCap, [] { GlobalMethodes::Load_Prefs(); },
+     StoreFile::kSmallStoreCap, [] { core::Load_Prefs(); },
      SettingsFile::format({true, true, false, false, false, false}),
      [] {
-         return GlobalMethodes::Save_Prefs();
+         return core::Save_Prefs();
      }},
     {"data", [] { return platform::Paths::preferencesFolder() + "/musicf72.plist"; }, StoreFile::kSmallStoreCap,
-     [] { GlobalMethodes::Load_Data(); }, kValidData,
+     [] { core::Load_Data(); }, kValidData,
      [] {
-         return GlobalMethodes::Save_Data();
+         return core::Save_Data();
      }},
     {"log", [] { return platform::Paths::appDataFolder() + "/SentrelDatabase.plist"; }, StoreFile::kLargeStoreCap,
      [] {
-         GlobalMethodes::load_logdatabase();
+         core::load_logdatabase();
          openLogPage();
      },
      "{\"Monday\":\"10:15 - Application \\\"gedit\\\" password entry failed.!!!\"}",
      [] {
-         return GlobalMethodes::save_logdatabase();
+         return core::save_logdatabase();
      }},
     {"schedules", [] { return platform::Paths::appDataFolder() + "/Chedules.plist"; }, StoreFile::kLargeStoreCap,
-     [] { GlobalMethodes::load_chedulesdatabase(); },
+     [] { core::load_chedulesdatabase(); },
      "CheduleEntries=0\nEntry0app=All Protected Apps\nEntry0bundle=\nEntry0enabled=1\nEntry0day=0\n"
      "Entry0starthour=12\nEntry0startminute=0\nEntry0endhour=18\nEntry0endminute=0\n",
      [] {
-         return GlobalMethodes::save_chedulesdatabase();
+         return core::save_chedulesdatabase();
      }},
 };
 

@@ -36,7 +36,7 @@ protected:
     }
 
     QStringList row(int i) const {
-        ListBoxNSScroll* list = window->ListboxBlockedApps();
+        ScrollingListbox* list = window->ListboxBlockedApps();
         return {list->Cell(i, 0), list->Cell(i, 1), list->Cell(i, 2)};
     }
 };
@@ -55,13 +55,13 @@ TEST(DataFileName, DependsOnTheFirstThreeCharactersOfTheSerial) {
 }
 
 TEST_F(DataStore, WritesGoldenBytes) {
-    ASSERT_TRUE(GlobalMethodes::Save_Data());
+    ASSERT_TRUE(core::Save_Data());
     EXPECT_EQ(readFile(dataPath()), dataFile("", ""));
 
     addApplication("gedit", "/usr/share/applications/org.gnome.gedit.desktop", "Text Editor");
     addApplication("firefox-esr", "/usr/share/applications/firefox esr.desktop", QString::fromUtf8("Fïrefox"));
     Settings::shared().setPasswordVerifier(QString::fromLatin1(kVerifier));
-    ASSERT_TRUE(GlobalMethodes::Save_Data());
+    ASSERT_TRUE(core::Save_Data());
     const QByteArray list = QString::fromUtf8("gedit%%%/usr/share/applications/org.gnome.gedit.desktop%%%Text Editor***"
                                               "firefox-esr%%%/usr/share/applications/firefox esr.desktop%%%Fïrefox***")
                                 .toUtf8()
@@ -74,7 +74,7 @@ TEST_F(DataStore, WritesGoldenBytes) {
 TEST_F(DataStore, LoadsTwoApplicationsInFileOrder) {
     writeFile(dataPath(),
               dataFile(base64("gedit%%%/a/gedit.desktop%%%Text Editor***vlc%%%/b/vlc.desktop%%%VLC***"), kVerifier));
-    EXPECT_TRUE(GlobalMethodes::Load_Data());
+    EXPECT_TRUE(core::Load_Data());
     EXPECT_EQ(ProtectedList::shared().processNames(), (QStringList{"gedit", "vlc"}));
     EXPECT_EQ(ProtectedList::shared().programs(), (QStringList{"/a/gedit.desktop", "/b/vlc.desktop"}));
     EXPECT_EQ(ProtectedList::shared().displayNames(), (QStringList{"Text Editor", "VLC"}));
@@ -83,12 +83,12 @@ TEST_F(DataStore, LoadsTwoApplicationsInFileOrder) {
     EXPECT_EQ(row(1), (QStringList{"", "VLC", "/b/vlc.desktop"}));
     EXPECT_EQ(window->ListboxBlockedApps()->CellHelpTag(1, 0), "/b/vlc.desktop");
     EXPECT_EQ(Settings::shared().passwordVerifier(), QString::fromLatin1(kVerifier));
-    EXPECT_TRUE(GlobalMethodes::verifyMasterPassword("correct horse"));
+    EXPECT_TRUE(core::verifyMasterPassword("correct horse"));
     EXPECT_FALSE(FirstRun::requested);
 
     // What was loaded is written back byte for byte.
     const QByteArray loaded = readFile(dataPath());
-    ASSERT_TRUE(GlobalMethodes::Save_Data());
+    ASSERT_TRUE(core::Save_Data());
     EXPECT_EQ(readFile(dataPath()), loaded);
 }
 
@@ -132,7 +132,7 @@ TEST_F(DataStore, LoadingTable) {
         FirstRun::requested = false;
         writeFile(dataPath(), c.file);
 
-        EXPECT_TRUE(GlobalMethodes::Load_Data()) << c.label;
+        EXPECT_TRUE(core::Load_Data()) << c.label;
         EXPECT_EQ(ProtectedList::shared().processNames(), c.apps) << c.label;
         EXPECT_EQ(ProtectedList::shared().programs(), c.paths) << c.label;
         EXPECT_EQ(ProtectedList::shared().displayNames(), c.displayNames) << c.label;
@@ -187,10 +187,10 @@ TEST_F(DataStore, DamagedFileIsKeptAsideAndTheFirstRunFollows) {
         QDir(platform::Paths::preferencesFolder()).removeRecursively();
         writeFile(dataPath(), c.file);
 
-        EXPECT_TRUE(GlobalMethodes::Load_Data()) << c.label;
+        EXPECT_TRUE(core::Load_Data()) << c.label;
         EXPECT_TRUE(ProtectedList::shared().processNames().isEmpty()) << c.label;
         EXPECT_EQ(window->ListboxBlockedApps()->ListCount(), 0) << c.label;
-        EXPECT_FALSE(GlobalMethodes::hasMasterPassword()) << c.label;
+        EXPECT_FALSE(core::hasMasterPassword()) << c.label;
         EXPECT_TRUE(FirstRun::requested) << c.label;
 
         const QStringList aside =
@@ -205,14 +205,14 @@ TEST_F(DataStore, DamagedFileIsKeptAsideAndTheFirstRunFollows) {
         EXPECT_EQ(messages.first().count("\n\n"), 1) << c.label;
 
         // The first run's save makes a fresh file and leaves the kept copy alone.
-        ASSERT_TRUE(GlobalMethodes::Save_Data()) << c.label;
+        ASSERT_TRUE(core::Save_Data()) << c.label;
         EXPECT_EQ(readFile(kept), c.file) << c.label;
     }
 }
 
 TEST_F(DataStore, MissingFileOpensTheFirstRunWindow) {
     Settings::shared().setPasswordVerifier(QString::fromLatin1(kVerifier));
-    EXPECT_TRUE(GlobalMethodes::Load_Data());
+    EXPECT_TRUE(core::Load_Data());
     EXPECT_TRUE(FirstRun::requested);
     EXPECT_TRUE(ProtectedList::shared().processNames().isEmpty());
     EXPECT_EQ(Settings::shared().passwordVerifier(), QString::fromLatin1(kVerifier)); // left untouched
@@ -223,12 +223,12 @@ TEST_F(DataStore, EarlierFormPasswordIsReplacedOnDiskAtOnce) {
     const QByteArray earlier = QString::fromUtf8("hünter 2").toUtf8().toBase64();
     writeFile(dataPath(), dataFile(base64("a%%%/p/a%%%A***"), earlier));
 
-    GlobalMethodes::Load_Data();
+    core::Load_Data();
     const QString verifier = Settings::shared().passwordVerifier();
     EXPECT_EQ(verifier.size(), 90);
-    EXPECT_TRUE(GlobalMethodes::hasMasterPassword());
-    EXPECT_TRUE(GlobalMethodes::verifyMasterPassword(QString::fromUtf8("hünter 2")));
-    EXPECT_FALSE(GlobalMethodes::verifyMasterPassword("hunter 2"));
+    EXPECT_TRUE(core::hasMasterPassword());
+    EXPECT_TRUE(core::verifyMasterPassword(QString::fromUtf8("hünter 2")));
+    EXPECT_FALSE(core::verifyMasterPassword("hunter 2"));
     EXPECT_FALSE(FirstRun::requested);
 
     const QByteArray rewritten = readFile(dataPath());
@@ -237,26 +237,26 @@ TEST_F(DataStore, EarlierFormPasswordIsReplacedOnDiskAtOnce) {
 }
 
 TEST_F(DataStore, MasterPasswordOperations) {
-    EXPECT_FALSE(GlobalMethodes::hasMasterPassword());
-    EXPECT_TRUE(GlobalMethodes::verifyMasterPassword(QString()));
-    EXPECT_FALSE(GlobalMethodes::verifyMasterPassword("x"));
+    EXPECT_FALSE(core::hasMasterPassword());
+    EXPECT_TRUE(core::verifyMasterPassword(QString()));
+    EXPECT_FALSE(core::verifyMasterPassword("x"));
 
-    ASSERT_TRUE(GlobalMethodes::setMasterPassword("open sesame"));
-    EXPECT_TRUE(GlobalMethodes::hasMasterPassword());
+    ASSERT_TRUE(core::setMasterPassword("open sesame"));
+    EXPECT_TRUE(core::hasMasterPassword());
     EXPECT_TRUE(PasswordVerifier::isWellFormed(Settings::shared().passwordVerifier()));
     EXPECT_FALSE(Settings::shared().passwordVerifier().contains("open sesame"));
-    EXPECT_TRUE(GlobalMethodes::verifyMasterPassword("open sesame"));
-    EXPECT_FALSE(GlobalMethodes::verifyMasterPassword(QString()));
+    EXPECT_TRUE(core::verifyMasterPassword("open sesame"));
+    EXPECT_FALSE(core::verifyMasterPassword(QString()));
 
-    ASSERT_TRUE(GlobalMethodes::setMasterPassword(QString()));
-    EXPECT_FALSE(GlobalMethodes::hasMasterPassword());
+    ASSERT_TRUE(core::setMasterPassword(QString()));
+    EXPECT_FALSE(core::hasMasterPassword());
 }
 
 TEST(DataStoreAdding, RefusesApplicationsThatHoldTheSeparators) {
-    EXPECT_TRUE(GlobalMethodes::isStorableApplication("gedit", "/usr/share/applications/gedit.desktop", "Text Ed*t%"));
-    EXPECT_FALSE(GlobalMethodes::isStorableApplication("ged%%%it", "/p", "Text"));
-    EXPECT_FALSE(GlobalMethodes::isStorableApplication("gedit", "/p/***/gedit", "Text"));
-    EXPECT_FALSE(GlobalMethodes::isStorableApplication("gedit", "/p", "Stars ****"));
+    EXPECT_TRUE(core::isStorableApplication("gedit", "/usr/share/applications/gedit.desktop", "Text Ed*t%"));
+    EXPECT_FALSE(core::isStorableApplication("ged%%%it", "/p", "Text"));
+    EXPECT_FALSE(core::isStorableApplication("gedit", "/p/***/gedit", "Text"));
+    EXPECT_FALSE(core::isStorableApplication("gedit", "/p", "Stars ****"));
 }
 
 } // namespace

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "access/WindowSetup.h"
+#include "access/FirstRunWindow.h"
 #include "core/Clock.h"
 #include "core/FirstRun.h"
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
 #include "core/Settings.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "mock/FakeSystemInfo.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "support/TestChildren.h"
-#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ScrollingListbox.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "widgets/lists/Listbox.h"
 #include "app/SharedState.h"
@@ -80,7 +80,7 @@ private:
 
 // Shows the main window on its log page, as the user opens it: the log list is built when first shown.
 inline void openLogPage() {
-    startedWindow()->PagePanel1()->setCurrentIndex(2);
+    startedWindow()->PagePanel()->setCurrentIndex(2);
     startedWindow()->show();
 }
 
@@ -110,7 +110,7 @@ protected:
     void TearDown() override {
         window->hide();
         // A start without a data file puts up the first-run window; it is a window of its own.
-        delete WindowSetup::existingInstance();
+        delete FirstRunWindow::existingInstance();
         takeMessages();
         SharedState::resetAll();
         platform::Services::reset();
@@ -140,7 +140,7 @@ protected:
         file.write(bytes);
     }
 
-    Window1* window = nullptr;
+    MainWindow* window = nullptr;
 
 private:
     std::unique_ptr<TempHome> m_home;

@@ -106,7 +106,7 @@ protected:
         window->hide();
         list()->DeleteAllRows();
         GlobalProperties::LogDictionary = std::make_shared<LogObject>();
-        GlobalMethodes::load_logdatabase();
+        core::load_logdatabase();
         openLogPage();
     }
 
@@ -142,7 +142,7 @@ TEST_F(LogStore, RecordingAddsToTheEndWhatARewriteWouldWrite) {
         const ino_t inode = inodeOf(logPath());
         GlobalProperties::LogDictionary = std::make_shared<LogObject>(); // a new run
 
-        GlobalMethodes::append_Log("vlc", Translations::t_passwordentryfailed(), false, false);
+        core::append_Log("vlc", Translations::t_passwordentryfailed(), false, false);
 
         const QByteArray written = readFile(logPath());
         EXPECT_EQ(written, rewritten(c.file, longDate(moment), text)) << c.label;
@@ -160,13 +160,13 @@ TEST_F(LogStore, RecordingAddsToTheEndWhatARewriteWouldWrite) {
 TEST_F(LogStore, StartUpLeavesTheLogUnreadUntilItsPageIsShown) {
     const QByteArray file = logOfDays(QDate(2026, 3, 1), 2);
     writeFile(logPath(), file);
-    GlobalMethodes::load_logdatabase();
+    core::load_logdatabase();
     EXPECT_EQ(list()->ListCount(), 0);
     EXPECT_TRUE(GlobalProperties::LogDictionary->isEmpty());
 
     const QDateTime moment(QDate(2026, 3, 3), QTime(9, 7));
     MockClock::install(moment);
-    GlobalMethodes::append_Log("vlc", Translations::t_launchedvalidpassword(), true, false);
+    core::append_Log("vlc", Translations::t_launchedvalidpassword(), true, false);
     const QString text = event(moment, "vlc", Translations::t_launchedvalidpassword());
     EXPECT_EQ(rows(), (QStringList{longDate(moment), text}));
 
@@ -182,9 +182,9 @@ TEST_F(LogStore, StartUpLeavesTheLogUnreadUntilItsPageIsShown) {
 TEST_F(LogStore, DamagedLogMetByAnAttemptIsKeptAside) {
     const QByteArray damaged = "{\"day\":\"event!!!\"";
     writeFile(logPath(), damaged);
-    GlobalMethodes::load_logdatabase();
+    core::load_logdatabase();
     MockClock::install(QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
-    GlobalMethodes::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false);
+    core::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false);
 
     ASSERT_EQ(keptAside().size(), 1);
     EXPECT_EQ(readFile(platform::Paths::appDataFolder() + "/" + keptAside().first()), damaged);
@@ -207,7 +207,7 @@ TEST_F(LogStore, AttemptsThatCannotBeSavedAreToldAndWrittenLater) {
         {
             NoRoomForWrites noRoom(room);
             for (const char* app : {"a", "b"}) {
-                GlobalMethodes::append_Log(app, Translations::t_passwordentryfailed(), false, false);
+                core::append_Log(app, Translations::t_passwordentryfailed(), false, false);
                 expected = rewritten(expected, longDate(clock.currentDateTime()),
                                      event(clock.currentDateTime(), app, Translations::t_passwordentryfailed()));
                 clock.advanceSeconds(60);
@@ -218,7 +218,7 @@ TEST_F(LogStore, AttemptsThatCannotBeSavedAreToldAndWrittenLater) {
         EXPECT_EQ(takeMessages().size(), 1) << room;
         EXPECT_EQ(rows().size(), 2 + 2 * 100 + 1 + 2) << room; // the new day's header, then its events
 
-        GlobalMethodes::append_Log("c", Translations::t_passwordentryfailed(), false, false);
+        core::append_Log("c", Translations::t_passwordentryfailed(), false, false);
         expected = rewritten(expected, longDate(clock.currentDateTime()),
                              event(clock.currentDateTime(), "c", Translations::t_passwordentryfailed()));
         EXPECT_EQ(readFile(logPath()), expected) << room;
@@ -234,7 +234,7 @@ TEST_F(LogStore, ClearThatCannotBeSavedLeavesTheLog) {
     MockClock::install(QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
     NoRoomForWrites noRoom;
     // Recorded, and not yet saved.
-    GlobalMethodes::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false);
+    core::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false);
     const QStringList shown = rows();
     const QByteArray recorded = GlobalProperties::LogDictionary->toJson();
     takeMessages();
@@ -267,7 +267,7 @@ TEST_F(LogStore, FullLogIsKeptAsideAndANewOneStarted) {
         const ino_t inode = inodeOf(logPath());
         GlobalProperties::LogDictionary = std::make_shared<LogObject>(); // a new run
 
-        GlobalMethodes::append_Log("vlc", Translations::t_passwordentryfailed(), false, false);
+        core::append_Log("vlc", Translations::t_passwordentryfailed(), false, false);
 
         const QStringList aside = keptAside(QStringLiteral("full"));
         ASSERT_EQ(aside.size(), 1) << c.label;
@@ -301,7 +301,7 @@ TEST_F(LogStore, LargeLogIsListedInStepsWhileAttemptsGoOn) {
 
     restart();
     EXPECT_LT(list()->ListCount(), fileRows.size()) << "read whole before the page showed";
-    GlobalMethodes::append_Log("vlc", Translations::t_passwordentryfailed(), false, false);
+    core::append_Log("vlc", Translations::t_passwordentryfailed(), false, false);
     const QString attempt = event(moment, "vlc", Translations::t_passwordentryfailed());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return list()->ListCount() == fileRows.size() + 1; }, 60000));
@@ -326,7 +326,7 @@ TEST_F(LogStore, FirstEventCreatesTheFile) {
 
     const QDateTime moment(QDate(2026, 3, 3), QTime(9, 7, 30));
     MockClock::install(moment);
-    EXPECT_EQ(GlobalMethodes::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false), moment);
+    EXPECT_EQ(core::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false), moment);
 
     const QString text = event(moment, "gedit", Translations::t_launchedvalidpassword());
     EXPECT_EQ(readFile(logPath()),
@@ -340,10 +340,10 @@ TEST_F(LogStore, EventTextsAndPictures) {
     MockClock::install(moment);
     const QString failed = Translations::t_passwordentryfailed();
     const QString photo = " " + Translations::t_Photoevidencetaken();
-    GlobalMethodes::append_Log("vlc", failed, false, true);
-    GlobalMethodes::append_Log("vlc", failed, false, false);
-    GlobalMethodes::append_Log("vlc", Translations::t_launchedvalidTouchID(), true, true);
-    GlobalMethodes::append_Log("vlc", Translations::t_touchidentryfailed(), false, true);
+    core::append_Log("vlc", failed, false, true);
+    core::append_Log("vlc", failed, false, false);
+    core::append_Log("vlc", Translations::t_launchedvalidTouchID(), true, true);
+    core::append_Log("vlc", Translations::t_touchidentryfailed(), false, true);
 
     const QStringList expected{event(moment, "vlc", failed) + photo, event(moment, "vlc", failed),
                                event(moment, "vlc", Translations::t_launchedvalidTouchID()),
@@ -363,7 +363,7 @@ TEST_F(LogStore, DaysKeepTheirOrderAcrossARestart) {
     MockClock& clock = MockClock::install(moments[0]);
     for (const QDateTime& moment : moments) {
         clock.setCurrentDateTime(moment);
-        GlobalMethodes::append_Log("gedit", Translations::t_passwordentryfailed(), false, false);
+        core::append_Log("gedit", Translations::t_passwordentryfailed(), false, false);
     }
     // A live event of a new day gets its header row at once, as the list built again shows it.
     const QString failed = Translations::t_passwordentryfailed();
@@ -375,7 +375,7 @@ TEST_F(LogStore, DaysKeepTheirOrderAcrossARestart) {
 
     restart();
     EXPECT_EQ(rows(), listed);
-    ASSERT_TRUE(GlobalMethodes::save_logdatabase());
+    ASSERT_TRUE(core::save_logdatabase());
     EXPECT_EQ(readFile(logPath()), written);
 }
 
@@ -397,7 +397,7 @@ TEST_F(LogStore, BuildsTheListFromAnyStoredValue) {
     // Recording into a day whose value is not a text keeps what it held.
     MockClock::install(QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
     GlobalProperties::LogDictionary->setValue(longDate(Clock::currentDateTime()), 7);
-    GlobalMethodes::append_Log("a", "b", true, false);
+    core::append_Log("a", "b", true, false);
     EXPECT_EQ(GlobalProperties::LogDictionary->value(longDate(Clock::currentDateTime())).toString(),
               "7" + event(Clock::currentDateTime(), "a", "b") + "!!!");
 }
@@ -415,7 +415,7 @@ TEST_F(LogStore, UnparsableFileIsKeptAside) {
         EXPECT_TRUE(messages.first().contains(keptAside().first()));
 
         MockClock::install(QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
-        GlobalMethodes::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false);
+        core::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false);
         const auto aside = keptAside();
         ASSERT_EQ(aside.size(), 1) << damaged.constData();
         EXPECT_EQ(readFile(platform::Paths::appDataFolder() + "/" + aside.first()), damaged);
@@ -432,7 +432,7 @@ TEST_F(LogStore, ByteOrderMarkAndRepeatedDayKeepTheHistory) {
     EXPECT_EQ(rows(), (QStringList{"D", "a", "b"}));
     EXPECT_TRUE(keptAside().isEmpty());
     EXPECT_TRUE(takeMessages().isEmpty());
-    ASSERT_TRUE(GlobalMethodes::save_logdatabase());
+    ASSERT_TRUE(core::save_logdatabase());
     EXPECT_EQ(readFile(logPath()), QByteArray("{\"D\":\"a!!!b!!!\"}"));
 }
 
@@ -446,13 +446,13 @@ TEST_F(LogStore, BlankFileIsAnEmptyLog) {
 
 TEST_F(LogStore, ClearedLogIsWrittenAsAnEmptyObject) {
     MockClock::install(QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
-    GlobalMethodes::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false);
+    core::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false);
     window->PushButton1()->click();
     EXPECT_EQ(list()->ListCount(), 0);
     EXPECT_TRUE(GlobalProperties::LogDictionary->isEmpty());
     EXPECT_EQ(readFile(logPath()), QByteArray("{}"));
 
-    GlobalMethodes::append_Log("vlc", Translations::t_launchedvalidpassword(), true, false);
+    core::append_Log("vlc", Translations::t_launchedvalidpassword(), true, false);
     EXPECT_EQ(GlobalProperties::LogDictionary->count(), 1);
     EXPECT_EQ(list()->ListCount(), 2); // its day's header and the event
 }
@@ -479,7 +479,7 @@ TEST_F(LogStore, AnyNameStaysOneEventAcrossARestart) {
     for (const auto& c : cases) {
         const QString outcome =
             c.allowed ? Translations::t_launchedvalidpassword() : Translations::t_passwordentryfailed();
-        GlobalMethodes::append_Log(c.name, outcome, c.allowed, false);
+        core::append_Log(c.name, outcome, c.allowed, false);
         expected << event(moment, c.written, outcome);
     }
 
@@ -496,15 +496,15 @@ TEST_F(LogStore, AnEventOfANewDayGetsItsHeaderAtOnce) {
     const QDateTime yesterday(QDate(2026, 3, 3), QTime(22, 15));
     const QDateTime today(QDate(2026, 3, 4), QTime(7, 5));
     MockClock& clock = MockClock::install(yesterday);
-    GlobalMethodes::append_Log("vlc", Translations::t_launchedvalidpassword(), true, false);
+    core::append_Log("vlc", Translations::t_launchedvalidpassword(), true, false);
     restart(); // the list is read from the file
     ASSERT_EQ(rows(),
               (QStringList{longDate(yesterday), event(yesterday, "vlc", Translations::t_launchedvalidpassword())}));
 
-    GlobalMethodes::append_Log("vlc", Translations::t_passwordentryfailed(), false, false); // still yesterday
+    core::append_Log("vlc", Translations::t_passwordentryfailed(), false, false); // still yesterday
     clock.setCurrentDateTime(today);
-    GlobalMethodes::append_Log("gedit", Translations::t_passwordentryfailed(), false, false);
-    GlobalMethodes::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false);
+    core::append_Log("gedit", Translations::t_passwordentryfailed(), false, false);
+    core::append_Log("gedit", Translations::t_launchedvalidpassword(), true, false);
     const QStringList expected{longDate(yesterday),
                                event(yesterday, "vlc", Translations::t_launchedvalidpassword()),
                                event(yesterday, "vlc", Translations::t_passwordentryfailed()),
@@ -520,6 +520,6 @@ TEST_F(LogStore, AnEventOfANewDayGetsItsHeaderAtOnce) {
 
     // After a Clear, the next event starts its day again.
     window->PushButton1()->click();
-    GlobalMethodes::append_Log("gedit", Translations::t_passwordentryfailed(), false, false);
+    core::append_Log("gedit", Translations::t_passwordentryfailed(), false, false);
     EXPECT_EQ(rows(), (QStringList{longDate(today), event(today, "gedit", Translations::t_passwordentryfailed())}));
 }

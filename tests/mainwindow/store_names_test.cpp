@@ -48,7 +48,7 @@ protected:
         auto fake = std::make_unique<platform::FakeApplicationProbe>();
         probe = fake.get();
         platform::setApplicationProbe(std::move(fake));
-        ASSERT_TRUE(GlobalMethodes::setMasterPassword(QStringLiteral("secret1")));
+        ASSERT_TRUE(core::setMasterPassword(QStringLiteral("secret1")));
 
         const QByteArray bin = (home + "/bin/").toUtf8();
         red = installed->picture("red.png", Qt::red).toUtf8();
@@ -98,11 +98,11 @@ protected:
         const QString verifier = Settings::shared().passwordVerifier();
         SharedState::resetAll();
         list()->DeleteAllRows();
-        ASSERT_TRUE(GlobalMethodes::Load_Data());
+        ASSERT_TRUE(core::Load_Data());
         ASSERT_EQ(Settings::shared().passwordVerifier(), verifier);
     }
 
-    ListBoxNSScroll* list() const { return window->ListboxBlockedApps(); }
+    ScrollingListbox* list() const { return window->ListboxBlockedApps(); }
 
     QStringList column(int column) const {
         QStringList cells;
@@ -156,8 +156,8 @@ TEST_F(ApplicationNames, RowsShowTheEntrysNameAndIconAfterARestart) {
                   (QStringList{"editor", "viewer", "wrapped-bin", "tool.py", "plain", "gone"}));
         EXPECT_EQ(ProtectedList::shared().displayNames().first(), "Fixture Bearbeiter");
     }
-    EXPECT_EQ(centreColour(GlobalMethodes::getThumbnail(QFileInfo(editorEntry), 48)), QColor(Qt::red));
-    EXPECT_EQ(centreColour(GlobalMethodes::getThumbnail(QFileInfo(wrappedEntry), 48)), QColor(Qt::blue));
+    EXPECT_EQ(centreColour(core::getThumbnail(QFileInfo(editorEntry), 48)), QColor(Qt::red));
+    EXPECT_EQ(centreColour(core::getThumbnail(QFileInfo(wrappedEntry), 48)), QColor(Qt::blue));
 
     // The row draws its entry's icon.
     window->resize(812, 500);
@@ -201,7 +201,7 @@ TEST_F(ApplicationNames, AlreadyProtectedIsToldBeforeAnythingIsLaunched) {
 // An added application is named and drawn the same before and after a restart; a name is text, whatever
 // markup it holds.
 TEST_F(ApplicationNames, AddedApplicationLooksTheSameAfterARestart) {
-    GlobalProperties::QuenorEnabled = true;
+    GlobalProperties::protectionEnabled = true;
     const QString slanted =
         installed->entry("slanted.desktop", "Name=<i>Slanted</i>\nExec=sh -c \"" +
                                                 (home + "/bin/slanted-wrapper").toUtf8() + "\"\nIcon=" + red + "\n");
@@ -228,7 +228,7 @@ TEST_F(ApplicationNames, AddedApplicationLooksTheSameAfterARestart) {
 // While protection is off, the message after an addition sends the user to the protection button by the
 // name the button has in the current language.
 TEST_F(ApplicationNames, TheMessageAfterAnAdditionNamesTheButtonAsItReads) {
-    GlobalProperties::QuenorEnabled = false;
+    GlobalProperties::protectionEnabled = false;
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QString fresh = installed->program("fresh");

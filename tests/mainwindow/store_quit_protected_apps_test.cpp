@@ -1,7 +1,7 @@
 #include "store_fixture.h"
 
 #include "protection/QuitProtectedApps.h"
-#include "protection/Shell.h"
+#include "protection/HeldLaunches.h"
 #include "core/ProtectedList.h"
 
 #include <QCoreApplication>
@@ -70,22 +70,22 @@ TEST_F(QuitProtectedApps, AsksEachRunningApplicationToQuit) {
     protect(first);
     protect(notRunning);
     protect(second);
-    GlobalProperties::goApps = first + second + first + "tail";
+    GlobalProperties::unlockedApplications = first + second + first + "tail";
 
-    EXPECT_TRUE(GlobalMethodes::killallBlockedApps());
+    EXPECT_TRUE(protection::killallBlockedApps());
 
     EXPECT_TRUE(endedBySigterm(a1));
     EXPECT_TRUE(endedBySigterm(a2));
     EXPECT_TRUE(endedBySigterm(b));
     EXPECT_EQ(other->state(), QProcess::Running);
-    EXPECT_EQ(GlobalProperties::goApps, first + "tail");         // one occurrence of each name removed
-    EXPECT_EQ(ProtectedList::shared().processNames().size(), 3); // quitting leaves the protected list as it is
+    EXPECT_EQ(GlobalProperties::unlockedApplications, first + "tail"); // one occurrence of each name removed
+    EXPECT_EQ(ProtectedList::shared().processNames().size(), 3);       // quitting leaves the protected list as it is
 }
 
 TEST_F(QuitProtectedApps, EmptyListAsksNothing) {
-    GlobalProperties::goApps = "gedit";
-    EXPECT_TRUE(GlobalMethodes::killallBlockedApps());
-    EXPECT_EQ(GlobalProperties::goApps, QStringLiteral("gedit"));
+    GlobalProperties::unlockedApplications = "gedit";
+    EXPECT_TRUE(protection::killallBlockedApps());
+    EXPECT_EQ(GlobalProperties::unlockedApplications, QStringLiteral("gedit"));
 }
 
 TEST_F(QuitProtectedApps, AnApplicationThatStaysDoesNotHoldUpTheOthers) {
@@ -97,29 +97,29 @@ TEST_F(QuitProtectedApps, AnApplicationThatStaysDoesNotHoldUpTheOthers) {
     QProcess* p = start(polite, {"60"});
     protect(stubborn);
     protect(polite);
-    GlobalProperties::goApps = stubborn + polite;
+    GlobalProperties::unlockedApplications = stubborn + polite;
 
-    EXPECT_TRUE(GlobalMethodes::killallBlockedApps());
+    EXPECT_TRUE(protection::killallBlockedApps());
 
     EXPECT_TRUE(endedBySigterm(p));
     EXPECT_EQ(s->state(), QProcess::Running);
-    EXPECT_TRUE(GlobalProperties::goApps.isEmpty());
+    EXPECT_TRUE(GlobalProperties::unlockedApplications.isEmpty());
 }
 
 TEST_F(QuitProtectedApps, ALaunchTheLockRoadHoldsIsRefusedNeverContinued) {
     // Held at its start and deaf to the request: continued, it would run without the password.
     const QString held = makeProgram("held", "/bin/sleep");
     QProcess* h = start(held, {"60"}, true);
-    ASSERT_TRUE(Shell().hold({held, h->processId(), QString()}));
+    ASSERT_TRUE(HeldLaunches().hold({held, h->processId(), QString()}));
     protect(held);
-    GlobalProperties::goApps = held;
+    GlobalProperties::unlockedApplications = held;
 
-    EXPECT_TRUE(GlobalMethodes::killallBlockedApps());
+    EXPECT_TRUE(protection::killallBlockedApps());
 
     ASSERT_TRUE(h->state() == QProcess::NotRunning || h->waitForFinished(10000));
     EXPECT_EQ(h->exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(h->exitCode(), SIGKILL);
-    EXPECT_TRUE(GlobalProperties::goApps.isEmpty());
+    EXPECT_TRUE(GlobalProperties::unlockedApplications.isEmpty());
 }
 
 } // namespace

@@ -43,7 +43,7 @@ class SettingsStore : public StoreTest {
 protected:
     // protection, then the five check boxes in file order
     std::vector<bool> state() const {
-        std::vector<bool> values{GlobalProperties::QuenorEnabled};
+        std::vector<bool> values{GlobalProperties::protectionEnabled};
         for (QCheckBox* box : options()) {
             values.push_back(box->isChecked());
         }
@@ -51,7 +51,7 @@ protected:
     }
 
     void setState(const std::vector<bool>& values) {
-        GlobalProperties::QuenorEnabled = values[0];
+        GlobalProperties::protectionEnabled = values[0];
         for (int i = 0; i < 5; ++i) {
             setOption(options()[i], values[i + 1]);
         }
@@ -68,7 +68,7 @@ TEST_F(SettingsStore, WritesGoldenBytes) {
     };
     for (const auto& c : cases) {
         setState(c.state);
-        ASSERT_TRUE(GlobalMethodes::Save_Prefs());
+        ASSERT_TRUE(core::Save_Prefs());
         const QByteArray written = readFile(settingsPath());
         EXPECT_EQ(written, c.file);
         EXPECT_FALSE(written.contains('\n'));
@@ -97,7 +97,7 @@ TEST_F(SettingsStore, LoadsTheOptionsFromSubstrings) {
         setState({!c.state[0], !c.state[1], !c.state[2], !c.state[3], !c.state[4], !c.state[5]});
         window->EnableButton()->setText(QStringLiteral("caption before"));
 
-        EXPECT_TRUE(GlobalMethodes::Load_Prefs());
+        EXPECT_TRUE(core::Load_Prefs());
         EXPECT_EQ(state(), c.state) << c.label;
         EXPECT_EQ(window->EnableButton()->text(),
                   c.state[0] ? Translations::t_disablequenor() : Translations::t_enablequenor())
@@ -119,9 +119,9 @@ TEST_F(SettingsStore, FileThatIsNoSettingsIsKeptAsideAndTold) {
         writeFile(settingsPath(), content);
         setState({true, true, true, true, true, true});
 
-        GlobalMethodes::Load_Prefs();
+        core::Load_Prefs();
 
-        EXPECT_TRUE(GlobalMethodes::settingsLeftUnread());
+        EXPECT_TRUE(core::settingsLeftUnread());
         EXPECT_EQ(state(), std::vector<bool>({true, true, true, true, true, true})) << "left as they were";
         const QStringList aside =
             QDir(platform::Paths::appDataFolder()).entryList({"com.varnok.Sentrel.plist.damaged-*"}, QDir::Files);
@@ -132,8 +132,8 @@ TEST_F(SettingsStore, FileThatIsNoSettingsIsKeptAsideAndTold) {
         EXPECT_TRUE(messages.first().contains(aside.first()));
     }
     writeFile(settingsPath(), kAllOff);
-    GlobalMethodes::Load_Prefs();
-    EXPECT_FALSE(GlobalMethodes::settingsLeftUnread());
+    core::Load_Prefs();
+    EXPECT_FALSE(core::settingsLeftUnread());
     EXPECT_TRUE(takeMessages().isEmpty());
 }
 
@@ -146,7 +146,7 @@ TEST_F(SettingsStore, LoaderSetsTheBoxesBehindTheLoadingGuard) {
         connections << QObject::connect(box, &QCheckBox::toggled, window,
                                         [&] { guardSeen.push_back(window->isLoadingPreferences); });
     }
-    GlobalMethodes::Load_Prefs();
+    core::Load_Prefs();
     for (const QMetaObject::Connection& connection : connections) {
         QObject::disconnect(connection);
     }
@@ -156,7 +156,7 @@ TEST_F(SettingsStore, LoaderSetsTheBoxesBehindTheLoadingGuard) {
 
 TEST_F(SettingsStore, WithoutAFileEverythingStaysAsItWas) {
     window->EnableButton()->setText(Translations::t_enablequenor());
-    EXPECT_TRUE(GlobalMethodes::Load_Prefs());
+    EXPECT_TRUE(core::Load_Prefs());
     EXPECT_EQ(state(), std::vector<bool>(6, false));
     EXPECT_EQ(window->EnableButton()->text(), Translations::t_enablequenor());
     EXPECT_FALSE(QFileInfo::exists(settingsPath()));
@@ -165,13 +165,13 @@ TEST_F(SettingsStore, WithoutAFileEverythingStaysAsItWas) {
 TEST_F(SettingsStore, ReadsBackWhatItWrote) {
     const std::vector<bool> written{true, false, true, false, true, false};
     setState(written);
-    ASSERT_TRUE(GlobalMethodes::Save_Prefs());
+    ASSERT_TRUE(core::Save_Prefs());
     const QByteArray file = readFile(settingsPath());
 
     setState(std::vector<bool>(6, false));
-    GlobalMethodes::Load_Prefs();
+    core::Load_Prefs();
     EXPECT_EQ(state(), written);
-    ASSERT_TRUE(GlobalMethodes::Save_Prefs());
+    ASSERT_TRUE(core::Save_Prefs());
     EXPECT_EQ(readFile(settingsPath()), file);
 }
 

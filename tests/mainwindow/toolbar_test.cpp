@@ -1,6 +1,6 @@
-#include "mainwindow/NSToolbarButtons.h"
-#include "mainwindow/NSToolbarMain.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/ToolbarButtons.h"
+#include "mainwindow/MainToolbar.h"
+#include "mainwindow/MainWindow.h"
 
 #include "core/Pictures.h"
 #include "platform/DesktopServices.h"
@@ -9,7 +9,7 @@
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 
-#include "widgets/effects/interfaceKit.h"
+#include "widgets/effects/WindowStyle.h"
 #include "app/SharedState.h"
 
 #include <QAccessible>
@@ -65,14 +65,14 @@ QPalette paletteWith(QColor window, QColor text) {
 
 } // namespace
 
-TEST(NSToolbarMain, HoldsItsThreeItemsInAFixedOrder) {
-    NSToolbarMain toolbar;
+TEST(MainToolbar, HoldsItsThreeItemsInAFixedOrder) {
+    MainToolbar toolbar;
     EXPECT_EQ(toolbar.objectName(), "my_application_mainToolbar");
     EXPECT_FALSE(toolbar.isMovable());
     EXPECT_FALSE(toolbar.isFloatable());
     EXPECT_EQ(toolbar.contextMenuPolicy(), Qt::PreventContextMenu);
 
-    const QString space = QLatin1String(NSToolbarMain::kSpaceItemIdentifier);
+    const QString space = QLatin1String(MainToolbar::kSpaceItemIdentifier);
     const QStringList expected = {"Options", "Lock", "Log", space, space, space, space, space};
     EXPECT_EQ(toolbar.Event_toolbarDefaultItemIdentifiers(), expected);
     EXPECT_EQ(toolbar.Event_toolbarAllowedItemIdentifiers(), expected);
@@ -86,7 +86,7 @@ TEST(NSToolbarMain, HoldsItsThreeItemsInAFixedOrder) {
     EXPECT_EQ(toolbar.Event_itemForItemIdentifier("log"), nullptr);
 
     struct Expected {
-        NSToolbarButton* button;
+        ToolbarButton* button;
         QAction* item;
         const char* label;
         QSize iconSize;
@@ -108,9 +108,9 @@ TEST(NSToolbarMain, HoldsItsThreeItemsInAFixedOrder) {
         EXPECT_EQ(e.button->text(), e.label);
         EXPECT_EQ(e.button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         EXPECT_EQ(e.button->iconShapeSize(), e.iconSize) << e.label;
-        EXPECT_EQ(e.button->iconSize(), NSToolbarButton::kIconBox);
+        EXPECT_EQ(e.button->iconSize(), ToolbarButton::kIconBox);
         // Drawn at its own size inside the shared box.
-        const QImage drawn = e.button->icon().pixmap(NSToolbarButton::kIconBox).toImage();
+        const QImage drawn = e.button->icon().pixmap(ToolbarButton::kIconBox).toImage();
         QRect inked;
         for (int y = 0; y < drawn.height(); ++y) {
             for (int x = 0; x < drawn.width(); ++x) {
@@ -128,11 +128,11 @@ TEST(NSToolbarMain, HoldsItsThreeItemsInAFixedOrder) {
     }
 }
 
-TEST(NSToolbarMain, IconsAreInkedForLightAndDarkPalettes) {
-    NSToolbarMain toolbar;
-    for (NSToolbarButton* button :
-         {static_cast<NSToolbarButton*>(toolbar.BtGeneral), static_cast<NSToolbarButton*>(toolbar.BtLock),
-          static_cast<NSToolbarButton*>(toolbar.BtLog)}) {
+TEST(MainToolbar, IconsAreInkedForLightAndDarkPalettes) {
+    MainToolbar toolbar;
+    for (ToolbarButton* button :
+         {static_cast<ToolbarButton*>(toolbar.BtGeneral), static_cast<ToolbarButton*>(toolbar.BtLock),
+          static_cast<ToolbarButton*>(toolbar.BtLog)}) {
         {
             PaletteScope light(paletteWith(QColor(240, 240, 240), QColor(20, 20, 20)));
             const auto [darkest, lightest] = inkLightness(button->icon().pixmap(button->iconSize()));
@@ -148,8 +148,8 @@ TEST(NSToolbarMain, IconsAreInkedForLightAndDarkPalettes) {
     }
 }
 
-TEST(NSToolbarMain, IconsAreCrispAtDevicePixelRatiosOneAndTwo) {
-    NSToolbarMain toolbar;
+TEST(MainToolbar, IconsAreCrispAtDevicePixelRatiosOneAndTwo) {
+    MainToolbar toolbar;
     const QByteArray source = SecurityKeyTemplate();
     ASSERT_FALSE(source.isEmpty());
     const QIcon icon = toolbar.BtGeneral->icon();
@@ -175,38 +175,38 @@ TEST(NSToolbarMain, IconsAreCrispAtDevicePixelRatiosOneAndTwo) {
     }
 }
 
-TEST(Window1, TheToolbarStepAttachesTheToolbarAndStylesTheTitleBarOnce) {
-    Window1 window;
+TEST(MainWindow, TheToolbarStepAttachesTheToolbarAndStylesTheTitleBarOnce) {
+    MainWindow window;
     window.attachToolbar();
-    ASSERT_NE(window.MainToolbar, nullptr);
-    EXPECT_EQ(window.toolBarArea(window.MainToolbar), Qt::TopToolBarArea);
-    EXPECT_FALSE(window.MainToolbar->isHidden());
+    ASSERT_NE(window.Toolbar, nullptr);
+    EXPECT_EQ(window.toolBarArea(window.Toolbar), Qt::TopToolBarArea);
+    EXPECT_FALSE(window.Toolbar->isHidden());
     EXPECT_EQ(window.contentSize(), QSize(812, 500)); // the toolbar does not eat into the pages
-    NSToolbarMain* first = window.MainToolbar;
+    MainToolbar* first = window.Toolbar;
     window.attachToolbar();
-    EXPECT_EQ(window.MainToolbar, first);
+    EXPECT_EQ(window.Toolbar, first);
 
-    const qint64 before = interfaceKit::styleMask(&window);
+    const qint64 before = WindowStyle::styleMask(&window);
     window.applyTitleBarSettings();
-    EXPECT_EQ(interfaceKit::styleMask(&window), before | interfaceKit::kStyleFullSizeContentView);
+    EXPECT_EQ(WindowStyle::styleMask(&window), before | WindowStyle::kStyleFullSizeContentView);
     // Or-ed in: a second time carries nothing into the next bit.
     window.applyTitleBarSettings();
-    EXPECT_EQ(interfaceKit::styleMask(&window), before | interfaceKit::kStyleFullSizeContentView);
+    EXPECT_EQ(WindowStyle::styleMask(&window), before | WindowStyle::kStyleFullSizeContentView);
 }
 
 // A screen reader learns which page is shown from the toolbar item read as checked, and each item's
 // description names its own page.
-TEST(Window1, ScreenReadersReadTheToolbarItemOfTheShownPageAsChecked) {
-    Window1 window;
+TEST(MainWindow, ScreenReadersReadTheToolbarItemOfTheShownPageAsChecked) {
+    MainWindow window;
     window.attachToolbar();
-    NSToolbarMain* toolbar = window.MainToolbar;
-    const NSToolbarButton* items[] = {toolbar->BtGeneral, toolbar->BtLock, toolbar->BtLog};
+    MainToolbar* toolbar = window.Toolbar;
+    const ToolbarButton* items[] = {toolbar->BtGeneral, toolbar->BtLock, toolbar->BtLog};
     const char* pages[] = {"protected applications", "schedules", "access log"};
     for (const int shown : {1, 2, 0}) {
-        window.PagePanel1()->setCurrentIndex(shown);
+        window.PagePanel()->setCurrentIndex(shown);
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(items[i]->text().toStdString() + " while page " + std::to_string(shown) + " is shown");
-            QAccessibleInterface* item = QAccessible::queryAccessibleInterface(const_cast<NSToolbarButton*>(items[i]));
+            QAccessibleInterface* item = QAccessible::queryAccessibleInterface(const_cast<ToolbarButton*>(items[i]));
             ASSERT_NE(item, nullptr);
             EXPECT_EQ(item->role(), QAccessible::Button);
             EXPECT_EQ(item->text(QAccessible::Name), items[i]->text());
@@ -219,11 +219,11 @@ TEST(Window1, ScreenReadersReadTheToolbarItemOfTheShownPageAsChecked) {
 }
 
 // No line under the toolbar: the toolbar and the window behind it are one surface.
-TEST(Window1, NoLineIsDrawnUnderTheToolbar) {
-    Window1 window;
+TEST(MainWindow, NoLineIsDrawnUnderTheToolbar) {
+    MainWindow window;
     window.attachToolbar();
     window.show();
-    NSToolbarMain* toolbar = window.MainToolbar;
+    MainToolbar* toolbar = window.Toolbar;
     const QImage image = toolbar->grab().toImage();
     // A column right of the three buttons, where only the toolbar's own panel is drawn: its last rows
     // follow the panel's gentle shading without a step.
@@ -235,18 +235,18 @@ TEST(Window1, NoLineIsDrawnUnderTheToolbar) {
     }
 }
 
-TEST(Window1, StartsUpWithTheToolbarShownAndThePagesAtTheirDesignedSize) {
+TEST(MainWindow, StartsUpWithTheToolbarShownAndThePagesAtTheirDesignedSize) {
     TempHome home;
     SharedState::resetAll();
     platform::fake::installFakeDesktop();
 
-    Window1* window = startedWindow();
-    ASSERT_NE(window->MainToolbar, nullptr);
-    EXPECT_TRUE(window->MainToolbar->isVisible());
-    EXPECT_EQ(window->toolBarArea(window->MainToolbar), Qt::TopToolBarArea);
+    MainWindow* window = startedWindow();
+    ASSERT_NE(window->Toolbar, nullptr);
+    EXPECT_TRUE(window->Toolbar->isVisible());
+    EXPECT_EQ(window->toolBarArea(window->Toolbar), Qt::TopToolBarArea);
     EXPECT_EQ(window->contentSize(), QSize(812, 500));
-    EXPECT_TRUE(interfaceKit::styleMask(window) & interfaceKit::kStyleFullSizeContentView);
-    EXPECT_FALSE(interfaceKit::styleMask(window) & (interfaceKit::kStyleFullSizeContentView << 1));
+    EXPECT_TRUE(WindowStyle::styleMask(window) & WindowStyle::kStyleFullSizeContentView);
+    EXPECT_FALSE(WindowStyle::styleMask(window) & (WindowStyle::kStyleFullSizeContentView << 1));
     // Centred with the toolbar counted in, not before it was added (to within a frame unknown until shown),
     // but never with its title bar off a screen too small for it.
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();

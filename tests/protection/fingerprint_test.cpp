@@ -1,6 +1,6 @@
 // Fingerprints at launch and at the settings gate, against the real fprintd with its virtual reader on a
 // private system bus, and real processes held by the real launch watcher.
-#include "access/MyLAContextMBS2.h"
+#include "access/SettingsFingerprintRequest.h"
 #include "core/GlobalProperties.h"
 #include "core/LogObject.h"
 #include "core/MasterPassword.h"
@@ -8,7 +8,7 @@
 #include "core/ProtectedList.h"
 #include "core/Settings.h"
 #include "protection/QuitProtectedApps.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
 #include "mock/FakeDesktop.h"
@@ -19,16 +19,16 @@
 #include "platform/linux/PidFd.h"
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
-#include "protection/NSWorkSpaceNotifications.h"
-#include "protection/NSWorkSpaceNotifications1.h"
-#include "protection/TakePhotoThread.h"
-#include "protection/WindowSpinner.h"
+#include "protection/LaunchObserver.h"
+#include "protection/TerminationObserver.h"
+#include "protection/PhotoTimer.h"
+#include "protection/LockWindow.h"
 #include "protection/WorkspaceNotifications.h"
 #include "support/PrivateSystemBus.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "lock_window_wait.h"
-#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ScrollingListbox.h"
 #include "widgets/lists/ListBoxTV.h"
 #include "protection/ProtectionProperties.h"
 #include "access/AccessProperties.h"
@@ -173,11 +173,11 @@ protected:
         QFile::copy(QStringLiteral(WATCH_FIXTURE_PATH), m_path);
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        Window1* window = startedWindow();
+        MainWindow* window = startedWindow();
         window->hide();
         const QSignalBlocker blocker(window->PrefUseTouchID());
         Settings::shared().setOption(Settings::Option::UseTouchID, true);
-        ASSERT_TRUE(GlobalMethodes::setMasterPassword(kPassword));
+        ASSERT_TRUE(core::setMasterPassword(kPassword));
         protect();
     }
 
@@ -185,7 +185,7 @@ protected:
         if (platform::FingerprintPrompt* prompt = visiblePrompt()) {
             prompt->cancelButton()->click();
         }
-        if (WindowSpinner* spinner = WindowSpinner::existingInstance(); spinner && spinner->isVisible()) {
+        if (LockWindow* spinner = LockWindow::existingInstance(); spinner && spinner->isVisible()) {
             spinner->terminateLock();
         }
         if (m_app) {
@@ -195,7 +195,7 @@ protected:
             m_app->kill();
             m_app->waitForFinished(3000);
         }
-        delete Window1::existingInstance();
+        delete MainWindow::existingInstance();
         SharedState::resetAll();
         platform::Services::reset();
         platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
@@ -205,11 +205,9 @@ protected:
 
     void protect() {
         auto center = ProtectionProperties::NotificationCenter;
-        center->removeObserver(ProtectionProperties::notifications.get(),
-                               NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
+        center->removeObserver(ProtectionProperties::launchObserver.get(), SharedWorkspace::LaunchNotification);
         ProtectedList::shared().append({m_name, m_path, m_name, {}});
-        center->addObserver(ProtectionProperties::notifications.get(),
-                            NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
+        center->addObserver(ProtectionProperties::launchObserver.get(), SharedWorkspace::LaunchNotification);
     }
 
     // Starts the protected program and waits until it is held and the prompt asks for a finger.
@@ -229,7 +227,7 @@ protected:
     void expectPasswordWindowAtOnce() {
         bool promptShown = true;
         char stateWhileAsking = 0;
-        whenLockWindowShows([&](WindowSpinner* spinner) {
+        whenLockWindowShows([&](LockWindow* spinner) {
             promptShown = visiblePrompt() != nullptr;
             stateWhileAsking = processState(m_app->processId());
             QTest::keyClick(spinner->EnterPassword(), Qt::Key_Escape);
@@ -274,7 +272,7 @@ TEST_F(Fingerprint, MatchingFingerLetsTheHeldLaunchRun) {
     }
     const qint64 pid = launchAndWaitForPrompt();
     ASSERT_TRUE(m_reader->scan(kEnrolled));
-    ASSERT_TRUE(waitFor([&] { return GlobalProperties::goApps.contains(m_name); }));
+    ASSERT_TRUE(waitFor([&] { return GlobalProperties::unlockedApplications.contains(m_name); }));
     EXPECT_TRUE(waitFor([&] { return processState(pid) != 'T'; }));
     EXPECT_EQ(m_app->state(), QProcess::Running);
     EXPECT_TRUE(logText().contains(QStringLiteral("\"%1\" %2").arg(m_name, Translations::t_launchedvalidTouchID())));
@@ -294,7 +292,7 @@ TEST_F(Fingerprint, OtherFingerEndsTheHeldLaunchAndIsLogged) {
     EXPECT_EQ(m_app->exitCode(), SIGKILL); // it ran none of its own code
     EXPECT_TRUE(logText().contains(QStringLiteral("\"%1\" %2").arg(m_name, Translations::t_touchidentryfailed())));
     EXPECT_FALSE(logText().contains(Translations::t_Photoevidencetaken()));
-    EXPECT_FALSE(GlobalProperties::goApps.contains(m_name));
+    EXPECT_FALSE(GlobalProperties::unlockedApplications.contains(m_name));
 }
 
 TEST_F(Fingerprint, FallbackButtonAsksForThePassword) {
@@ -304,14 +302,14 @@ TEST_F(Fingerprint, FallbackButtonAsksForThePassword) {
     }
     const qint64 pid = launchAndWaitForPrompt();
     char stateWhileAsking = 0;
-    whenLockWindowShows([&](WindowSpinner* spinner) {
+    whenLockWindowShows([&](LockWindow* spinner) {
         stateWhileAsking = processState(pid);
         QTest::keyClicks(spinner->EnterPassword(), kPassword);
         QTest::keyClick(spinner->EnterPassword(), Qt::Key_Return);
     });
     EXPECT_EQ(visiblePrompt()->fallbackButton()->text(), QStringLiteral("Enter Password"));
     visiblePrompt()->fallbackButton()->click();
-    ASSERT_TRUE(waitFor([&] { return GlobalProperties::goApps.contains(m_name); }));
+    ASSERT_TRUE(waitFor([&] { return GlobalProperties::unlockedApplications.contains(m_name); }));
     EXPECT_EQ(stateWhileAsking, 'T');
     EXPECT_TRUE(waitFor([&] { return processState(pid) != 'T'; }));
     EXPECT_TRUE(logText().contains(Translations::t_launchedvalidpassword()));
@@ -332,10 +330,10 @@ TEST_F(Fingerprint, AnswerFromAnotherBusClientIsIgnored) {
     QTest::qWait(1000);
     EXPECT_EQ(processState(pid), 'T');
     EXPECT_NE(visiblePrompt(), nullptr);
-    EXPECT_FALSE(GlobalProperties::goApps.contains(m_name));
+    EXPECT_FALSE(GlobalProperties::unlockedApplications.contains(m_name));
 
     ASSERT_TRUE(m_reader->scan(kEnrolled)); // the real reader still decides
-    EXPECT_TRUE(waitFor([&] { return GlobalProperties::goApps.contains(m_name); }));
+    EXPECT_TRUE(waitFor([&] { return GlobalProperties::unlockedApplications.contains(m_name); }));
 }
 
 // Without a reader that can check this user, the password window asks at once.
@@ -373,11 +371,11 @@ TEST_F(Fingerprint, SettingsRequestOutcomes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(MyLAContextMBS2::startRequest(false));
+        ASSERT_TRUE(SettingsFingerprintRequest::startRequest(false));
         ASSERT_TRUE(AccessProperties::lc2);
-        QSignalSpy unlocked(AccessProperties::lc2.get(), &MyLAContextMBS2::Unlocked);
-        QSignalSpy password(AccessProperties::lc2.get(), &MyLAContextMBS2::PasswordRequested);
-        QSignalSpy refused(AccessProperties::lc2.get(), &MyLAContextMBS2::Refused);
+        QSignalSpy unlocked(AccessProperties::lc2.get(), &SettingsFingerprintRequest::Unlocked);
+        QSignalSpy password(AccessProperties::lc2.get(), &SettingsFingerprintRequest::PasswordRequested);
+        QSignalSpy refused(AccessProperties::lc2.get(), &SettingsFingerprintRequest::Refused);
         ASSERT_TRUE(waitFor([] { return visiblePrompt() != nullptr; }));
         c.answer();
         ASSERT_TRUE(waitFor([&] { return unlocked.count() + password.count() + refused.count() > 0; }));
@@ -400,7 +398,7 @@ TEST_F(Fingerprint, LaunchWhileTheFallbackWindowIsUpIsRefusedNotLeftHeld) {
     QProcess second;
     bool readerTaken = false;
     bool secondEnded = false;
-    whenLockWindowShows([&](WindowSpinner* spinner) {
+    whenLockWindowShows([&](LockWindow* spinner) {
         readerTaken = m_bus.connection(QStringLiteral("other"))
                           .call(QDBusMessage::createMethodCall(kFprint, kDevice, kFprint + QStringLiteral(".Device"),
                                                                QStringLiteral("Claim"))
@@ -428,17 +426,17 @@ TEST_F(Fingerprint, QuitBeforeSleepRefusesALaunchHeldForItsFinger) {
     if (IsSkipped()) {
         return;
     }
-    ListBoxNSScroll* list = startedWindow()->ListboxBlockedApps();
+    ScrollingListbox* list = startedWindow()->ListboxBlockedApps();
     list->AddRow(QString());
     list->setCell(list->LastIndex(), 1, m_name);
     list->setCell(list->LastIndex(), 2, m_path);
     launchAndWaitForPrompt(true);
 
-    GlobalMethodes::killallBlockedApps();
+    protection::killallBlockedApps();
     EXPECT_TRUE(waitFor([&] { return m_app->state() == QProcess::NotRunning; }));
     EXPECT_TRUE(killedOutright(*m_app));
     EXPECT_TRUE(waitFor([] { return visiblePrompt() == nullptr; }));
-    EXPECT_FALSE(GlobalProperties::goApps.contains(m_name));
+    EXPECT_FALSE(GlobalProperties::unlockedApplications.contains(m_name));
 }
 
 // A program killed from outside while its finger is asked for: the prompt closes by itself, nothing is
@@ -456,7 +454,7 @@ TEST_F(Fingerprint, PromptClosesWhenItsProgramIsKilledFromOutside) {
 
     const qint64 next = launchAndWaitForPrompt();
     ASSERT_TRUE(m_reader->scan(kEnrolled));
-    ASSERT_TRUE(waitFor([&] { return GlobalProperties::goApps.contains(m_name); }));
+    ASSERT_TRUE(waitFor([&] { return GlobalProperties::unlockedApplications.contains(m_name); }));
     EXPECT_TRUE(waitFor([&] { return processState(next) != 'T'; }));
 }
 
@@ -472,14 +470,14 @@ TEST_F(Fingerprint, AutoCloseDuringThePromptIsAFailedAttemptWithItsPhoto) {
     platform::fake::FakeCamera* photos = camera.get();
     platform::Services::setCamera(std::move(camera));
     GlobalProperties::CameraAvailable = true;
-    Window1* window = startedWindow();
+    MainWindow* window = startedWindow();
     for (const auto& [box, option] : {std::pair{window->PrefCloseWindow(), Settings::Option::CloseWindow},
                                       {window->PrefTakePhoto(), Settings::Option::TakePhoto}}) {
         const QSignalBlocker blocker(box);
         Settings::shared().setOption(option, true);
     }
     launchAndWaitForPrompt();
-    WindowSpinner* spinner = WindowSpinner::existingInstance();
+    LockWindow* spinner = LockWindow::existingInstance();
     ASSERT_NE(spinner, nullptr);
     ASSERT_TRUE(spinner->TimerClose()->isActive());
 
@@ -492,5 +490,5 @@ TEST_F(Fingerprint, AutoCloseDuringThePromptIsAFailedAttemptWithItsPhoto) {
             .arg(m_name, Translations::t_touchidentryfailed(), Translations::t_Photoevidencetaken())))
         << logText().toStdString();
     EXPECT_TRUE(waitFor([&] { return !photos->captures.isEmpty(); }));
-    EXPECT_TRUE(waitFor([&] { return !ProtectionProperties::TakePhotoThread1->isRunning(); }));
+    EXPECT_TRUE(waitFor([&] { return !ProtectionProperties::photoTimer->isRunning(); }));
 }

@@ -4,10 +4,10 @@
 
 #include "platform/DesktopServices.h"
 #include "mock/FakeDesktop.h"
-#include "protection/AVCaptureSessionMBS.h"
+#include "protection/PhotoCaptureSession.h"
 #include "protection/IntruderPhoto.h"
 #include "protection/ProtectionProperties.h"
-#include "protection/TakePhotoThread.h"
+#include "protection/PhotoTimer.h"
 #include "core/Settings.h"
 
 #include <QBuffer>
@@ -42,7 +42,7 @@ protected:
         platform::Services::setCamera(std::move(camera));
         // The fixture's reset let the start-up's photo objects go.
         ProtectionProperties::startPhoto();
-        QDir().mkpath(GlobalMethodes::stillsFolder());
+        QDir().mkpath(protection::stillsFolder());
         const QSignalBlocker blocker(window1->PrefTakePhoto());
         Settings::shared().setOption(Settings::Option::TakePhoto, true);
         GlobalProperties::CameraAvailable = true;
@@ -53,7 +53,7 @@ protected:
         LockWindowTest::TearDown();
     }
 
-    TakePhotoThread* thread() const { return ProtectionProperties::TakePhotoThread1.get(); }
+    PhotoTimer* thread() const { return ProtectionProperties::photoTimer.get(); }
 
     // A wrong password typed for kApp's lock, as the lock window takes it.
     void wrongPassword() {
@@ -68,7 +68,7 @@ protected:
     }
 
     QStringList photos() const {
-        return QDir(GlobalMethodes::stillsFolder()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+        return QDir(protection::stillsFolder()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     }
 
     platform::fake::FakeCamera* camera_ = nullptr;
@@ -78,7 +78,7 @@ protected:
 
 TEST(IntruderPhotoName, DateTimeAndNameWithColonsAndSlashesReplaced) {
     const QDateTime stamp(QDate(2026, 3, 9), QTime(9, 41));
-    const QString name = GlobalMethodes::photoName(QStringLiteral("Mail/Beta:2"), stamp);
+    const QString name = protection::photoName(QStringLiteral("Mail/Beta:2"), stamp);
     const QLocale locale = QLocale::system();
     QString dayAndTime = locale.toString(stamp.date(), QLocale::LongFormat) + QLatin1Char(' ') +
                          locale.toString(stamp.time(), QLocale::ShortFormat);
@@ -108,11 +108,11 @@ TEST_F(IntruderPhoto, WrongPasswordTakesOnePhotoNamedAfterTheAttempt) {
     capture->deliver(jpegOf(QSize(320, 240)));
     ASSERT_EQ(photos(), QStringList{expectedName});
     EXPECT_FALSE(capture->running);
-    const QFileInfo file(QDir(GlobalMethodes::stillsFolder()).filePath(expectedName));
+    const QFileInfo file(QDir(protection::stillsFolder()).filePath(expectedName));
     constexpr QFileDevice::Permissions kOthers(0x00FF); // group and others
     constexpr QFileDevice::Permissions kOwner(0xF000);
     EXPECT_EQ(file.permissions() & (kOthers | kOwner), QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(QFileInfo(GlobalMethodes::stillsFolder()).permissions() & kOthers, QFileDevice::Permissions());
+    EXPECT_EQ(QFileInfo(protection::stillsFolder()).permissions() & kOthers, QFileDevice::Permissions());
     EXPECT_FALSE(QImage(file.filePath()).isNull());
 }
 
@@ -169,7 +169,7 @@ TEST_F(IntruderPhoto, EachCaptureKeepsItsNameAndDataThatIsNoPictureWritesNothing
     const QString firstName = GlobalProperties::photoFileName;
     QPointer<platform::fake::FakeCameraCapture> first = camera_->captures.at(0);
     // Another refused attempt starts its capture before the first still has come.
-    GlobalMethodes::takePhoto(QStringLiteral("Safari"), QDateTime::currentDateTime());
+    protection::takePhoto(QStringLiteral("Safari"), QDateTime::currentDateTime());
     ASSERT_TRUE(captureRequested());
     ASSERT_EQ(camera_->captures.size(), 2);
     QPointer<platform::fake::FakeCameraCapture> second = camera_->captures.at(1);
@@ -184,9 +184,9 @@ TEST_F(IntruderPhoto, EachCaptureKeepsItsNameAndDataThatIsNoPictureWritesNothing
 
 TEST_F(IntruderPhoto, PhotosOfTheSameMinuteAndApplicationKeepEachOther) {
     const QImage image = QImage::fromData(jpegOf(QSize(320, 240)));
-    const QString name = GlobalMethodes::photoName(kApp, QDateTime(QDate(2026, 1, 2), QTime(10, 5)));
-    const QString first = GlobalMethodes::savePhoto(image, name);
-    const QString second = GlobalMethodes::savePhoto(image, name);
+    const QString name = protection::photoName(kApp, QDateTime(QDate(2026, 1, 2), QTime(10, 5)));
+    const QString first = protection::savePhoto(image, name);
+    const QString second = protection::savePhoto(image, name);
     ASSERT_FALSE(first.isEmpty());
     ASSERT_FALSE(second.isEmpty());
     EXPECT_EQ(QFileInfo(first).fileName(), name);

@@ -4,7 +4,7 @@
 #include "core/LogObject.h"
 #include "core/MasterPassword.h"
 #include "core/Settings.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/Services.h"
 #include "platform/WindowChrome.h"
 #include "mock/FakeProcessControl.h"
@@ -13,7 +13,7 @@
 #include "mock/FakeWindowChrome.h"
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
-#include "protection/WindowSpinner.h"
+#include "protection/LockWindow.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
 #include "widgets/lists/ListBoxTV.h"
@@ -55,8 +55,8 @@ protected:
         window1->cocoaListbox()->DeleteAllRows();
         // SharedState::resetAll() has switched every option off.
         ASSERT_FALSE(Settings::shared().option(Settings::Option::TakePhoto));
-        ASSERT_TRUE(GlobalMethodes::setMasterPassword(kMasterPassword));
-        lockWindow = WindowSpinner::instance();
+        ASSERT_TRUE(core::setMasterPassword(kMasterPassword));
+        lockWindow = LockWindow::instance();
     }
 
     void TearDown() override {
@@ -66,7 +66,7 @@ protected:
         lockWindow->endLock();
         lockWindow->WiggleTimer()->stop();
         // With the main window goes the first-run window its start put up.
-        delete Window1::existingInstance();
+        delete MainWindow::existingInstance();
         SharedState::resetAll();
         platform::Services::reset();
         m_home.reset();
@@ -110,8 +110,8 @@ protected:
 
     QString homePath() const { return m_home->path(); }
 
-    Window1* window1 = nullptr;
-    WindowSpinner* lockWindow = nullptr;
+    MainWindow* window1 = nullptr;
+    LockWindow* lockWindow = nullptr;
     platform::FakeProcessControl* signals_ = nullptr;
     platform::FakeWindowChrome* chrome_ = nullptr;
 

@@ -3,7 +3,7 @@
 
 #include "core/Translations.h"
 #include "core/ProtectedList.h"
-#include "protection/MyLAContextMBS.h"
+#include "protection/LockFingerprintRequest.h"
 #include "support/InstalledEntries.h"
 #include "protection/ProtectionProperties.h"
 
@@ -81,13 +81,13 @@ TEST_F(LockWindowTest, EscCloseMarkAndAutoCloseTerminateTheLocksOwnProcessAndEnd
         EXPECT_FALSE(lockWindow->TimerClose()->isActive());
         EXPECT_FALSE(GlobalProperties::PasswordWindowIsShown);
         EXPECT_TRUE(logRows().isEmpty());
-        EXPECT_TRUE(GlobalProperties::goApps.isEmpty());
+        EXPECT_TRUE(GlobalProperties::unlockedApplications.isEmpty());
     }
 }
 
 TEST_F(LockWindowTest, AutoCloseOfAnUnshownLockEndsOnlyThatLocksFingerprintRequest) {
     const LockRecord lock{QStringLiteral("editor"), 700, QString()};
-    auto ownRequest = std::make_shared<MyLAContextMBS>();
+    auto ownRequest = std::make_shared<LockFingerprintRequest>();
     ownRequest->lock = lock;
     ProtectionProperties::lc = ownRequest;
     lockWindow->armAutoClose(lock);
@@ -95,7 +95,7 @@ TEST_F(LockWindowTest, AutoCloseOfAnUnshownLockEndsOnlyThatLocksFingerprintReque
     EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Kill}}));
     EXPECT_EQ(ProtectionProperties::lc, nullptr);
 
-    auto otherRequest = std::make_shared<MyLAContextMBS>();
+    auto otherRequest = std::make_shared<LockFingerprintRequest>();
     otherRequest->lock = {QStringLiteral("viewer"), 800, QString()};
     ProtectionProperties::lc = otherRequest;
     lockWindow->armAutoClose({QStringLiteral("editor"), 701, QString()});
@@ -297,5 +297,5 @@ TEST_F(LockWindowTest, ShowsAndLogsTheLaunchAsItsDesktopEntryNamesIt) {
     ASSERT_EQ(logRows().size(), 1);
     EXPECT_TRUE(logRows().first().endsWith(QStringLiteral(" - Application \"<b>Editor</b>\" ") +
                                            Translations::t_launchedvalidpassword()));
-    EXPECT_EQ(GlobalProperties::goApps, QStringLiteral("editor"));
+    EXPECT_EQ(GlobalProperties::unlockedApplications, QStringLiteral("editor"));
 }

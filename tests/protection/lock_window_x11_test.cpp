@@ -414,7 +414,7 @@ TEST_P(LockWindowUnderWindowManager, AMinimisedLockWindowComesBackOnceAndTakesTh
     for (const qint64 pid : {701, 702}) {
         SCOPED_TRACE(pid);
         signals_->clear();
-        GlobalProperties::goApps.clear();
+        GlobalProperties::unlockedApplications.clear();
         window1->cocoaListbox()->DeleteAllRows();
         const bool last = pid == 702;
         bool minimised = false;
@@ -452,7 +452,7 @@ TEST_P(LockWindowUnderWindowManager, AMinimisedLockWindowComesBackOnceAndTakesTh
             const QStringList rows = logRows();
             ASSERT_EQ(rows.size(), 1) << rows.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(rows.first().endsWith(Translations::t_launchedvalidpassword())) << rows.first().toStdString();
-            EXPECT_EQ(GlobalProperties::goApps, QStringLiteral("editor"));
+            EXPECT_EQ(GlobalProperties::unlockedApplications, QStringLiteral("editor"));
         } else {
             EXPECT_EQ(signals_->calls(), (QList<Call>{{pid, Signal::Kill}}));
         }

@@ -5,7 +5,7 @@
 #include "core/MasterPassword.h"
 #include "core/Translations.h"
 #include "core/ProtectedList.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
 #include "mock/FakeDesktop.h"
@@ -14,9 +14,9 @@
 #include "platform/linux/PidFd.h"
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
-#include "protection/NSWorkSpaceNotifications.h"
-#include "protection/NSWorkSpaceNotifications1.h"
-#include "protection/WindowSpinner.h"
+#include "protection/LaunchObserver.h"
+#include "protection/TerminationObserver.h"
+#include "protection/LockWindow.h"
 #include "protection/WorkspaceNotifications.h"
 #include "support/ShortIntervals.h"
 #include "support/StartedWindow.h"
@@ -74,7 +74,7 @@ bool waitForExit(QProcess* process) {
     return waitFor([process] { return process->state() == QProcess::NotRunning; });
 }
 
-void typeInto(WindowSpinner* spinner, const QString& text) {
+void typeInto(LockWindow* spinner, const QString& text) {
     QLineEdit* field = spinner->EnterPassword();
     field->setFocus();
     QTest::keyClicks(field, text);
@@ -96,18 +96,18 @@ protected:
         m_guarded = installCopy(m_guardedName);
         m_free = installCopy(uniqueName("free"));
 
-        Window1* window = startedWindow();
+        MainWindow* window = startedWindow();
         window->hide();
-        ASSERT_TRUE(GlobalMethodes::setMasterPassword(kPassword));
+        ASSERT_TRUE(core::setMasterPassword(kPassword));
         protect(m_guardedName, m_guarded);
     }
 
     void TearDown() override {
-        if (WindowSpinner* spinner = WindowSpinner::existingInstance(); spinner && spinner->isVisible()) {
+        if (LockWindow* spinner = LockWindow::existingInstance(); spinner && spinner->isVisible()) {
             spinner->terminateLock();
         }
         endProcesses(m_processes);
-        delete Window1::existingInstance();
+        delete MainWindow::existingInstance();
         SharedState::resetAll();
         platform::Services::reset();
         platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());
@@ -124,15 +124,12 @@ protected:
     // changed together, observers on again.
     void protect(const QString& name, const QString& path) {
         auto center = ProtectionProperties::NotificationCenter;
-        center->removeObserver(ProtectionProperties::notifications.get(),
-                               NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
-        center->removeObserver(ProtectionProperties::notifications1.get(),
-                               NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
+        center->removeObserver(ProtectionProperties::launchObserver.get(), SharedWorkspace::LaunchNotification);
+        center->removeObserver(ProtectionProperties::terminationObserver.get(),
+                               SharedWorkspace::TerminationNotification);
         ProtectedList::shared().append({name, path, name, {}});
-        center->addObserver(ProtectionProperties::notifications.get(),
-                            NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
-        center->addObserver(ProtectionProperties::notifications1.get(),
-                            NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
+        center->addObserver(ProtectionProperties::launchObserver.get(), SharedWorkspace::LaunchNotification);
+        center->addObserver(ProtectionProperties::terminationObserver.get(), SharedWorkspace::TerminationNotification);
     }
 
     // `ignoringTerm`: started as `trap '' TERM; exec program` starts it, deaf to SIGTERM.
@@ -165,11 +162,11 @@ TEST_F(LockRoad, RightPasswordLetsTheStoppedApplicationRun) {
     QProcess* app = start(m_guarded);
     const qint64 pid = app->processId();
     bool stoppedWhileAsking = false;
-    whenLockWindowShows([&](WindowSpinner* spinner) {
+    whenLockWindowShows([&](LockWindow* spinner) {
         stoppedWhileAsking = becomesStopped(pid);
         typeInto(spinner, kPassword);
     });
-    ASSERT_TRUE(waitFor([&] { return GlobalProperties::goApps.contains(m_guardedName); }));
+    ASSERT_TRUE(waitFor([&] { return GlobalProperties::unlockedApplications.contains(m_guardedName); }));
     EXPECT_TRUE(stoppedWhileAsking);
     EXPECT_TRUE(waitFor([&] { return !isStopped(pid); }));
     EXPECT_EQ(app->state(), QProcess::Running);
@@ -182,7 +179,7 @@ TEST_F(LockRoad, WrongPasswordIsLoggedAndKeepsItStopped) {
     const qint64 pid = app->processId();
     bool stillAsking = false;
     bool stillStopped = false;
-    whenLockWindowShows([&](WindowSpinner* spinner) {
+    whenLockWindowShows([&](LockWindow* spinner) {
         typeInto(spinner, QStringLiteral("wrong"));
         stillAsking = spinner->isVisible();
         stillStopped = becomesStopped(pid);
@@ -192,7 +189,7 @@ TEST_F(LockRoad, WrongPasswordIsLoggedAndKeepsItStopped) {
     EXPECT_TRUE(stillAsking);
     EXPECT_TRUE(stillStopped);
     EXPECT_TRUE(logText().contains(Translations::t_passwordentryfailed()));
-    EXPECT_FALSE(GlobalProperties::goApps.contains(m_guardedName));
+    EXPECT_FALSE(GlobalProperties::unlockedApplications.contains(m_guardedName));
 }
 
 TEST_F(LockRoad, AutoCloseEndsTheApplication) {
@@ -204,7 +201,7 @@ TEST_F(LockRoad, AutoCloseEndsTheApplication) {
     // Nobody answers the lock window: its time-out alone takes it away. One that stays is ended, so that
     // the test does not hang in its modal loop.
     bool closedByItself = false;
-    whenLockWindowShows([&](WindowSpinner* spinner) {
+    whenLockWindowShows([&](LockWindow* spinner) {
         closedByItself = waitFor([spinner] { return !spinner->isVisible(); });
         if (!closedByItself) {
             spinner->terminateLock();
@@ -218,7 +215,7 @@ TEST_F(LockRoad, AutoCloseEndsTheApplication) {
 TEST_F(LockRoad, RefusedLaunchesEndEvenWhenTheyIgnoreSigterm) {
     QProcess* first = start(m_guarded, true);
     QProcess* second = nullptr;
-    whenLockWindowShows([&](WindowSpinner* spinner) {
+    whenLockWindowShows([&](LockWindow* spinner) {
         // A second protected start while the lock is pending is refused at once.
         second = start(m_guarded, true);
         auto* poll = new QTimer();
@@ -246,7 +243,7 @@ TEST_F(LockRoad, EntryThatIsASymlinkOfAnotherNameLocksUnderItsOwnName) {
     protect(QFileInfo(alias).fileName(), alias);
     QProcess* app = start(alias, true);
     QString shownFor;
-    whenLockWindowShows([&](WindowSpinner* spinner) {
+    whenLockWindowShows([&](LockWindow* spinner) {
         shownFor = spinner->lock() ? spinner->lock()->name : QString();
         QTest::keyClick(spinner->EnterPassword(), Qt::Key_Escape);
     });
@@ -259,7 +256,7 @@ TEST_F(LockRoad, LockEndsWhenItsProgramIsKilledMeanwhileAndSignalsNothingLater) 
     QProcess* app = start(m_guarded);
     const qint64 pid = app->processId();
     bool closedByItself = false;
-    whenLockWindowShows([&](WindowSpinner* spinner) {
+    whenLockWindowShows([&](LockWindow* spinner) {
         // Killed from a terminal while its lock window is up.
         ::kill(pid_t(pid), SIGKILL);
         closedByItself = waitFor([&] { return !spinner->isVisible(); }, 5000);
@@ -272,8 +269,8 @@ TEST_F(LockRoad, LockEndsWhenItsProgramIsKilledMeanwhileAndSignalsNothingLater) 
 
     // The lock road is free: the next start gets a lock of its own.
     QProcess* next = start(m_guarded);
-    whenLockWindowShows([&](WindowSpinner* spinner) { typeInto(spinner, kPassword); });
-    ASSERT_TRUE(waitFor([&] { return GlobalProperties::goApps.contains(m_guardedName); }));
+    whenLockWindowShows([&](LockWindow* spinner) { typeInto(spinner, kPassword); });
+    ASSERT_TRUE(waitFor([&] { return GlobalProperties::unlockedApplications.contains(m_guardedName); }));
     EXPECT_EQ(next->state(), QProcess::Running);
 }
 
@@ -293,7 +290,7 @@ TEST_P(SignalledLaunch, EndsWithItsLockWindowUnlessItIgnoresTheSignal) {
     QProcess* app = start(m_guarded, signalled.ignoringTerm);
     const qint64 pid = app->processId();
     bool closedByItself = false;
-    whenLockWindowShows([&](WindowSpinner* spinner) {
+    whenLockWindowShows([&](LockWindow* spinner) {
         ASSERT_TRUE(becomesStopped(pid));
         ::kill(pid_t(pid), signalled.signal);
         if (signalled.ends) {
@@ -311,7 +308,7 @@ TEST_P(SignalledLaunch, EndsWithItsLockWindowUnlessItIgnoresTheSignal) {
         EXPECT_EQ(app->exitStatus(), QProcess::CrashExit);
         EXPECT_FALSE(logText().contains(Translations::t_launchedvalidpassword()));
     } else {
-        ASSERT_TRUE(waitFor([&] { return GlobalProperties::goApps.contains(m_guardedName); }));
+        ASSERT_TRUE(waitFor([&] { return GlobalProperties::unlockedApplications.contains(m_guardedName); }));
         EXPECT_TRUE(waitFor([&] { return !isStopped(pid); }));
         EXPECT_EQ(app->state(), QProcess::Running);
     }
@@ -326,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalledLaunch,
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(LockRoad, UnprotectedAndScheduledStartsAreNeverStopped) {
-    auto entry = std::make_shared<DateProbe>();
+    auto entry = std::make_shared<ScheduleEntry>();
     entry->Enabled = true;
     entry->day = 0;
     entry->HourStart = QDateTime(QDate::currentDate(), QTime(0, 0));
@@ -334,7 +331,7 @@ TEST_F(LockRoad, UnprotectedAndScheduledStartsAreNeverStopped) {
     const QString scheduledName = uniqueName("scheduled");
     entry->lockedapp = scheduledName;
     entry->lockedappbundle = scheduledName;
-    GlobalProperties::DatumCluster.push_back(entry);
+    GlobalProperties::ScheduleList.push_back(entry);
     const QString scheduled = installCopy(scheduledName);
     protect(scheduledName, scheduled);
     if (QTime::currentTime() >= QTime(23, 59, 50)) {
@@ -351,7 +348,7 @@ TEST_F(LockRoad, UnprotectedAndScheduledStartsAreNeverStopped) {
     while (timer.elapsed() < 1500) {
         QTest::qWait(20);
         const bool stopped = isStopped(freePid) || isStopped(scheduledPid);
-        lockShown |= WindowSpinner::existingInstance() && WindowSpinner::existingInstance()->isVisible();
+        lockShown |= LockWindow::existingInstance() && LockWindow::existingInstance()->isVisible();
         // A held start is let go as soon as the lock road has seen it; only a lasting stop is a fault.
         everStopped = stopped && timer.elapsed() > 1000;
         if (everStopped) {
@@ -399,7 +396,7 @@ TEST_F(FingerprintRoad, RequestEndsWhenItsProgramIsKilledFromOutside) {
 TEST_F(FingerprintRoad, AutoCloseDuringTheRequestIsAFailedAttempt) {
     startedWindow()->PrefCloseWindow()->setChecked(true);
     QProcess* app = startAndWaitForRequest();
-    WindowSpinner* spinner = WindowSpinner::instance();
+    LockWindow* spinner = LockWindow::instance();
     ASSERT_TRUE(spinner->TimerClose()->isActive());
     spinner->TimerClose_Action(spinner->TimerClose()); // its five seconds are up
     ASSERT_TRUE(waitForExit(app));
@@ -414,7 +411,7 @@ TEST_F(FingerprintRoad, LaunchWhileTheFallbackWindowIsUpIsRefused) {
     QProcess* first = startAndWaitForRequest();
     QProcess* second = nullptr;
     bool secondEnded = false;
-    whenLockWindowShows([&](WindowSpinner* spinner) {
+    whenLockWindowShows([&](LockWindow* spinner) {
         m_reader->canEvaluate = false;
         second = start(m_guarded, true);
         secondEnded = waitForExit(second);
@@ -441,26 +438,26 @@ TEST(TerminationObserver, ForgetsAnUnlockedNameOnlyWhenNoProcessOfItIsLeft) {
     b.start(path, {QDir(home.path()).filePath("b")});
     ASSERT_TRUE(a.waitForStarted() && b.waitForStarted());
 
-    GlobalProperties::goApps = QStringLiteral("Mail") + twin;
-    NSWorkSpaceNotifications1 observer;
-    const NSNotificationMBS ended{NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification,
-                                  {a.processId(), twin, path, twin, false, nullptr}};
+    GlobalProperties::unlockedApplications = QStringLiteral("Mail") + twin;
+    TerminationObserver observer;
+    const WorkspaceNotification ended{SharedWorkspace::TerminationNotification,
+                                      {a.processId(), twin, path, twin, false, nullptr}};
     a.kill();
     a.waitForFinished();
     observer.Event_GotNotification(ended);
-    EXPECT_EQ(GlobalProperties::goApps, QStringLiteral("Mail") + twin); // b still runs
+    EXPECT_EQ(GlobalProperties::unlockedApplications, QStringLiteral("Mail") + twin); // b still runs
     EXPECT_EQ(GlobalProperties::CurrentappPath, path);
 
     b.kill();
     b.waitForFinished();
     observer.Event_GotNotification(ended);
-    EXPECT_EQ(GlobalProperties::goApps, "Mail");
+    EXPECT_EQ(GlobalProperties::unlockedApplications, "Mail");
 
     // While a lock is being handled terminations are ignored altogether.
     GlobalProperties::isBusy = true;
-    GlobalProperties::goApps = twin;
+    GlobalProperties::unlockedApplications = twin;
     observer.Event_GotNotification(ended);
-    EXPECT_EQ(GlobalProperties::goApps, twin);
+    EXPECT_EQ(GlobalProperties::unlockedApplications, twin);
     SharedState::resetAll();
     platform::Services::reset();
     platform::Services::setWorkspace(std::make_unique<platform::FakeWorkspace>());

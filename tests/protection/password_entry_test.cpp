@@ -35,7 +35,7 @@ TEST_F(LockWindowTest, RightPasswordResumesTheLocksOwnStoppedProcessAndLogsIt) {
 
     EXPECT_FALSE(stillUp);
     EXPECT_TRUE(child.reaches('T', false)) << "the process is still stopped";
-    EXPECT_EQ(GlobalProperties::goApps, "sleep");
+    EXPECT_EQ(GlobalProperties::unlockedApplications, "sleep");
     EXPECT_TRUE(GlobalProperties::currentblockedApp.isEmpty());
     ASSERT_EQ(logRows().size(), 1);
     EXPECT_TRUE(logRows().first().endsWith(" - Application \"sleep\" launched with valid password."));
@@ -54,7 +54,7 @@ TEST_F(LockWindowTest, KeypadEnterUnlocksAndBringsTheFirstProcessWithAWindowToTh
         {703, 1, 1000, QStringLiteral("editor"), {}, 'S'},
     }));
     chrome_->setProcessesWithWindow({702, 703});
-    GlobalProperties::goApps = QStringLiteral("viewer");
+    GlobalProperties::unlockedApplications = QStringLiteral("viewer");
 
     const bool stillUp = runWhileShown({QStringLiteral("editor"), 700, QString()}, [&] {
         type(kMasterPassword);
@@ -64,7 +64,7 @@ TEST_F(LockWindowTest, KeypadEnterUnlocksAndBringsTheFirstProcessWithAWindowToTh
     EXPECT_FALSE(stillUp);
     EXPECT_EQ(signals_->calls(), (QList<Call>{{700, Signal::Continue}}));
     EXPECT_EQ(chrome_->frontRequests(), (QList<qint64>{700, 701, 702}));
-    EXPECT_EQ(GlobalProperties::goApps, "viewereditor");
+    EXPECT_EQ(GlobalProperties::unlockedApplications, "viewereditor");
     EXPECT_EQ(chrome_->pinnedWindows(), (QList<quintptr>{quintptr(lockWindow->winId())}));
 }
 
@@ -106,7 +106,7 @@ TEST_F(LockWindowTest, WrongPasswordShakesTheWindowLogsTheRefusalAndKeepsTheLock
         EXPECT_TRUE(row.endsWith(" - Application \"editor\" password entry failed.")) << row.toStdString();
     }
     EXPECT_EQ(GlobalProperties::currentblockedApp, "editor");
-    EXPECT_TRUE(GlobalProperties::goApps.isEmpty());
+    EXPECT_TRUE(GlobalProperties::unlockedApplications.isEmpty());
 }
 
 TEST_F(LockWindowTest, EscTerminatesTheLocksOwnStoppedProcess) {
@@ -123,7 +123,7 @@ TEST_F(LockWindowTest, EscTerminatesTheLocksOwnStoppedProcess) {
     EXPECT_TRUE(child.process().waitForFinished(5000));
     EXPECT_EQ(child.process().exitStatus(), QProcess::CrashExit);
     EXPECT_TRUE(logRows().isEmpty());
-    EXPECT_TRUE(GlobalProperties::goApps.isEmpty());
+    EXPECT_TRUE(GlobalProperties::unlockedApplications.isEmpty());
 }
 
 TEST_F(LockWindowTest, KeysRestartTheAutoCloseOnlyWhileItIsArmed) {

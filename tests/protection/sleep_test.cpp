@@ -3,20 +3,20 @@
 #include "core/GlobalProperties.h"
 #include "core/ProtectedList.h"
 #include "core/Settings.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/DesktopServices.h"
 #include "platform/Services.h"
 #include "platform/linux/LogindSleepNotifier.h"
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/SignalProcessControl.h"
-#include "protection/NSWorkSpaceNotifications.h"
-#include "protection/NSWorkSpaceNotifications1.h"
+#include "protection/LaunchObserver.h"
+#include "protection/TerminationObserver.h"
 #include "protection/Sleeping.h"
 #include "protection/WorkspaceNotifications.h"
 #include "support/PrivateSystemBus.h"
 #include "support/StartedWindow.h"
 #include "support/TempHome.h"
-#include "widgets/lists/ListBoxNSScroll.h"
+#include "widgets/lists/ScrollingListbox.h"
 #include "protection/ProtectionProperties.h"
 #include "app/SharedState.h"
 
@@ -68,7 +68,7 @@ protected:
             delete process;
         }
         // With the main window goes the first-run window its start put up.
-        delete Window1::existingInstance();
+        delete MainWindow::existingInstance();
         SharedState::resetAll();
         platform::Services::reset();
     }
@@ -139,7 +139,7 @@ protected:
     PrivateSystemBus m_bus;
     QTemporaryDir m_bin;
     TempHome m_home;
-    Window1* m_window = nullptr;
+    MainWindow* m_window = nullptr;
     QList<QProcess*> m_processes;
 };
 
@@ -170,15 +170,13 @@ TEST_F(SleepQuit, SleepEndsEveryProtectedApplicationThenGivesTheSleepBack) {
 TEST_F(SleepQuit, HandlerKeepsTheLaunchObserverAndGivesTheSleepBackWithinTheDelay) {
     setSleepDelay(1'000'000);
     QProcess* stubborn = startProtected("stubborn", true);
-    ProtectionProperties::WorkSpaceCenter = std::make_shared<NSWorkspaceMBS>();
+    ProtectionProperties::WorkSpaceCenter = std::make_shared<SharedWorkspace>();
     ProtectionProperties::NotificationCenter = ProtectionProperties::WorkSpaceCenter->notificationCenter();
-    ProtectionProperties::notifications = std::make_shared<NSWorkSpaceNotifications>();
-    ProtectionProperties::notifications1 = std::make_shared<NSWorkSpaceNotifications1>();
+    ProtectionProperties::launchObserver = std::make_shared<LaunchObserver>();
+    ProtectionProperties::terminationObserver = std::make_shared<TerminationObserver>();
     auto& center = *ProtectionProperties::NotificationCenter;
-    center.addObserver(ProtectionProperties::notifications.get(),
-                       NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
-    center.addObserver(ProtectionProperties::notifications1.get(),
-                       NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
+    center.addObserver(ProtectionProperties::launchObserver.get(), SharedWorkspace::LaunchNotification);
+    center.addObserver(ProtectionProperties::terminationObserver.get(), SharedWorkspace::TerminationNotification);
 
     Sleeping sleeping;
     bool launchObserved = false;
@@ -187,10 +185,10 @@ TEST_F(SleepQuit, HandlerKeepsTheLaunchObserverAndGivesTheSleepBackWithinTheDela
     QObject::connect(&sleeping, &Sleeping::SleepDemand, [&] {
         // Runs just before the handler; the checks run inside the handler's wait.
         QTimer::singleShot(100, [&] {
-            launchObserved = center.hasObserver(ProtectionProperties::notifications.get(),
-                                                NSWorkspaceMBS::NSWorkspaceWillLaunchApplicationNotification);
-            terminationObserved = center.hasObserver(ProtectionProperties::notifications1.get(),
-                                                     NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification);
+            launchObserved =
+                center.hasObserver(ProtectionProperties::launchObserver.get(), SharedWorkspace::LaunchNotification);
+            terminationObserved = center.hasObserver(ProtectionProperties::terminationObserver.get(),
+                                                     SharedWorkspace::TerminationNotification);
             heldDuringHandler = inhibitors();
         });
     });
@@ -203,8 +201,8 @@ TEST_F(SleepQuit, HandlerKeepsTheLaunchObserverAndGivesTheSleepBackWithinTheDela
     EXPECT_EQ(heldDuringHandler, 1); // logind waits for the handler
     EXPECT_TRUE(launchObserved);
     EXPECT_FALSE(terminationObserved);
-    EXPECT_TRUE(center.hasObserver(ProtectionProperties::notifications1.get(),
-                                   NSWorkspaceMBS::NSWorkspaceDidTerminateApplicationNotification));
+    EXPECT_TRUE(
+        center.hasObserver(ProtectionProperties::terminationObserver.get(), SharedWorkspace::TerminationNotification));
 }
 
 TEST_F(SleepQuit, NothingIsQuitWithTheOptionOffOrTheLockWindowUp) {

@@ -5,8 +5,8 @@
 #include "platform/Biometrics.h"
 #include "platform/DesktopServices.h"
 #include "mock/FakeDesktop.h"
-#include "protection/MyLAContextMBS.h"
-#include "protection/TakePhotoThread.h"
+#include "protection/LockFingerprintRequest.h"
+#include "protection/PhotoTimer.h"
 #include "protection/ProtectionProperties.h"
 #include "core/Settings.h"
 
@@ -29,13 +29,13 @@ protected:
     }
 
     void TearDown() override {
-        (void)QTest::qWaitFor([] { return !ProtectionProperties::TakePhotoThread1->isRunning(); }, 5000);
+        (void)QTest::qWaitFor([] { return !ProtectionProperties::photoTimer->isRunning(); }, 5000);
         LockWindowTest::TearDown();
     }
 
     // Starts the request of `lock` as the lock road does and returns the reader's side of it.
     platform::fake::FakeBiometricContext* request(const LockRecord& lock) {
-        ProtectionProperties::lc = std::make_shared<MyLAContextMBS>();
+        ProtectionProperties::lc = std::make_shared<LockFingerprintRequest>();
         ProtectionProperties::lc->lock = lock;
         GlobalProperties::currentblockedApp = lock.name;
         ProtectionProperties::lc->evaluatePolicy(platform::BiometricContext::kPolicyBiometrics, " unlock " + lock.name);
@@ -82,12 +82,12 @@ TEST_F(TouchIDOutcome, EachAnswerActsOnTheLockOfItsRequest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        (void)QTest::qWaitFor([] { return !ProtectionProperties::TakePhotoThread1->isRunning(); }, 5000);
+        (void)QTest::qWaitFor([] { return !ProtectionProperties::photoTimer->isRunning(); }, 5000);
         const QSignalBlocker blocker(window1->PrefTakePhoto());
         Settings::shared().setOption(Settings::Option::TakePhoto, c.photoOption);
         GlobalProperties::CameraAvailable = c.cameraAvailable;
         window1->cocoaListbox()->DeleteAllRows();
-        GlobalProperties::goApps.clear();
+        GlobalProperties::unlockedApplications.clear();
         signals_->clear();
 
         platform::fake::FakeBiometricContext* reader = request({QStringLiteral("Mail"), 4100, QString()});
@@ -99,10 +99,10 @@ TEST_F(TouchIDOutcome, EachAnswerActsOnTheLockOfItsRequest) {
         EXPECT_EQ(signals_->calls(), (QList<Call>{{4100, c.signal}}));
         ASSERT_EQ(logRows().size(), 1);
         EXPECT_TRUE(logRows().first().endsWith(c.rowEnd)) << logRows().first().toStdString();
-        EXPECT_EQ(GlobalProperties::goApps.contains(QStringLiteral("Mail")), c.success);
+        EXPECT_EQ(GlobalProperties::unlockedApplications.contains(QStringLiteral("Mail")), c.success);
         EXPECT_EQ(GlobalProperties::currentblockedApp, QStringLiteral("Safari"));
         EXPECT_EQ(ProtectionProperties::lc, nullptr);
-        EXPECT_EQ(ProtectionProperties::TakePhotoThread1->isRunning(), c.rowEnd.endsWith(QStringLiteral("taken.")));
+        EXPECT_EQ(ProtectionProperties::photoTimer->isRunning(), c.rowEnd.endsWith(QStringLiteral("taken.")));
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(TouchIDOutcome, FallbackAsksForThePasswordOfTheSameLock) {
 
 TEST_F(TouchIDOutcome, AnInvalidatedRequestIsNeverAnsweredAndANewOneLeavesTheOldAlone) {
     platform::fake::FakeBiometricContext* first = request({QStringLiteral("Mail"), 4100, QString()});
-    const std::weak_ptr<MyLAContextMBS> firstContext = ProtectionProperties::lc;
+    const std::weak_ptr<LockFingerprintRequest> firstContext = ProtectionProperties::lc;
     platform::fake::FakeBiometricContext* second = request({QStringLiteral("Safari"), 4200, QString()});
     EXPECT_FALSE(first->invalidated);
     ASSERT_FALSE(firstContext.expired()); // alive until its answer, though lc has moved on

@@ -2,7 +2,7 @@
 
 #include "core/ScheduleTest.h"
 #include "schedules/ClockTimePicker.h"
-#include "schedules/ContainerSettings.h"
+#include "schedules/ScheduleEditorForm.h"
 #include "schedules/StepperTimePicker.h"
 #include "support/InstalledEntries.h"
 
@@ -15,18 +15,18 @@
 
 namespace {
 
-class ScheduleEditor : public SchedulesTest {
+class ScheduleEditorTest : public SchedulesTest {
 protected:
     // Opens the editor on row `row` from its edit icon, lets `act` work in it, and returns once it closed.
-    void edit(int row, std::function<void(ContainerSettings*)> act) {
+    void edit(int row, std::function<void(ScheduleEditorForm*)> act) {
         bool shown = false;
-        whenEditorShown([&](WindowSchedules* editor) {
+        whenEditorShown([&](ScheduleEditor* editor) {
             shown = true;
-            act(editor->ContainerSettings1());
+            act(editor->EditorForm());
             // Still open unless Set was pressed: press it so the test never hangs in the modal loop.
-            if (WindowSchedules* still = WindowSchedules::existingInstance(); still && still->isVisible()) {
+            if (ScheduleEditor* still = ScheduleEditor::existingInstance(); still && still->isVisible()) {
                 ADD_FAILURE() << "the editor is still open";
-                still->ContainerSettings1()->PushButton1()->click();
+                still->EditorForm()->PushButton1()->click();
             }
         });
         clickRow(row, editX());
@@ -34,14 +34,14 @@ protected:
     }
 };
 
-TEST_F(ScheduleEditor, SetWritesDayApplicationAndTimesBack) {
+TEST_F(ScheduleEditorTest, SetWritesDayApplicationAndTimesBack) {
     protectByName({QStringLiteral("gedit"), QStringLiteral("calc")},
                   {QStringLiteral("Text Editor"), QStringLiteral("Calculator")});
     haveSchedules({entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0)),
                    entry("All Protected Apps", "", false, 0, QTime(12, 0), QTime(18, 0))});
-    const auto edited = GlobalProperties::DatumCluster[1];
+    const auto edited = GlobalProperties::ScheduleList[1];
 
-    edit(1, [](ContainerSettings* c) {
+    edit(1, [](ScheduleEditorForm* c) {
         c->PopupMenuDay()->setCurrentIndex(3);
         c->PopupMenuApp()->setCurrentIndex(2);
         // The start from its field, the end on its clock face, as the user would.
@@ -54,8 +54,8 @@ TEST_F(ScheduleEditor, SetWritesDayApplicationAndTimesBack) {
         QTest::keyClick(c->PushButton1(), Qt::Key_Return);        // Return presses Set
     });
 
-    ASSERT_EQ(GlobalProperties::DatumCluster.size(), 2u);
-    EXPECT_EQ(GlobalProperties::DatumCluster[1], edited); // changed in place
+    ASSERT_EQ(GlobalProperties::ScheduleList.size(), 2u);
+    EXPECT_EQ(GlobalProperties::ScheduleList[1], edited); // changed in place
     EXPECT_TRUE(edited->Enabled);
     EXPECT_EQ(edited->day, 3);
     EXPECT_EQ(edited->lockedapp, QStringLiteral("Calculator"));
@@ -70,14 +70,14 @@ TEST_F(ScheduleEditor, SetWritesDayApplicationAndTimesBack) {
 
     // Tuesday 11:30: the schedule lets the calculator run, and nothing else.
     MockClock::install(QDateTime(QDate(2026, 3, 10), QTime(11, 30)));
-    GlobalProperties::DatumCluster[0]->Enabled = false;
-    EXPECT_TRUE(GlobalMethodes::checkDatums(QStringLiteral("calc")));
-    EXPECT_FALSE(GlobalMethodes::checkDatums(QStringLiteral("gedit")));
+    GlobalProperties::ScheduleList[0]->Enabled = false;
+    EXPECT_TRUE(core::checkDatums(QStringLiteral("calc")));
+    EXPECT_FALSE(core::checkDatums(QStringLiteral("gedit")));
 }
 
-TEST_F(ScheduleEditor, TwinPickersStayInStepWithoutEchoes) {
+TEST_F(ScheduleEditorTest, TwinPickersStayInStepWithoutEchoes) {
     haveSchedules({entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0))});
-    edit(0, [](ContainerSettings* c) {
+    edit(0, [](ScheduleEditorForm* c) {
         QSignalSpy startClock(c->PickerStartTimeClock(), &ClockTimePicker::Action);
         QSignalSpy startField(c->PickerStartTime(), &StepperTimePicker::Action);
         QSignalSpy endClock(c->PickerEndTimeClock(), &ClockTimePicker::Action);
@@ -106,13 +106,13 @@ TEST_F(ScheduleEditor, TwinPickersStayInStepWithoutEchoes) {
         EXPECT_EQ(startClock.size(), 0);
         c->PushButton1()->click();
     });
-    EXPECT_EQ(GlobalProperties::DatumCluster[0]->HourStart.time(), QTime(12, 1));
-    EXPECT_EQ(GlobalProperties::DatumCluster[0]->HourEnd.time(), QTime(18, 15));
+    EXPECT_EQ(GlobalProperties::ScheduleList[0]->HourStart.time(), QTime(12, 1));
+    EXPECT_EQ(GlobalProperties::ScheduleList[0]->HourEnd.time(), QTime(18, 15));
 }
 
-TEST_F(ScheduleEditor, SetIsTheOnlyWayOut) {
+TEST_F(ScheduleEditorTest, SetIsTheOnlyWayOut) {
     haveSchedules({entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0))});
-    edit(0, [this](ContainerSettings* c) {
+    edit(0, [this](ScheduleEditorForm* c) {
         QWidget* editor = c->window();
         EXPECT_FALSE(editor->windowFlags() & Qt::WindowCloseButtonHint);
         // Named for what it does: a screen reader and the window list read the title.
@@ -129,9 +129,9 @@ TEST_F(ScheduleEditor, SetIsTheOnlyWayOut) {
 }
 
 // An end before its start is kept as chosen; the schedule test then never lets anything through.
-TEST_F(ScheduleEditor, EndBeforeStartIsStoredAsChosen) {
+TEST_F(ScheduleEditorTest, EndBeforeStartIsStoredAsChosen) {
     haveSchedules({entry("All Protected Apps", "", false, 0, QTime(12, 0), QTime(18, 0))});
-    edit(0, [](ContainerSettings* c) {
+    edit(0, [](ScheduleEditorForm* c) {
         c->PickerEndTime()->setFocus();
         c->PickerEndTime()->setCurrentSection(QDateTimeEdit::HourSection);
         for (int i = 0; i < 10; ++i) {
@@ -139,20 +139,20 @@ TEST_F(ScheduleEditor, EndBeforeStartIsStoredAsChosen) {
         }
         c->PushButton1()->click();
     });
-    const DateProbe& e = *GlobalProperties::DatumCluster[0];
+    const ScheduleEntry& e = *GlobalProperties::ScheduleList[0];
     EXPECT_EQ(e.HourStart.time(), QTime(12, 0));
     EXPECT_EQ(e.HourEnd.time(), QTime(8, 0));
     EXPECT_TRUE(e.Enabled);
     EXPECT_TRUE(schedulesFile().contains("Entry0endhour=8\n"));
     for (QTime now : {QTime(7, 0), QTime(10, 0), QTime(13, 0), QTime(23, 0)}) {
         MockClock::install(QDateTime(QDate(2026, 3, 10), now));
-        EXPECT_FALSE(GlobalMethodes::checkDatums(QStringLiteral("anything"))) << now.toString().toStdString();
+        EXPECT_FALSE(core::checkDatums(QStringLiteral("anything"))) << now.toString().toStdString();
     }
 }
 
 // A schedule keeps the one application it was made for, also once that application is no longer
 // protected (offered under a label that says so) or shows another name now: Set never widens it.
-TEST_F(ScheduleEditor, AScheduleKeepsItsApplication) {
+TEST_F(ScheduleEditorTest, AScheduleKeepsItsApplication) {
     struct Case {
         const char* name;
         QStringList protectedNames;
@@ -175,7 +175,7 @@ TEST_F(ScheduleEditor, AScheduleKeepsItsApplication) {
     for (const Case& c : cases) {
         protectByName(c.protectedNames, c.displayNames);
         haveSchedules({entry("Calculator", "calc", true, 5, QTime(12, 0), QTime(18, 0))});
-        edit(0, [&](ContainerSettings* editor) {
+        edit(0, [&](ScheduleEditorForm* editor) {
             QStringList rows;
             for (int row = 0; row < editor->PopupMenuApp()->count(); ++row) {
                 rows << editor->PopupMenuApp()->itemText(row);
@@ -184,25 +184,25 @@ TEST_F(ScheduleEditor, AScheduleKeepsItsApplication) {
             EXPECT_EQ(editor->PopupMenuApp()->currentIndex(), 2) << c.name;
             editor->PushButton1()->click();
         });
-        const DateProbe& e = *GlobalProperties::DatumCluster[0];
+        const ScheduleEntry& e = *GlobalProperties::ScheduleList[0];
         EXPECT_EQ(e.lockedapp, c.written) << c.name;
         EXPECT_EQ(e.lockedappbundle, QStringLiteral("calc")) << c.name;
         EXPECT_EQ(e.day, 5) << c.name;
         expectFileMatchesMemory();
         // Thursday 13:00: the schedule lets the calculator run, and nothing else.
         MockClock::install(QDateTime(QDate(2026, 3, 12), QTime(13, 0)));
-        EXPECT_TRUE(GlobalMethodes::checkDatums(QStringLiteral("calc"))) << c.name;
-        EXPECT_FALSE(GlobalMethodes::checkDatums(QStringLiteral("gedit"))) << c.name;
+        EXPECT_TRUE(core::checkDatums(QStringLiteral("calc"))) << c.name;
+        EXPECT_FALSE(core::checkDatums(QStringLiteral("gedit"))) << c.name;
     }
 }
 
-TEST_F(ScheduleEditor, ADayOutsideTheRowsIsKept) {
+TEST_F(ScheduleEditorTest, ADayOutsideTheRowsIsKept) {
     haveSchedules({entry("All Protected Apps", "", true, 9, QTime(12, 0), QTime(18, 0))});
-    edit(0, [](ContainerSettings* c) {
+    edit(0, [](ScheduleEditorForm* c) {
         EXPECT_EQ(c->PopupMenuDay()->currentIndex(), -1);
         c->PushButton1()->click();
     });
-    EXPECT_EQ(GlobalProperties::DatumCluster[0]->day, 9);
+    EXPECT_EQ(GlobalProperties::ScheduleList[0]->day, 9);
 }
 
 } // namespace
@@ -211,7 +211,7 @@ TEST_F(ScheduleEditor, ADayOutsideTheRowsIsKept) {
 // painted clock faces are dials that tell their time.
 TEST(ScheduleEditorAccess, FieldsAreNamedAndTabbedInReadingOrder) {
     QWidget window;
-    auto* editor = new ContainerSettings(&window);
+    auto* editor = new ScheduleEditorForm(&window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     editor->setStart(QDateTime(QDate(2026, 1, 5), QTime(9, 30)));
@@ -282,7 +282,7 @@ TEST(ScheduleEditorAccess, FieldsAreNamedAndTabbedInReadingOrder) {
 // Set is the default button, which the style draws outlined already: its focus must still be seen.
 TEST(ScheduleEditorAccess, TheFocusOnSetIsSeen) {
     QWidget window;
-    auto* editor = new ContainerSettings(&window);
+    auto* editor = new ScheduleEditorForm(&window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QPushButton* set = editor->PushButton1();
@@ -306,7 +306,7 @@ TEST(ScheduleEditorAccess, TheFocusOnSetIsSeen) {
 }
 
 // The pop-up names each application as its desktop entry does now; the schedule goes by the stored name.
-TEST_F(ScheduleEditor, ThePopUpNamesApplicationsAsTheirEntriesDo) {
+TEST_F(ScheduleEditorTest, ThePopUpNamesApplicationsAsTheirEntriesDo) {
     InstalledEntries installed(QDir::homePath());
     const QString editor = installed.program(QStringLiteral("editor"));
     installed.entry(QStringLiteral("editor.desktop"),
@@ -315,11 +315,11 @@ TEST_F(ScheduleEditor, ThePopUpNamesApplicationsAsTheirEntriesDo) {
         {{QStringLiteral("editor"), editor, QStringLiteral("Bearbeiter"), {}}}); // added under another language
     haveSchedules({entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0))});
 
-    edit(0, [](ContainerSettings* c) {
+    edit(0, [](ScheduleEditorForm* c) {
         EXPECT_EQ(c->PopupMenuApp()->itemText(1), QStringLiteral("Editor"));
         c->PopupMenuApp()->setCurrentIndex(1);
         c->PushButton1()->click();
     });
-    EXPECT_EQ(GlobalProperties::DatumCluster[0]->lockedapp, QStringLiteral("Editor"));
-    EXPECT_EQ(GlobalProperties::DatumCluster[0]->lockedappbundle, QStringLiteral("editor"));
+    EXPECT_EQ(GlobalProperties::ScheduleList[0]->lockedapp, QStringLiteral("Editor"));
+    EXPECT_EQ(GlobalProperties::ScheduleList[0]->lockedappbundle, QStringLiteral("editor"));
 }

@@ -2,16 +2,16 @@
 
 #include "mainwindow/store_fixture.h"
 
-#include "core/DateProbe.h"
+#include "core/ScheduleEntry.h"
 #include "core/ProtectedList.h"
 #include "mock/MockClock.h"
 #include "core/ScheduleFile.h"
 #include "core/ScheduleTest.h"
 #include "core/ScheduleStore.h"
 #include "schedules/ClockTimePicker.h"
-#include "schedules/ContainerSettings.h"
+#include "schedules/ScheduleEditorForm.h"
 #include "schedules/StepperTimePicker.h"
-#include "schedules/WindowSchedules.h"
+#include "schedules/ScheduleEditor.h"
 #include "widgets/lists/PlusMinusControl.h"
 
 #include <QStackedWidget>
@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         MockClock::install(QDateTime(QDate(2026, 3, 10), QTime(9, 30))); // a Tuesday
-        window->PagePanel1()->setCurrentIndex(1);
+        window->PagePanel()->setCurrentIndex(1);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
@@ -43,14 +43,14 @@ protected:
     }
 
     void TearDown() override {
-        delete WindowSchedules::existingInstance();
+        delete ScheduleEditor::existingInstance();
         window->hide();
         StoreTest::TearDown();
     }
 
-    static std::shared_ptr<DateProbe> entry(const QString& app, const QString& bundle, bool enabled, qint64 day,
-                                            QTime start, QTime end) {
-        auto e = std::make_shared<DateProbe>();
+    static std::shared_ptr<ScheduleEntry> entry(const QString& app, const QString& bundle, bool enabled, qint64 day,
+                                                QTime start, QTime end) {
+        auto e = std::make_shared<ScheduleEntry>();
         e->lockedapp = app;
         e->lockedappbundle = bundle;
         e->Enabled = enabled;
@@ -61,10 +61,10 @@ protected:
     }
 
     // Puts the schedules in memory, in the rows and in the file, as a running program has them.
-    void haveSchedules(std::vector<std::shared_ptr<DateProbe>> entries) {
-        GlobalProperties::DatumCluster = std::move(entries);
-        GlobalMethodes::fillListbox();
-        ASSERT_TRUE(GlobalMethodes::save_chedulesdatabase());
+    void haveSchedules(std::vector<std::shared_ptr<ScheduleEntry>> entries) {
+        GlobalProperties::ScheduleList = std::move(entries);
+        core::fillListbox();
+        ASSERT_TRUE(core::save_chedulesdatabase());
     }
 
     Listbox* list() const { return window->ListboxDatum(); }
@@ -78,9 +78,9 @@ protected:
     int editX() const { return list()->viewport()->width() - 10; }
 
     // Runs `act` on the editor from inside its modal loop, once it is shown.
-    static void whenEditorShown(std::function<void(WindowSchedules*)> act) {
+    static void whenEditorShown(std::function<void(ScheduleEditor*)> act) {
         QTimer::singleShot(0, [act] {
-            WindowSchedules* editor = WindowSchedules::existingInstance();
+            ScheduleEditor* editor = ScheduleEditor::existingInstance();
             ASSERT_NE(editor, nullptr);
             ASSERT_TRUE(editor->isVisible());
             act(editor);
@@ -91,6 +91,6 @@ protected:
 
     // The file holds exactly what is in memory, in the store's format.
     static void expectFileMatchesMemory() {
-        EXPECT_EQ(schedulesFile(), ScheduleFile::format(GlobalProperties::DatumCluster));
+        EXPECT_EQ(schedulesFile(), ScheduleFile::format(GlobalProperties::ScheduleList));
     }
 };

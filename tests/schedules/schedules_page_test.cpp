@@ -2,9 +2,9 @@
 
 #include "widgets/Canvas.h"
 #include "core/ScheduleStore.h"
-#include "schedules/ContainerSettings.h"
+#include "schedules/ScheduleEditorForm.h"
 #include "core/Translations.h"
-#include "access/WindowSetup.h"
+#include "access/FirstRunWindow.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -23,8 +23,8 @@ class SchedulesPage : public SchedulesTest {};
 TEST_F(SchedulesPage, PlusAddsTheDefaultScheduleAndSavesIt) {
     QTest::mouseClick(window->PlusMinusControl2()->CanvasPlus(), Qt::LeftButton);
 
-    ASSERT_EQ(GlobalProperties::DatumCluster.size(), 1u);
-    const DateProbe& e = *GlobalProperties::DatumCluster[0];
+    ASSERT_EQ(GlobalProperties::ScheduleList.size(), 1u);
+    const ScheduleEntry& e = *GlobalProperties::ScheduleList[0];
     EXPECT_TRUE(e.Enabled);
     EXPECT_EQ(e.day, 0);
     EXPECT_EQ(e.lockedapp, QStringLiteral("All Protected Apps"));
@@ -38,27 +38,27 @@ TEST_F(SchedulesPage, PlusAddsTheDefaultScheduleAndSavesIt) {
                                           "Entry0endhour=18\nEntry0endminute=0\n"));
     // Switched on from the start, for every protected application.
     MockClock::install(QDateTime(QDate(2026, 3, 10), QTime(12, 0, 1)));
-    EXPECT_TRUE(GlobalMethodes::checkDatums(QStringLiteral("anything")));
+    EXPECT_TRUE(core::checkDatums(QStringLiteral("anything")));
 }
 
 TEST_F(SchedulesPage, MinusRemovesOnlyTheSelectedSchedule) {
     haveSchedules({entry("A", "a", true, 0, QTime(1, 0), QTime(2, 0)),
                    entry("B", "b", false, 2, QTime(3, 0), QTime(4, 0)),
                    entry("C", "c", true, 7, QTime(5, 0), QTime(6, 0))});
-    const auto a = GlobalProperties::DatumCluster[0];
-    const auto c = GlobalProperties::DatumCluster[2];
+    const auto a = GlobalProperties::ScheduleList[0];
+    const auto c = GlobalProperties::ScheduleList[2];
     PlusMinusControl* pair = window->PlusMinusControl2();
     EXPECT_FALSE(pair->minusEnabled());
     QTest::mouseClick(pair->CanvasMinus(), Qt::LeftButton); // nothing selected: nothing removed
-    EXPECT_EQ(GlobalProperties::DatumCluster.size(), 3u);
+    EXPECT_EQ(GlobalProperties::ScheduleList.size(), 3u);
 
     clickRow(1, 100);
     EXPECT_TRUE(pair->minusEnabled());
     QTest::mouseClick(pair->CanvasMinus(), Qt::LeftButton);
 
-    ASSERT_EQ(GlobalProperties::DatumCluster.size(), 2u);
-    EXPECT_EQ(GlobalProperties::DatumCluster[0], a);
-    EXPECT_EQ(GlobalProperties::DatumCluster[1], c);
+    ASSERT_EQ(GlobalProperties::ScheduleList.size(), 2u);
+    EXPECT_EQ(GlobalProperties::ScheduleList[0], a);
+    EXPECT_EQ(GlobalProperties::ScheduleList[1], c);
     EXPECT_EQ(list()->ListCount(), 2);
     EXPECT_EQ(list()->ListIndex(), -1);
     EXPECT_FALSE(pair->minusEnabled());
@@ -73,30 +73,30 @@ TEST_F(SchedulesPage, ClickZonesOfARow) {
 
     // x = 24 is in the check-box zone: switched and saved, and the row is selected by the same click.
     clickRow(1, 24);
-    EXPECT_TRUE(GlobalProperties::DatumCluster[1]->Enabled);
+    EXPECT_TRUE(GlobalProperties::ScheduleList[1]->Enabled);
     EXPECT_EQ(list()->ListIndex(), 1);
     expectFileMatchesMemory();
     EXPECT_NE(schedulesFile(), before);
     clickRow(1, 0);
-    EXPECT_FALSE(GlobalProperties::DatumCluster[1]->Enabled);
+    EXPECT_FALSE(GlobalProperties::ScheduleList[1]->Enabled);
     EXPECT_EQ(schedulesFile(), before);
 
     // x = 25 switches nothing but records the row; 387 still opens nothing.
     for (int x : {25, 387}) {
         GlobalProperties::rowValue = -1;
         clickRow(0, x);
-        EXPECT_TRUE(GlobalProperties::DatumCluster[0]->Enabled) << x;
+        EXPECT_TRUE(GlobalProperties::ScheduleList[0]->Enabled) << x;
         EXPECT_EQ(GlobalProperties::rowValue, 0) << x;
-        EXPECT_EQ(WindowSchedules::existingInstance(), nullptr) << x;
+        EXPECT_EQ(ScheduleEditor::existingInstance(), nullptr) << x;
     }
 
     // x = 388 opens the editor; the row is selected only once it has closed.
     bool opened = false;
-    whenEditorShown([&](WindowSchedules* editor) {
+    whenEditorShown([&](ScheduleEditor* editor) {
         opened = true;
         EXPECT_EQ(list()->ListIndex(), 0);
         EXPECT_TRUE(editor->isModal());
-        editor->ContainerSettings1()->PushButton1()->click();
+        editor->EditorForm()->PushButton1()->click();
     });
     clickRow(1, 388);
     EXPECT_TRUE(opened);
@@ -110,8 +110,8 @@ TEST_F(SchedulesPage, EditIconOpensTheEditorFilledFromTheSchedule) {
     haveSchedules({entry("All Protected Apps", "", true, 0, QTime(1, 0), QTime(2, 0)),
                    entry("Calculator", "calc2", false, 3, QTime(9, 5), QTime(17, 30))});
 
-    whenEditorShown([&](WindowSchedules* editor) {
-        ContainerSettings* c = editor->ContainerSettings1();
+    whenEditorShown([&](ScheduleEditor* editor) {
+        ScheduleEditorForm* c = editor->EditorForm();
         QStringList rows;
         for (int i = 0; i < c->PopupMenuApp()->count(); ++i) {
             rows << c->PopupMenuApp()->itemText(i);
@@ -129,7 +129,7 @@ TEST_F(SchedulesPage, EditIconOpensTheEditorFilledFromTheSchedule) {
     clickRow(1, editX());
 
     // Set at once keeps the schedule, its application included, but switches it on.
-    const DateProbe& e = *GlobalProperties::DatumCluster[1];
+    const ScheduleEntry& e = *GlobalProperties::ScheduleList[1];
     EXPECT_TRUE(e.Enabled);
     EXPECT_EQ(e.day, 3);
     EXPECT_EQ(e.lockedapp, QStringLiteral("Calculator"));
@@ -138,7 +138,7 @@ TEST_F(SchedulesPage, EditIconOpensTheEditorFilledFromTheSchedule) {
     EXPECT_EQ(e.HourEnd.time(), QTime(17, 30));
     EXPECT_TRUE(list()->CellCheck(1, 0));
     expectFileMatchesMemory();
-    EXPECT_EQ(WindowSchedules::existingInstance(), nullptr); // closed, not hidden
+    EXPECT_EQ(ScheduleEditor::existingInstance(), nullptr); // closed, not hidden
 }
 
 TEST_F(SchedulesPage, AFailedSaveIsShownAndUndone) {
@@ -149,32 +149,32 @@ TEST_F(SchedulesPage, AFailedSaveIsShownAndUndone) {
     ASSERT_TRUE(QDir().mkdir(ScheduleFile::path()));
 
     clickRow(0, 10);
-    EXPECT_FALSE(GlobalProperties::DatumCluster[0]->Enabled);
+    EXPECT_FALSE(GlobalProperties::ScheduleList[0]->Enabled);
     EXPECT_EQ(takeMessages().size(), 1);
 
     QTest::mouseClick(window->PlusMinusControl2()->CanvasPlus(), Qt::LeftButton);
-    EXPECT_EQ(GlobalProperties::DatumCluster.size(), 1u);
+    EXPECT_EQ(GlobalProperties::ScheduleList.size(), 1u);
     EXPECT_EQ(list()->ListCount(), 1);
     const QStringList messages = takeMessages();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The schedules could not be saved.\n\n")))
         << messages[0].toStdString();
 
-    const auto kept = GlobalProperties::DatumCluster[0];
-    whenEditorShown([](WindowSchedules* editor) {
-        ContainerSettings* c = editor->ContainerSettings1();
+    const auto kept = GlobalProperties::ScheduleList[0];
+    whenEditorShown([](ScheduleEditor* editor) {
+        ScheduleEditorForm* c = editor->EditorForm();
         c->PopupMenuDay()->setCurrentIndex(6);
         c->PushButton1()->click();
     });
     clickRow(0, editX());
-    ASSERT_EQ(GlobalProperties::DatumCluster.size(), 1u);
-    EXPECT_EQ(GlobalProperties::DatumCluster[0], kept); // the same entry, with its old values
+    ASSERT_EQ(GlobalProperties::ScheduleList.size(), 1u);
+    EXPECT_EQ(GlobalProperties::ScheduleList[0], kept); // the same entry, with its old values
     EXPECT_EQ(kept->day, 0);
     EXPECT_FALSE(kept->Enabled);
     EXPECT_EQ(takeMessages().size(), 1);
 
     ASSERT_TRUE(QDir().rmdir(ScheduleFile::path()));
-    GlobalMethodes::save_chedulesdatabase();
+    core::save_chedulesdatabase();
     EXPECT_EQ(schedulesFile(), saved);
 }
 
@@ -183,7 +183,7 @@ TEST_F(SchedulesPage, AFailedSaveIsShownAndUndone) {
 // the same; on a page that is not shown the row is neither showing nor focused.
 TEST_F(SchedulesPage, TheKeyboardSwitchesAndEditsARowAndAScreenReaderHearsIt) {
     haveSchedules({entry("All Protected Apps", "", true, 0, QTime(12, 0), QTime(18, 0))});
-    delete WindowSetup::existingInstance(); // this fresh home's first run is not what the test is about
+    delete FirstRunWindow::existingInstance(); // this fresh home's first run is not what the test is about
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     window->PushButton7()->setFocus(Qt::TabFocusReason);
@@ -207,19 +207,19 @@ TEST_F(SchedulesPage, TheKeyboardSwitchesAndEditsARowAndAScreenReaderHearsIt) {
     EXPECT_TRUE(row->state().checked);
 
     QTest::keyClick(list(), Qt::Key_Space);
-    EXPECT_FALSE(GlobalProperties::DatumCluster[0]->Enabled);
+    EXPECT_FALSE(GlobalProperties::ScheduleList[0]->Enabled);
     expectFileMatchesMemory();
     EXPECT_FALSE(row->state().checked);
     ASSERT_NE(row->actionInterface(), nullptr);
     row->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_TRUE(GlobalProperties::DatumCluster[0]->Enabled);
+    EXPECT_TRUE(GlobalProperties::ScheduleList[0]->Enabled);
     QTest::keyClick(list(), Qt::Key_Space);
-    EXPECT_FALSE(GlobalProperties::DatumCluster[0]->Enabled);
+    EXPECT_FALSE(GlobalProperties::ScheduleList[0]->Enabled);
 
     bool opened = false;
-    whenEditorShown([&](WindowSchedules* editor) {
+    whenEditorShown([&](ScheduleEditor* editor) {
         opened = true;
-        ContainerSettings* c = editor->ContainerSettings1();
+        ScheduleEditorForm* c = editor->EditorForm();
         auto name = [](QObject* control) {
             return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
         };
@@ -234,15 +234,15 @@ TEST_F(SchedulesPage, TheKeyboardSwitchesAndEditsARowAndAScreenReaderHearsIt) {
     });
     QTest::keyClick(list(), Qt::Key_Return);
     EXPECT_TRUE(opened);
-    EXPECT_EQ(WindowSchedules::existingInstance(), nullptr);
-    EXPECT_EQ(GlobalProperties::DatumCluster[0]->day, 1);
-    EXPECT_TRUE(GlobalProperties::DatumCluster[0]->Enabled); // Set switches it on
+    EXPECT_EQ(ScheduleEditor::existingInstance(), nullptr);
+    EXPECT_EQ(GlobalProperties::ScheduleList[0]->day, 1);
+    EXPECT_TRUE(GlobalProperties::ScheduleList[0]->Enabled); // Set switches it on
     expectFileMatchesMemory();
     EXPECT_EQ(list()->ListIndex(), 0);
     QTest::keyClick(list(), Qt::Key_Space);
-    EXPECT_FALSE(GlobalProperties::DatumCluster[0]->Enabled);
+    EXPECT_FALSE(GlobalProperties::ScheduleList[0]->Enabled);
 
-    window->PagePanel1()->setCurrentIndex(0);
+    window->PagePanel()->setCurrentIndex(0);
     row = table->child(0);
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->state().invisible);

@@ -1,13 +1,13 @@
 #include "support/StartedWindow.h"
 
 #include "app/StartupSequence.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/MainWindow.h"
 
-Window1* startedWindow() {
-    if (Window1* window = Window1::existingInstance()) {
+MainWindow* startedWindow() {
+    if (MainWindow* window = MainWindow::existingInstance()) {
         return window;
     }
-    Window1* window = Window1::instance();
+    MainWindow* window = MainWindow::instance();
     StartupSequence::run(*window);
     return window;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-class Window1;
+class MainWindow;
 
 // The main window as the program starts it: built and taken through the program's start-up when there is
 // none, else the one there is.
-Window1* startedWindow();
+MainWindow* startedWindow();

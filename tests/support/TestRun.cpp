@@ -1,7 +1,7 @@
 #include "support/TestRun.h"
 
 #include "app/Sentrel.h"
-#include "core/FileTypes1.h"
+#include "core/FileTypes.h"
 #include "platform/Services.h"
 #include "mock/FakeLoginItems.h"
 #include "mock/FakeWorkspace.h"
@@ -31,7 +31,7 @@ void useOffscreenDesktopScreen(const QString& folder) {
 
 int runTests(int argc, char** argv) {
     Sentrel app(argc, argv);
-    FileTypes1::_Initialize();
+    FileTypes::_Initialize();
     // Launches are watched for real only by the tests that install the real watcher: a test that starts
     // processes of its own must not meet a lock window it did not expect. These stay the backends whatever
     // a test resets.

@@ -1,6 +1,6 @@
 #include "widgets/effects/MaterialBackdrop.h"
 
-#include "widgets/effects/RetinaKit.h"
+#include "widgets/effects/HiDpiDrawing.h"
 
 #include <QEvent>
 #include <QImage>
@@ -46,7 +46,7 @@ void MaterialBackdrop::setState(qint64 state) {
     update();
 }
 
-void MaterialBackdrop::setMaskImage(const RKPicture& mask) {
+void MaterialBackdrop::setMaskImage(const HiDpiPicture& mask) {
     m_mask = mask;
     update();
 }
@@ -84,7 +84,7 @@ void MaterialBackdrop::paintEvent(QPaintEvent*) {
     {
         QPainter masking(&layer);
         masking.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        RetinaKit::drawPicture(masking, m_mask, 0, 0, width(), height());
+        HiDpiDrawing::drawPicture(masking, m_mask, 0, 0, width(), height());
     }
     g.drawImage(QPoint(0, 0), layer);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/effects/RKPicture.h"
+#include "widgets/effects/HiDpiPicture.h"
 
 #include <QWidget>
 
@@ -20,8 +20,8 @@ public:
     qint64 state() const { return m_state; }
     void setState(qint64 state);
     // Only where the mask is opaque is the material drawn; the mask is stretched over the whole view.
-    void setMaskImage(const RKPicture& mask);
-    const RKPicture& maskImage() const { return m_mask; }
+    void setMaskImage(const HiDpiPicture& mask);
+    const HiDpiPicture& maskImage() const { return m_mask; }
 
     // The colour the material is painted in at this moment.
     QColor tint() const;
@@ -36,5 +36,5 @@ private:
     qint64 m_material = 0;
     qint64 m_blendingMode = 0;
     qint64 m_state = 0;
-    RKPicture m_mask;
+    HiDpiPicture m_mask;
 };

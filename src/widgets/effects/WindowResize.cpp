@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-namespace GlobalMethodes {
+namespace effects {
 namespace {
 
 // Where the last resize put the window, and the exact centre it kept.
@@ -103,4 +103,4 @@ bool ResizeWindow(QWidget* window, qint64 width, qint64 height) {
     return completed;
 }
 
-} // namespace GlobalMethodes
+} // namespace effects

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace GlobalMethodes {
+namespace effects {
 
 inline constexpr double kResizeSeconds = 0.25;
 // How long a resize may take before the window is put on its new size at once: far beyond the
@@ -17,4 +17,4 @@ inline constexpr int kResizeWaitLimitMs = 3000;
 // resize, however the halves of odd sizes round, for as long as nothing else moves or sizes the window.
 bool ResizeWindow(QWidget* window, qint64 width, qint64 height);
 
-} // namespace GlobalMethodes
+} // namespace effects

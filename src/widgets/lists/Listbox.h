@@ -1,7 +1,7 @@
 #pragma once
 
 // Listbox: the plain list box of the application (the schedules list, and the base of
-// ListBoxNSScroll). Text cells in rows and columns; the owner may paint rows itself.
+// ScrollingListbox). Text cells in rows and columns; the owner may paint rows itself.
 //
 // Settings (Q_PROPERTY, applied by name): ColumnCount, ColumnWidths (width expressions, see
 //   ColumnWidthMath: "*,0,0"), DefaultRowHeight, HasHeader, HasBorder, HasVerticalScrollbar,

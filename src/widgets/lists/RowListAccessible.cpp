@@ -192,7 +192,7 @@ private:
 };
 
 QAccessibleInterface* listFactory(const QString& className, QObject* object) {
-    static const QStringList kLists = {QStringLiteral("Listbox"), QStringLiteral("ListBoxNSScroll"),
+    static const QStringList kLists = {QStringLiteral("Listbox"), QStringLiteral("ScrollingListbox"),
                                        QStringLiteral("ListBoxTV")};
     if (QAbstractItemView* view = viewOf(object); view != nullptr && kLists.contains(className)) {
         return new ListAccessible(view);

@@ -41,7 +41,7 @@ TEST_P(ResizeKeepsCentre, AroundTheCentre) {
     const QPoint start = window.pos();
     const int frameLeft = start.x() - c.left; // the frame's offset, should the platform add one
 
-    EXPECT_TRUE(GlobalMethodes::ResizeWindow(&window, c.newWidth, 450));
+    EXPECT_TRUE(effects::ResizeWindow(&window, c.newWidth, 450));
     EXPECT_EQ(window.size(), QSize(c.newWidth, 450));
     EXPECT_EQ(window.x(), c.expectedLeft + frameLeft);
     EXPECT_EQ(window.y(), start.y() - 75); // half of the 150 it grew, above and below
@@ -58,9 +58,9 @@ TEST(ResizeWindow, BackAndForthEndsWhereItBegan) {
     window.setGeometry(100, 101, 813, 501);
     const QRect start = window.geometry();
     for (int round = 0; round < 4; ++round) {
-        ASSERT_TRUE(GlobalMethodes::ResizeWindow(&window, 950, 500));
+        ASSERT_TRUE(effects::ResizeWindow(&window, 950, 500));
         EXPECT_LE(std::abs(window.geometry().center().y() - start.center().y()), 1) << "round " << round;
-        ASSERT_TRUE(GlobalMethodes::ResizeWindow(&window, 813, 501));
+        ASSERT_TRUE(effects::ResizeWindow(&window, 813, 501));
         EXPECT_EQ(window.geometry(), start) << "after round " << round;
     }
 }
@@ -84,7 +84,7 @@ TEST(ResizeWindow, EdgesMoveOnlyTheWayTheWindowGrows) {
     window.installEventFilter(&recorder);
     const QRect start = window.geometry();
 
-    EXPECT_TRUE(GlobalMethodes::ResizeWindow(&window, 950, 400));
+    EXPECT_TRUE(effects::ResizeWindow(&window, 950, 400));
     ASSERT_GT(seen.size(), 2);
     QRect last = start;
     for (const QRect& step : seen) {
@@ -102,7 +102,7 @@ TEST(ResizeWindow, TakesAQuarterSecondEvenWithoutAChangeOfSize) {
     window.setGeometry(100, 100, 400, 300);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_TRUE(GlobalMethodes::ResizeWindow(&window, 400, 300));
+    EXPECT_TRUE(effects::ResizeWindow(&window, 400, 300));
     EXPECT_GE(timer.elapsed(), 240);
     EXPECT_EQ(window.geometry().size(), QSize(400, 300));
 }
@@ -115,7 +115,7 @@ TEST(ResizeWindow, AWindowHiddenMidwayStillEndsOnItsSize) {
                      [&window](AnimationKit::Task* task) {
                          QObject::connect(task, &AnimationKit::Task::StartedEvent, &window, &QWidget::hide);
                      });
-    EXPECT_TRUE(GlobalMethodes::ResizeWindow(&window, 500, 350));
+    EXPECT_TRUE(effects::ResizeWindow(&window, 500, 350));
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.size(), QSize(500, 350));
 }
@@ -132,16 +132,16 @@ TEST(ResizeWindow, AWindowThatGoesAwayEndsTheWait) {
                      });
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(GlobalMethodes::ResizeWindow(window, 500, 350));
+    EXPECT_FALSE(effects::ResizeWindow(window, 500, 350));
     EXPECT_TRUE(window.isNull());
-    EXPECT_LT(timer.elapsed(), GlobalMethodes::kResizeWaitLimitMs);
+    EXPECT_LT(timer.elapsed(), effects::kResizeWaitLimitMs);
 }
 
 TEST(ResizeWindow, AClockThatStandsStillCannotHoldTheProgram) {
     MockClock::install(QDateTime(QDate(2026, 5, 1), QTime(12, 0)));
     QWidget window;
     window.setGeometry(100, 100, 400, 300);
-    EXPECT_FALSE(GlobalMethodes::ResizeWindow(&window, 600, 200));
+    EXPECT_FALSE(effects::ResizeWindow(&window, 600, 200));
     platform::Services::reset();
     // Put on its size once the wait has given up.
     EXPECT_EQ(window.size(), QSize(600, 200));

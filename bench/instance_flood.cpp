@@ -5,18 +5,12 @@
 // window is looked for with xdotool).
 //
 //   instance_flood [--clients N] [--seconds S]
-#include "core/DataFile.h"
-#include "core/PasswordVerifier.h"
-#include "core/SettingsFile.h"
-#include "platform/Services.h"
-#include "platform/SystemInfo.h"
+#include "RealSentrel.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -53,7 +47,7 @@ qint64 residentKb(pid_t pid) {
     return -1;
 }
 
-pid_t spawn(const std::vector<std::string>& words, char** envp = environ, bool quiet = false) {
+pid_t spawn(const std::vector<std::string>& words, bool quiet = false) {
     std::vector<char*> argv;
     for (const std::string& word : words) {
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -66,15 +60,14 @@ pid_t spawn(const std::vector<std::string>& words, char** envp = environ, bool q
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
     pid_t pid = -1;
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp);
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return failed == 0 ? pid : -1;
 }
 
 // Whether the program shows a window: the lock window, as it shows nothing else while protection is on.
 bool showsAWindow(pid_t pid) {
-    const pid_t search =
-        spawn({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, environ, true);
+    const pid_t search = spawn({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, true);
     int status = 0;
     waitpid(search, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -155,86 +148,49 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir folder;
     const QString home = folder.path();
-    const QString runtime = home + "/run";
-    QDir().mkpath(home + "/.config");
-    QDir().mkpath(home + "/.local/share/Sentrel");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // A program of a name of its own: the watcher also holds programs by name.
     const QString program = home + "/guarded-" + QFileInfo(home).fileName();
     QFile::copy(QStringLiteral("/usr/bin/sleep"), program);
-    const QString name = QFileInfo(program).fileName();
-    QFile data(home + "/.config/" + DataFile::fileName(platform::Services::systemInfo().serialNumber()));
-    if (!data.open(QIODevice::WriteOnly)) {
+    RealSentrel sentrel(home, program);
+    // The rest of the start-up after the instance is claimed: the data file, then watching.
+    if (!sentrel.start(3000)) {
+        std::fprintf(stderr, "sentrel did not start\n");
         return 1;
     }
-    data.write(DataFile::format({{name, program, name}}, QString(), PasswordVerifier::make("bench")));
-    data.close();
-    QFile settings(home + "/.local/share/Sentrel/com.varnok.Sentrel.plist");
-    if (!settings.open(QIODevice::WriteOnly)) {
-        return 1;
-    }
-    settings.write(SettingsFile::format({true, false, false, false, false, false}));
-    settings.close();
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/.config");
-    env.insert("XDG_DATA_HOME", home + "/.local/share");
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/no-bus");
-    std::vector<std::string> texts;
-    for (const QString& entry : env.toStringList()) {
-        texts.push_back(entry.toStdString());
-    }
-    std::vector<char*> envp;
-    for (std::string& text : texts) {
-        envp.push_back(text.data());
-    }
-    envp.push_back(nullptr);
-    const pid_t sentrel = spawn({SENTREL_EXECUTABLE}, envp.data());
-    const QString socket = runtime + "/sentrel/instance";
-    for (int i = 0; i < 1000 && !QFile::exists(socket); ++i) {
-        usleep(10000);
-    }
-    sleep(3); // the rest of the start-up: the data file, then watching
     const std::string guarded = QFile::encodeName(program).toStdString();
 
     // One protected start: the time to its lock window, then it is ended, which takes its lock window away.
     const auto lockDelay = [&] {
         const pid_t launched = spawn({guarded, "600"});
-        const qint64 ms = untilWindow(sentrel, true, 120000);
+        const qint64 ms = untilWindow(sentrel.pid(), true, 120000);
         kill(launched, SIGKILL);
         waitpid(launched, nullptr, 0);
-        untilWindow(sentrel, false, 120000);
+        untilWindow(sentrel.pid(), false, 120000);
         return ms;
     };
 
-    const qint64 before = residentKb(sentrel);
+    const qint64 before = residentKb(sentrel.pid());
     const qint64 quiet = lockDelay();
     sleep(1);
-    qint64 peak = residentKb(sentrel);
+    qint64 peak = residentKb(sentrel.pid());
     qint64 flooded = -1;
     long connections = 0;
     {
-        Flood flood(socket, clients);
+        Flood flood(sentrel.instanceSocket(), clients);
         sleep(1);
         QElapsedTimer timer;
         timer.start();
         flooded = lockDelay();
         while (timer.elapsed() < (seconds - 1) * 1000) {
-            peak = std::max(peak, residentKb(sentrel));
+            peak = std::max(peak, residentKb(sentrel.pid()));
             usleep(100000);
         }
-        peak = std::max(peak, residentKb(sentrel));
+        peak = std::max(peak, residentKb(sentrel.pid()));
         connections = flood.connections();
     }
-    QElapsedTimer settle;
-    settle.start();
     const qint64 afterLock = lockDelay();
     sleep(2);
-    const qint64 after = residentKb(sentrel);
+    const qint64 after = residentKb(sentrel.pid());
 
     std::printf("instance_flood: the real sentrel, %d client(s) connecting and closing for %d s\n\n", clients, seconds);
     std::printf("connections made              %ld\n", connections);
@@ -244,7 +200,5 @@ int main(int argc, char** argv) {
     std::printf("resident memory before        %lld kB\n", static_cast<long long>(before));
     std::printf("resident memory, flood's peak %lld kB\n", static_cast<long long>(peak));
     std::printf("resident memory after         %lld kB\n", static_cast<long long>(after));
-    kill(sentrel, SIGTERM);
-    waitpid(sentrel, nullptr, 0);
     return 0;
 }

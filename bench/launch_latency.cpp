@@ -24,11 +24,7 @@
 // schedule, as the baseline.
 //
 //   launch_latency --end-to-end [--launches N] [--idle-launches N]
-#include "core/DataFile.h"
-#include "core/PasswordVerifier.h"
-#include "core/SettingsFile.h"
-#include "platform/Services.h"
-#include "platform/SystemInfo.h"
+#include "RealSentrel.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/PidFd.h"
 #include "platform/linux/TraceHold.h"
@@ -38,7 +34,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -84,25 +79,6 @@ double cpuMs(clockid_t clock) {
     timespec used{};
     clock_gettime(clock, &used);
     return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
-}
-
-// The state letter of /proc/PID/stat, '-' when the process is gone.
-char processState(pid_t pid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return '-';
-    }
-    char buffer[512];
-    const ssize_t length = read(fd, buffer, sizeof buffer - 1);
-    close(fd);
-    if (length <= 0) {
-        return '-';
-    }
-    buffer[length] = '\0';
-    const char* close = std::strrchr(buffer, ')');
-    return close && close[1] == ' ' ? close[2] : '?';
 }
 
 // Starts `program`; its standard output goes to `output` when that is given.
@@ -395,73 +371,6 @@ StreamFigures measureStream(LinuxWorkspace* workspace, const Settings& settings,
     return figures;
 }
 
-// The real program, started with a home of its own that protects `program`.
-class RealSentrel {
-public:
-    RealSentrel(const QString& home, const QString& program) : m_home(home) {
-        const QString config = home + QStringLiteral("/.config");
-        QDir().mkpath(config);
-        QDir().mkpath(home + QStringLiteral("/.local/share"));
-        QDir().mkpath(runtime());
-        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString name = QFileInfo(program).fileName();
-        QFile data(config + '/' + DataFile::fileName(platform::Services::systemInfo().serialNumber()));
-        if (data.open(QIODevice::WriteOnly)) {
-            data.write(DataFile::format({{name, program, name}}, PasswordVerifier::make("bench")));
-        }
-        // Protection on, as the user who protects the program saved it: without settings a master password
-        // keeps them behind its gate, whose password sheet would take the keys meant for the lock window.
-        QDir().mkpath(home + QStringLiteral("/.local/share/Sentrel"));
-        QFile settings(home + QStringLiteral("/.local/share/Sentrel/com.varnok.Sentrel.plist"));
-        if (settings.open(QIODevice::WriteOnly)) {
-            settings.write(SettingsFile::format({true, false, false, false, false, false}));
-        }
-    }
-    ~RealSentrel() { stop(); }
-
-    bool start() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_home);
-        env.insert("XDG_CONFIG_HOME", m_home + "/.config");
-        env.insert("XDG_DATA_HOME", m_home + "/.local/share");
-        env.insert("XDG_RUNTIME_DIR", runtime());
-        env.insert("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen");
-        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime() + "/no-bus");
-        std::vector<std::string> texts;
-        for (const QString& entry : env.toStringList()) {
-            texts.push_back(entry.toStdString());
-        }
-        std::vector<char*> envp;
-        for (std::string& text : texts) {
-            envp.push_back(text.data());
-        }
-        envp.push_back(nullptr);
-        char* const argv[] = {const_cast<char*>(SENTREL_EXECUTABLE), nullptr};
-        if (posix_spawn(&m_pid, SENTREL_EXECUTABLE, nullptr, nullptr, argv, envp.data()) != 0) {
-            return false;
-        }
-        for (int i = 0; i < 1000 && !QFile::exists(runtime() + "/sentrel/instance"); ++i) {
-            usleep(10000);
-        }
-        // Start-up goes on after the instance is claimed: the data file, then watching.
-        usleep(1500000);
-        return processState(m_pid) != '-';
-    }
-    void stop() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-
-private:
-    QString runtime() const { return m_home + QStringLiteral("/run"); }
-
-    QString m_home;
-    pid_t m_pid = -1;
-};
-
 struct Pace {
     const char* name;
     int gapMs; // from the end of one launch to the next start
@@ -524,7 +433,8 @@ int runEndToEnd(const Settings& settings) {
     }
     const bool escape = qEnvironmentVariableIsSet("DISPLAY") && QFile::exists(QStringLiteral("/usr/bin/xdotool"));
     RealSentrel sentrel(folder.path(), program);
-    if (!sentrel.start()) {
+    // Start-up goes on after the instance is claimed: the data file, then watching.
+    if (!sentrel.start(1500)) {
         std::fprintf(stderr, "sentrel did not start\n");
         return 1;
     }

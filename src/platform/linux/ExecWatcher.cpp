@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <utility>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/epoll.h>
@@ -76,9 +77,11 @@ constexpr int kPendingLooks = 40;
 constexpr size_t kMaxFamily = 512;
 // How long the hold of a launch waits for its processes to stop before it lists what they started and reports it:
 // a stop lands within microseconds of the process's next turn on a CPU, which on a busy machine may be tens of
-// milliseconds away, unless it is inside a long system call (a vfork waiting for its child). One that stops later
-// has its children held when its stop is taken in.
+// milliseconds away, unless it is inside a long system call (a vfork waiting for its child). A traced one that stops
+// later has its children held when its stop is taken in; one held by a stop is waited for until kFamilyStopsLate, and
+// its children listed again once it has stopped: until then it may still fork.
 constexpr auto kFamilyStopsWithin = 1s;
+constexpr auto kFamilyStopsLate = 5s;
 // While the open watch holds the watched files at once, the connector's events are taken in batches at
 // most this often: on a machine that starts many processes, waking for each of them costs more than
 // everything else the watcher does. The first event after a quiet spell is taken at once.
@@ -1232,11 +1235,9 @@ ExecWatcher::Launch& ExecWatcher::watchLaunch(pid_t pid, UniqueFd fd, const Watc
 std::vector<UniqueFd> ExecWatcher::holdFamily(pid_t pid, bool traced) {
     std::vector<UniqueFd> fds;
     std::vector<pid_t> members{pid};
-    const auto deadline = std::chrono::steady_clock::now() + kFamilyStopsWithin;
-    for (size_t i = 0; i < members.size() && members.size() < kMaxFamily; ++i) {
-        awaitStop(members[i], traced, deadline);
-        for (const pid_t child : m_proc.children(members[i])) {
-            if (std::find(members.begin(), members.end(), child) != members.end()) {
+    const auto holdChildrenOf = [&](pid_t member) {
+        for (const pid_t child : m_proc.children(member)) {
+            if (members.size() >= kMaxFamily || std::find(members.begin(), members.end(), child) != members.end()) {
                 continue;
             }
             UniqueFd fd(pidfd::open(child));
@@ -1258,23 +1259,42 @@ std::vector<UniqueFd> ExecWatcher::holdFamily(pid_t pid, bool traced) {
             fds.push_back(std::move(fd));
             members.push_back(child);
         }
+    };
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<pid_t> slow;
+    size_t next = 0;
+    const auto holdUnlisted = [&](std::chrono::steady_clock::time_point deadline) {
+        for (; next < members.size(); ++next) {
+            if (!awaitStop(members[next], traced, deadline) && !traced) {
+                slow.push_back(members[next]);
+            }
+            holdChildrenOf(members[next]);
+        }
+    };
+    holdUnlisted(start + kFamilyStopsWithin);
+    for (const pid_t member : std::exchange(slow, {})) {
+        if (awaitStop(member, traced, start + kFamilyStopsLate)) {
+            holdChildrenOf(member);
+            holdUnlisted(start + kFamilyStopsLate);
+        }
     }
     return fds;
 }
 
-// Waits, until `deadline` at most, for a member of a held launch to have stopped.
-void ExecWatcher::awaitStop(pid_t pid, bool traced, std::chrono::steady_clock::time_point deadline) {
+// Waits, until `deadline` at most, for a member of a held launch to have stopped; false when it still runs.
+bool ExecWatcher::awaitStop(pid_t pid, bool traced, std::chrono::steady_clock::time_point deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
     if (traced) {
-        m_traceHold->awaitStop(pid, std::max(left, std::chrono::microseconds(0)));
-        return;
+        return m_traceHold->awaitStop(pid, std::max(left, std::chrono::microseconds(0)));
     }
     for (;;) {
         const std::optional<ProcReader::Stat> stat = m_proc.stat(pid);
-        if (!stat || stat->state == 'T' || stat->state == 't' || stat->state == 'Z' ||
-            std::chrono::steady_clock::now() >= deadline) {
-            return;
+        if (!stat || stat->state == 'T' || stat->state == 't' || stat->state == 'Z') {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
         }
         std::this_thread::sleep_for(20us);
     }

@@ -163,7 +163,7 @@ private:
     enum class Hold { Traced, Stopped, Refused, Ended };
     Hold hold(pid_t pid, int pidfd);
     std::vector<UniqueFd> holdFamily(pid_t pid, bool traced);
-    void awaitStop(pid_t pid, bool traced, std::chrono::steady_clock::time_point deadline);
+    bool awaitStop(pid_t pid, bool traced, std::chrono::steady_clock::time_point deadline);
     void refuse(pid_t pid, int pidfd);
     void reportExit(pid_t pid);
     void armFileWatches();

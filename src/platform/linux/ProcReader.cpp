@@ -43,6 +43,23 @@ long fieldAfter(std::string_view text, std::string_view label) {
     return value;
 }
 
+// The kernel lists a task's children one at a time, and when a child ends between two of them the list goes on
+// from a count, skipping one that lives: the file is read again until two reads agree.
+ssize_t readChildren(int dir, const char* path, char* list, size_t size) {
+    constexpr int kReads = 8;
+    char again[4096];
+    ssize_t length = readSmallFile(dir, path, list, size);
+    for (int i = 1; i < kReads && length > 0; ++i) {
+        const ssize_t next = readSmallFile(dir, path, again, std::min(size, sizeof again));
+        if (next == length && std::memcmp(list, again, static_cast<size_t>(length)) == 0) {
+            break;
+        }
+        length = std::max<ssize_t>(next, 0);
+        std::memcpy(list, again, static_cast<size_t>(length));
+    }
+    return length;
+}
+
 pid_t readNumber(int dir, const char* path) {
     char buffer[32];
     const ssize_t length = readSmallFile(dir, path, buffer, sizeof buffer);
@@ -148,7 +165,7 @@ std::vector<pid_t> ProcReader::children(pid_t pid) const {
             char file[300];
             std::snprintf(file, sizeof file, "%s/children", entry->d_name);
             char list[4096];
-            const ssize_t read = readSmallFile(tasks.get(), file, list, sizeof list);
+            const ssize_t read = readChildren(tasks.get(), file, list, sizeof list);
             for (const char *p = list, *end = list + std::max<ssize_t>(read, 0); p < end;) {
                 long child = 0;
                 const auto parsed = std::from_chars(p, end, child);

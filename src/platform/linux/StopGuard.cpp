@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -56,17 +57,23 @@ std::string cgroupIn(int file) {
     return std::string(lines.substr(start + 3, end == std::string_view::npos ? end : end - start - 3));
 }
 
-// The time the process has run, in nanoseconds, from an open /proc/PID/schedstat; nullopt when it cannot be read.
-std::optional<unsigned long long> runTimeOf(int schedstat) {
+// How many times the process was put on a processor, from an open /proc/PID/schedstat (its third figure); nullopt
+// when it cannot be read. Its run time would not do: a process seen stopped may still be leaving its processor, and
+// its run time grows for a moment after.
+std::optional<unsigned long long> timesScheduledOf(int schedstat) {
     char text[128];
     const ssize_t length = schedstat >= 0 ? ::pread(schedstat, text, sizeof text - 1, 0) : -1;
     if (length <= 0) {
         return std::nullopt;
     }
     text[length] = '\0';
-    char* end = nullptr;
-    const unsigned long long ran = std::strtoull(text, &end, 10);
-    return end != text ? std::optional(ran) : std::nullopt;
+    unsigned long long ran = 0;
+    unsigned long long waited = 0;
+    unsigned long long scheduled = 0;
+    if (std::sscanf(text, "%llu %llu %llu", &ran, &waited, &scheduled) != 3) {
+        return std::nullopt;
+    }
+    return scheduled;
 }
 
 // Whether a stop signal sent to the process waits to be taken: a continue would have discarded it.
@@ -246,14 +253,14 @@ bool StopGuard::check(pid_t pid, Guarded& guarded) {
         return false;
     }
     if (state == 'T') {
-        // Continued and stopped again between two looks: only the time it ran shows it. The kernel's continue of an
-        // orphaned group leaves it running; stopped again by someone else, it is being fought for, and refused.
-        const std::optional<unsigned long long> ran = runTimeOf(guarded.schedstat.get());
-        if (ran && guarded.ran && *ran > *guarded.ran) {
+        // Continued and stopped again between two looks: only its being scheduled again shows it. The kernel's continue
+        // of an orphaned group leaves it running; stopped again by someone else, it is being fought for, and refused.
+        const std::optional<unsigned long long> scheduled = timesScheduledOf(guarded.schedstat.get());
+        if (scheduled && guarded.scheduled && *scheduled > *guarded.scheduled) {
             refuse(pid, guarded.pidfd.get());
             return false;
         }
-        guarded.ran = ran;
+        guarded.scheduled = scheduled;
         return true;
     }
     // Traced ('t', or running again under a tracer): a tracer swallows every stop sent to it.
@@ -270,8 +277,8 @@ bool StopGuard::check(pid_t pid, Guarded& guarded) {
         return false;
     }
     pidfd::sendSignal(guarded.pidfd.get(), SIGSTOP);
-    // It runs until the stop lands: what it ran is measured from the next look that finds it stopped.
-    guarded.ran.reset();
+    // It runs until the stop lands: its scheduling is counted from the next look that finds it stopped.
+    guarded.scheduled.reset();
     return true;
 }
 

@@ -50,10 +50,10 @@ private:
     struct Guarded {
         UniqueFd pidfd;
         UniqueFd stat;
-        UniqueFd schedstat; // its /proc/PID/schedstat: how long it has run
+        UniqueFd schedstat; // its /proc/PID/schedstat: how often it was scheduled
         int continues = 0;
-        // How long it had run when it was last seen stopped; unset until it is.
-        std::optional<unsigned long long> ran;
+        // How often it had been scheduled when it was last seen stopped; unset until it is.
+        std::optional<unsigned long long> scheduled;
     };
     struct Member {
         pid_t pid = 0;

@@ -106,17 +106,25 @@ pid_t startTracer(pid_t pid, int ms, const QByteArray& program = {}, const QByte
 }
 
 // Ends every process whose command line names `folder`: a child that a launch started while it ran, which no hold
-// kept, is not left running when a test fails.
+// kept, is not left running when a test fails (it would keep the test's output open after the test). A process
+// that one still running forks during a look is found by the next.
 void endProgramsOf(const QString& folder) {
     const QByteArray name = QFile::encodeName(folder);
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const pid_t pid = entry.toInt(&number);
-        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (number && pid != ::getpid() && commandLine.open(QIODevice::ReadOnly) &&
-            commandLine.readAll().contains(name)) {
-            ::kill(pid, SIGKILL);
+    for (int look = 0; look < 100; ++look) {
+        bool found = false;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const pid_t pid = entry.toInt(&number);
+            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (number && pid != ::getpid() && commandLine.open(QIODevice::ReadOnly) &&
+                commandLine.readAll().contains(name) && ::kill(pid, SIGKILL) == 0) {
+                found = true;
+            }
         }
+        if (!found) {
+            return;
+        }
+        QTest::qWait(10);
     }
 }
 

@@ -6,6 +6,7 @@
 //
 //   instance_flood [--clients N] [--seconds S]
 #include "RealSentrel.h"
+#include "support/ProcFigures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,19 +34,6 @@
 extern char** environ;
 
 namespace {
-
-qint64 residentKb(pid_t pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-        }
-    }
-    return -1;
-}
 
 pid_t spawn(const std::vector<std::string>& words, bool quiet = false) {
     std::vector<char*> argv;

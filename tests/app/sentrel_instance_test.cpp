@@ -1,3 +1,4 @@
+#include "support/ProcFigures.h"
 #include "support/SilentConnection.h"
 #include "support/TempHome.h"
 
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -36,18 +36,9 @@ bool waitFor(const std::function<bool()>& condition, int ms = 15000) {
     return QTest::qWaitFor(condition, ms);
 }
 
-// The soft limit on open files of a running process, from /proc.
+// The soft limit on open files of a running process.
 qint64 openFilesLimit(qint64 pid) {
-    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
-    if (!limits.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : limits.readAll().split('\n')) {
-        if (line.startsWith("Max open files")) {
-            return line.mid(int(std::strlen("Max open files"))).simplified().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
+    return procFigure(pid, "limits", "Max open files");
 }
 
 void endProgram(QProcess& program) {

@@ -1,5 +1,6 @@
 #include "platform/InstanceGuard.h"
 
+#include "support/ProcFigures.h"
 #include "support/SilentConnection.h"
 #include "support/TempHome.h"
 
@@ -76,20 +77,6 @@ rlim_t limitLeaving(qint64 pid, int spare) {
         free += open.contains(number) ? 0 : 1;
     }
     return rlim_t(number);
-}
-
-// The resident memory of a process, in kB.
-qint64 residentKb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-        }
-    }
-    return -1;
 }
 
 // Child processes that connect to a local socket and close again in a loop, as fast as they can, counting

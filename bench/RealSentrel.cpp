@@ -19,9 +19,31 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 #ifndef SENTREL_EXECUTABLE
 #error "SENTREL_EXECUTABLE must name the built program"
 #endif
+
+pid_t spawnProgram(const std::string& program, const std::vector<std::string>& arguments, int output, int errors) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (output >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    }
+    if (errors >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+    }
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : -1;
+}
 
 namespace {
 

@@ -2,7 +2,15 @@
 
 #include <QString>
 
+#include <string>
+#include <vector>
+
 #include <sys/types.h>
+
+// Starts `program` with `arguments` and the benchmark's environment; its standard output and error go to `output`
+// and `errors` when those are given. -1 when it could not be started.
+pid_t spawnProgram(const std::string& program, const std::vector<std::string>& arguments, int output = -1,
+                   int errors = -1);
 
 // The real program as the end-to-end benchmarks run it: with a home, configuration, data and runtime folder of
 // its own under `home`, whose data file protects `program` (by its path and its file name) with the master

@@ -23,7 +23,6 @@
 
 #include <signal.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -31,31 +30,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
-
-pid_t spawn(const std::vector<std::string>& words, bool quiet = false) {
-    std::vector<char*> argv;
-    for (const std::string& word : words) {
-        argv.push_back(const_cast<char*>(word.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (quiet) {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return failed == 0 ? pid : -1;
-}
 
 // Whether the program shows a window: the lock window, as it shows nothing else while protection is on.
 bool showsAWindow(pid_t pid) {
-    const pid_t search = spawn({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, true);
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t search =
+        spawnProgram("/usr/bin/xdotool", {"search", "--onlyvisible", "--pid", std::to_string(pid)}, quiet, quiet);
+    if (quiet >= 0) {
+        close(quiet);
+    }
     int status = 0;
     waitpid(search, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -149,7 +133,7 @@ int main(int argc, char** argv) {
 
     // One protected start: the time to its lock window, then it is ended, which takes its lock window away.
     const auto lockDelay = [&] {
-        const pid_t launched = spawn({guarded, "600"});
+        const pid_t launched = spawnProgram(guarded, {"600"});
         const qint64 ms = untilWindow(sentrel.pid(), true, 120000);
         kill(launched, SIGKILL);
         waitpid(launched, nullptr, 0);

@@ -49,12 +49,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace platform;
 
@@ -79,24 +76,6 @@ double cpuMs(clockid_t clock) {
     timespec used{};
     clock_gettime(clock, &used);
     return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
-}
-
-// Starts `program`; its standard output goes to `output` when that is given.
-pid_t spawn(const std::string& program, const std::vector<std::string>& arguments, int output = -1) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (output >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    }
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return failed == 0 ? pid : -1;
 }
 
 void processEventsFor(double seconds) {
@@ -131,9 +110,9 @@ TimedLaunch launchTimed(const QString& program, const char* mode, int timeoutMs)
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
         return launch;
     }
-    launch.launcher =
-        spawn(LAUNCH_TIMER_PATH, {"launch", std::to_string(timeoutMs), QFile::encodeName(program).toStdString(), mode},
-              pipeEnds[1]);
+    launch.launcher = spawnProgram(
+        LAUNCH_TIMER_PATH, {"launch", std::to_string(timeoutMs), QFile::encodeName(program).toStdString(), mode},
+        pipeEnds[1]);
     close(pipeEnds[1]);
     std::string line;
     pollfd ready{pipeEnds[0], POLLIN, 0};
@@ -251,7 +230,7 @@ double mainThreadMs() {
 std::vector<pid_t> startIdleProcesses(int count) {
     std::vector<pid_t> pids;
     for (int i = 0; i < count; ++i) {
-        if (const pid_t pid = spawn("/bin/sleep", {"3600"}); pid > 0) {
+        if (const pid_t pid = spawnProgram("/bin/sleep", {"3600"}); pid > 0) {
             pids.push_back(pid);
         }
     }
@@ -291,7 +270,7 @@ int runLoader(double seconds, const char* report) {
     const double end = monotonicMs() + seconds * 1000;
     long count = 0;
     while (monotonicMs() < end) {
-        const pid_t pid = spawn("/bin/true", {});
+        const pid_t pid = spawnProgram("/bin/true", {});
         if (pid > 0) {
             waitpid(pid, nullptr, 0);
             ++count;
@@ -344,7 +323,7 @@ StreamFigures measureStream(LinuxWorkspace* workspace, const Settings& settings,
     std::vector<std::string> reports;
     for (int i = 0; i < loaderCount; ++i) {
         reports.push_back(QFile::encodeName(folder + QStringLiteral("/load-%1").arg(i)).toStdString());
-        loaders.push_back(spawn(self, {"--loader", std::to_string(settings.loadSeconds), reports.back()}));
+        loaders.push_back(spawnProgram(self, {"--loader", std::to_string(settings.loadSeconds), reports.back()}));
     }
     const double watcher0 = watcherThreadMs();
     const double main0 = mainThreadMs();
@@ -388,7 +367,7 @@ LatencyFigures pacedLaunches(const QString& program, const char* mode, const Pac
         figures.add(launch);
         usleep(300000);
         if (escape) {
-            const pid_t xdotool = spawn("/usr/bin/xdotool", {"key", "Escape"});
+            const pid_t xdotool = spawnProgram("/usr/bin/xdotool", {"key", "Escape"});
             waitpid(xdotool, nullptr, 0);
         }
         if (launch.pid > 0 && (!escape || launch.stoppedMs < 0 || std::strcmp(mode, "stop") == 0)) {
